@@ -1,0 +1,37 @@
+// The mouse and keyboard parameters controls read, unpacked once.
+#pragma once
+
+#include <cstdint>
+
+#include <os2.h>
+
+#include "gpi/geometry.h"
+
+namespace pm {
+
+// The pointer position of a mouse message (mp1), in the window's own pixels.
+inline Point MouseAt(MPARAM mp1) {
+  return {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+}
+
+// One WM_CHAR.
+struct KeyStroke {
+  USHORT flags = 0;  // KC_*
+  USHORT vk = 0;     // VK_* when KC_VIRTUALKEY is set
+  uint32_t chr = 0;  // the character when KC_CHAR is set
+
+  bool up() const { return (flags & KC_KEYUP) != 0; }
+  bool modified() const { return (flags & (KC_CTRL | KC_ALT)) != 0; }
+  bool shift() const { return (flags & KC_SHIFT) != 0; }
+  // This virtual key, pressed without Ctrl or Alt.
+  bool is(USHORT key) const { return (flags & KC_VIRTUALKEY) && vk == key && !modified(); }
+  bool enter() const { return is(VK_NEWLINE) || is(VK_ENTER); }
+  // A printable character typed without Ctrl or Alt.
+  bool typed() const { return (flags & KC_CHAR) && !modified() && chr >= 0x20 && chr != 0x7F; }
+};
+
+inline KeyStroke KeyOf(MPARAM mp1, MPARAM mp2) {
+  return {SHORT1FROMMP(mp1), SHORT2FROMMP(mp2), SHORT1FROMMP(mp2)};
+}
+
+}  // namespace pm

@@ -1,0 +1,684 @@
+// WC_MLE: the multi-line editor's view and window procedure. The text and selection
+// live in MleBuffer, the lines in MleLayout; this file shows them, scrolls them and
+// turns input into edits. The window record's text mirrors the buffer after every
+// change. Insertion points in MLM_* messages count characters.
+//
+//   +--------------------------------+-+
+//   | view: lines from `top`,        |^|  MLS_BORDER: a sunken border round it all
+//   | shifted left by `scrollX`      | |  MLS_VSCROLL: lines; MLS_HSCROLL: pixels
+//   |                                |v|
+//   +--------------------------------+-+
+//   |<                              >| |  the corner between the bars
+//   +--------------------------------+-+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "controls/control_input.h"
+#include "controls/controls.h"
+#include "controls/mle/mle_buffer.h"
+#include "controls/mle/mle_layout.h"
+#include "controls/text_edit.h"
+#include "gpi/painter.h"
+#include "gpi/palette.h"
+#include "gpi/style.h"
+#include "win/wm.h"
+
+namespace pm {
+
+namespace {
+
+constexpr uint32_t kMleAtom = 0xFFFF000Au;
+constexpr int32_t kPadX = 2;    // between the view's left edge and the text
+constexpr int32_t kPadTop = 1;  // above the first line
+constexpr int kWheelLines = 3;  // lines per wheel notch
+
+struct Parts {
+  Rect view;    // where the text shows
+  Rect vbar;    // empty without MLS_VSCROLL
+  Rect hbar;    // empty without MLS_HSCROLL
+  Rect corner;  // between the two bars
+};
+
+Parts PartsOf(const Rect& window, ULONG style) {
+  const Rect inner = style & MLS_BORDER ? window.inset(style::kSunkenBorderWidth) : window;
+  const int32_t bar = style::kScrollBarWidth;
+  const int32_t v = style & MLS_VSCROLL ? bar : 0, h = style & MLS_HSCROLL ? bar : 0;
+  Parts parts;
+  parts.view = {inner.x, inner.y + h, std::max(0, inner.cx - v), std::max(0, inner.cy - h)};
+  if (v) parts.vbar = {inner.right() - v, inner.y + h, v, std::max(0, inner.cy - h)};
+  if (h) parts.hbar = {inner.x, inner.y, std::max(0, inner.cx - v), h};
+  if (v && h) parts.corner = {inner.right() - v, inner.y, v, h};
+  return parts;
+}
+
+int32_t LineHeight() { return std::max(1, DefaultFontMetrics().height); }
+
+struct Mle final : ControlState {
+  MleBuffer buffer;
+  MleLayout layout{[](std::string_view s) { return TextWidth(s); }};
+  size_t top = 0;          // the first line shown
+  int32_t scrollX = 0;     // pixels scrolled out at the left
+  int32_t goalX = -1;      // the x that Up and Down keep; -1: the caret's own
+  bool atLineEnd = false;  // a caret at a wrap point shows at the end of the earlier line
+  bool insert = true;
+  bool readOnly = false;
+  bool changed = false;
+  bool wrap = false;
+  bool caretShown = false;
+  enum class Drag { None, Text, VThumb, HThumb } drag = Drag::None;
+  int32_t grab = 0;  // while dragging a thumb: the pointer's distance into it
+
+  size_t caretLine() const { return layout.lineOf(buffer.caret(), atLineEnd); }
+};
+
+// ---------------------------------------------------------------- geometry and scrolling
+
+Parts PartsOf(HWND hwnd) { return PartsOf(WindowRect(hwnd), Find(hwnd)->style); }
+
+int32_t TextWidthOf(const Parts& parts) { return std::max(1, parts.view.cx - 2 * kPadX); }
+int VisibleLines(const Parts& parts) { return std::max(1, (parts.view.cy - kPadTop) / LineHeight()); }
+// The horizontal extent to scroll over: the widest line and the caret after it.
+int32_t ContentWidth(const Mle& st) { return st.layout.width() + 1; }
+
+size_t MaxTop(const Mle& st, const Parts& parts) {
+  const size_t visible = static_cast<size_t>(VisibleLines(parts));
+  return st.layout.lineCount() > visible ? st.layout.lineCount() - visible : 0;
+}
+
+int32_t MaxScrollX(const Mle& st, const Parts& parts) {
+  return std::max(0, ContentWidth(st) - TextWidthOf(parts));
+}
+
+void ClampScroll(Mle& st, const Parts& parts) {
+  st.top = std::min(st.top, MaxTop(st, parts));
+  st.scrollX = std::clamp(st.scrollX, 0, MaxScrollX(st, parts));
+}
+
+void Relayout(HWND hwnd, Mle& st) {
+  const Parts parts = PartsOf(hwnd);
+  st.layout.build(st.buffer.text(), st.wrap ? TextWidthOf(parts) - 1 : 0);
+  ClampScroll(st, parts);
+}
+
+int32_t CaretX(const Mle& st) { return st.layout.xOf(st.buffer.text(), st.caretLine(), st.buffer.caret()); }
+
+void ScrollToCaret(HWND hwnd, Mle& st) {
+  const Parts parts = PartsOf(hwnd);
+  const size_t line = st.caretLine();
+  const size_t visible = static_cast<size_t>(VisibleLines(parts));
+  if (line < st.top) st.top = line;
+  if (line >= st.top + visible) st.top = line - visible + 1;
+  const int32_t x = CaretX(st), width = TextWidthOf(parts);
+  if (x < st.scrollX) st.scrollX = x;
+  if (x > st.scrollX + width - 1) st.scrollX = x - width + 1;
+  ClampScroll(st, parts);
+}
+
+// The line and offset under a point of the window (clamped into the text).
+struct Hit {
+  size_t offset;
+  bool atLineEnd;
+};
+
+Hit HitAt(const Mle& st, const Parts& parts, Point p) {
+  const int32_t fromTop = parts.view.top() - kPadTop - 1 - p.y;
+  const int64_t row = fromTop >= 0 ? fromTop / LineHeight() : -1 - (-fromTop - 1) / LineHeight();
+  const int64_t last = static_cast<int64_t>(st.layout.lineCount()) - 1;
+  const auto line = static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(st.top) + row, 0, last));
+  const size_t offset = st.layout.offsetAt(st.buffer.text(), line, p.x - parts.view.x - kPadX + st.scrollX);
+  const MleLine& l = st.layout.line(line);
+  return {offset, l.wrapped && offset == l.end};
+}
+
+// ---------------------------------------------------------------- caret and edits
+
+void ShowCaret(HWND hwnd, Mle& st) {
+  if (Focus() != hwnd) return;
+  st.caretShown = true;
+  StartTimer(hwnd, edit::kCaretTimer, edit::kCaretBlinkMs);
+}
+
+void CaretMoved(HWND hwnd, Mle& st) {
+  ScrollToCaret(hwnd, st);
+  ShowCaret(hwnd, st);
+  Invalidate(hwnd);
+}
+
+void MoveCaret(HWND hwnd, Mle& st, size_t to, bool extend, bool atLineEnd = false) {
+  st.buffer.moveCaret(to, extend);
+  st.atLineEnd = atLineEnd;
+  CaretMoved(hwnd, st);
+}
+
+// Carries an edit's consequences: the window text, the lines, the owner's notices.
+bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e) {
+  if (e.changed) {
+    st.changed = true;
+    st.goalX = -1;
+    st.atLineEnd = false;
+    Find(hwnd)->text = st.buffer.text();
+    Relayout(hwnd, st);
+    CaretMoved(hwnd, st);
+    NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
+  }
+  if (e.overflow) {
+    NotifyOwner(hwnd, MLN_OVERFLOW, MPFROMHWND(hwnd));
+    Alarm(WA_WARNING);
+  }
+  return e.changed;
+}
+
+// The program's new text (WinSetWindowText): already in the window record.
+void TakeWindowText(HWND hwnd, Mle& st) {
+  st.buffer.setText(Find(hwnd)->text);
+  Find(hwnd)->text = st.buffer.text();
+  st.top = 0;
+  st.scrollX = 0;
+  st.goalX = -1;
+  st.atLineEnd = false;
+  Relayout(hwnd, st);
+}
+
+bool Copy(const Mle& st) {
+  if (!st.buffer.hasSelection()) return false;
+  SetClipboardText(std::string(st.buffer.selectedText()));
+  return true;
+}
+
+bool Clear(HWND hwnd, Mle& st) {
+  if (st.readOnly || !st.buffer.hasSelection()) return false;
+  return Edited(hwnd, st, st.buffer.replaceSelection({}));
+}
+
+bool Cut(HWND hwnd, Mle& st) { return !st.readOnly && Copy(st) && Clear(hwnd, st); }
+
+bool Paste(HWND hwnd, Mle& st) {
+  if (st.readOnly) return false;
+  const std::string clip = ClipboardText();
+  return !clip.empty() && Edited(hwnd, st, st.buffer.replaceSelection(clip));
+}
+
+// ---------------------------------------------------------------- keys
+
+// Up, Down, PageUp and PageDown: `lines` lines on, keeping the caret's x.
+void MoveLines(HWND hwnd, Mle& st, int64_t lines, bool extend) {
+  const int32_t x = st.goalX >= 0 ? st.goalX : CaretX(st);
+  const int64_t last = static_cast<int64_t>(st.layout.lineCount()) - 1;
+  const auto target =
+      static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(st.caretLine()) + lines, 0, last));
+  const size_t offset = st.layout.offsetAt(st.buffer.text(), target, x);
+  const MleLine& l = st.layout.line(target);
+  MoveCaret(hwnd, st, offset, extend, l.wrapped && offset == l.end);
+  st.goalX = x;
+}
+
+void Step(HWND hwnd, Mle& st, const edit::EditKey& key, bool right) {
+  const std::string_view text = st.buffer.text();
+  const size_t caret = st.buffer.caret();
+  st.goalX = -1;
+  if (st.buffer.hasSelection() && !key.shift) {
+    MoveCaret(hwnd, st, right ? st.buffer.selEnd() : st.buffer.selStart(), false);
+    return;
+  }
+  const size_t to = key.ctrl ? (right ? edit::NextWordStart(text, caret) : edit::PrevWordStart(text, caret))
+                             : (right ? edit::NextChar(text, caret) : edit::PrevChar(text, caret));
+  MoveCaret(hwnd, st, to, key.shift);
+}
+
+void HomeEnd(HWND hwnd, Mle& st, const edit::EditKey& key, bool end) {
+  st.goalX = -1;
+  if (key.ctrl) {
+    MoveCaret(hwnd, st, end ? st.buffer.text().size() : 0, key.shift);
+    return;
+  }
+  const MleLine& l = st.layout.line(st.caretLine());
+  MoveCaret(hwnd, st, end ? l.end : l.start, key.shift, end && l.wrapped);
+}
+
+bool TypeKey(HWND hwnd, Mle& st, char32_t chr) {
+  return !st.readOnly && Edited(hwnd, st, st.buffer.type(chr, !st.insert));
+}
+
+bool Erase(HWND hwnd, Mle& st, bool forward) {
+  return !st.readOnly && Edited(hwnd, st, st.buffer.erase(forward));
+}
+
+bool RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
+  using edit::Action;
+  const int64_t page = VisibleLines(PartsOf(hwnd));
+  switch (key.action) {
+    case Action::Type: TypeKey(hwnd, st, key.chr); return true;
+    case Action::NewLine: TypeKey(hwnd, st, U'\n'); return true;
+    case Action::Left: Step(hwnd, st, key, false); return true;
+    case Action::Right: Step(hwnd, st, key, true); return true;
+    case Action::Up: MoveLines(hwnd, st, -1, key.shift); return true;
+    case Action::Down: MoveLines(hwnd, st, 1, key.shift); return true;
+    case Action::PageUp:
+      st.top = st.top > static_cast<size_t>(page) ? st.top - static_cast<size_t>(page) : 0;
+      MoveLines(hwnd, st, -page, key.shift);
+      return true;
+    case Action::PageDown:
+      st.top += static_cast<size_t>(page);
+      MoveLines(hwnd, st, page, key.shift);
+      return true;
+    case Action::Home: HomeEnd(hwnd, st, key, false); return true;
+    case Action::End: HomeEnd(hwnd, st, key, true); return true;
+    case Action::Backspace: Erase(hwnd, st, false); return true;
+    case Action::Delete: Erase(hwnd, st, true); return true;
+    case Action::ToggleInsert:
+      st.insert = !st.insert;
+      CaretMoved(hwnd, st);
+      return true;
+    case Action::Cut: Cut(hwnd, st); return true;
+    case Action::Copy: Copy(st); return true;
+    case Action::Paste: Paste(hwnd, st); return true;
+    case Action::None: return false;
+  }
+  return false;
+}
+
+MRESULT OnChar(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  const edit::EditKey key = edit::ReadKey(mp1, mp2);
+  if (key.action == edit::Action::None) return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  if (!key.up) RunKey(hwnd, st, key);
+  return MRFROMLONG(TRUE);
+}
+
+// ---------------------------------------------------------------- scroll bars
+
+struct Bar {
+  bool vertical;
+  Rect rect;
+  int total, visible, pos;
+};
+
+Bar VerticalBar(const Mle& st, const Parts& parts) {
+  return {true, parts.vbar, static_cast<int>(st.layout.lineCount()), VisibleLines(parts),
+          static_cast<int>(st.top)};
+}
+
+Bar HorizontalBar(const Mle& st, const Parts& parts) {
+  return {false, parts.hbar, ContentWidth(st), TextWidthOf(parts), st.scrollX};
+}
+
+void ScrollTo(HWND hwnd, Mle& st, bool vertical, int64_t pos) {
+  const Parts parts = PartsOf(hwnd);
+  if (vertical) {
+    st.top = static_cast<size_t>(std::clamp<int64_t>(pos, 0, static_cast<int64_t>(MaxTop(st, parts))));
+  } else {
+    st.scrollX = static_cast<int32_t>(std::clamp<int64_t>(pos, 0, MaxScrollX(st, parts)));
+  }
+  Invalidate(hwnd);
+}
+
+void ScrollBy(HWND hwnd, Mle& st, bool vertical, int64_t delta) {
+  ScrollTo(hwnd, st, vertical, (vertical ? static_cast<int64_t>(st.top) : st.scrollX) + delta);
+}
+
+// A press on a bar: its arrows scroll a line (or a character's width), the track a
+// page, and the thumb starts to follow the pointer.
+void PressBar(HWND hwnd, Mle& st, const Bar& bar, Point p) {
+  const style::ScrollBarParts sb =
+      style::ScrollBarLayout(bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
+  const int64_t unit = bar.vertical ? 1 : std::max(1, DefaultFontMetrics().aveCharWidth);
+  const int64_t page = bar.vertical ? std::max(1, bar.visible - 1) : std::max(1, bar.visible * 3 / 4);
+  if (sb.thumb.contains(p)) {
+    st.drag = bar.vertical ? Mle::Drag::VThumb : Mle::Drag::HThumb;
+    st.grab = bar.vertical ? sb.thumb.top() - p.y : p.x - sb.thumb.x;
+    SetCapture(hwnd);
+  } else if (sb.less.contains(p)) {
+    ScrollBy(hwnd, st, bar.vertical, -unit);
+  } else if (sb.more.contains(p)) {
+    ScrollBy(hwnd, st, bar.vertical, unit);
+  } else if (!sb.thumb.empty() && sb.track.contains(p)) {
+    const bool before = bar.vertical ? p.y >= sb.thumb.top() : p.x < sb.thumb.x;
+    ScrollBy(hwnd, st, bar.vertical, before ? -page : page);
+  }
+}
+
+void DragThumb(HWND hwnd, Mle& st, Point p) {
+  const Parts parts = PartsOf(hwnd);
+  const bool vertical = st.drag == Mle::Drag::VThumb;
+  const Bar bar = vertical ? VerticalBar(st, parts) : HorizontalBar(st, parts);
+  const style::ScrollBarParts sb =
+      style::ScrollBarLayout(bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
+  const int32_t trackLength = vertical ? sb.track.cy : sb.track.cx;
+  const int32_t thumbLength = vertical ? sb.thumb.cy : sb.thumb.cx;
+  const int64_t travel = trackLength - thumbLength;
+  if (travel <= 0) return;
+  const int64_t along = vertical ? sb.track.top() - (p.y + st.grab) : p.x - st.grab - sb.track.x;
+  const int64_t range = static_cast<int64_t>(bar.total) - bar.visible;
+  ScrollTo(hwnd, st, vertical, (std::clamp<int64_t>(along, 0, travel) * range + travel / 2) / travel);
+}
+
+// ---------------------------------------------------------------- mouse
+
+bool ShiftHeld(MPARAM mp2) { return (SHORT2FROMMP(mp2) & KC_SHIFT) != 0; }
+
+MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  if (Focus() != hwnd) SetFocus(hwnd);
+  const Parts parts = PartsOf(hwnd);
+  const Point p = MouseAt(mp1);
+  if (parts.vbar.contains(p)) {
+    PressBar(hwnd, st, VerticalBar(st, parts), p);
+  } else if (parts.hbar.contains(p)) {
+    PressBar(hwnd, st, HorizontalBar(st, parts), p);
+  } else if (parts.view.contains(p)) {
+    const Hit hit = HitAt(st, parts, p);
+    st.goalX = -1;
+    st.drag = Mle::Drag::Text;
+    SetCapture(hwnd);
+    MoveCaret(hwnd, st, hit.offset, ShiftHeld(mp2), hit.atLineEnd);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT OnMouseMove(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  switch (st.drag) {
+    case Mle::Drag::None: return DefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
+    case Mle::Drag::Text: {
+      const Hit hit = HitAt(st, PartsOf(hwnd), MouseAt(mp1));
+      MoveCaret(hwnd, st, hit.offset, true, hit.atLineEnd);
+      break;
+    }
+    case Mle::Drag::VThumb:
+    case Mle::Drag::HThumb: DragThumb(hwnd, st, MouseAt(mp1)); break;
+  }
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT OnButtonUp(HWND hwnd, Mle& st) {
+  if (st.drag != Mle::Drag::None && Capture() == hwnd) SetCapture(0);
+  st.drag = Mle::Drag::None;
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT OnDoubleClick(HWND hwnd, Mle& st, MPARAM mp1) {
+  const Parts parts = PartsOf(hwnd);
+  const Point p = MouseAt(mp1);
+  if (!parts.view.contains(p)) return OnButtonDown(hwnd, st, mp1, nullptr);
+  const auto [from, to] = edit::WordAround(st.buffer.text(), HitAt(st, parts, p).offset);
+  st.buffer.select(from, to);
+  st.atLineEnd = false;
+  CaretMoved(hwnd, st);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT OnWheel(HWND hwnd, Mle& st, MPARAM mp2) {
+  const auto delta = static_cast<SHORT>(SHORT1FROMMP(mp2));
+  ScrollBy(hwnd, st, true, -static_cast<int64_t>(delta) * kWheelLines);
+  return MRFROMLONG(TRUE);
+}
+
+// ---------------------------------------------------------------- focus, timer, paint
+
+MRESULT OnFocus(HWND hwnd, Mle& st, bool gaining) {
+  if (gaining) {
+    ShowCaret(hwnd, st);
+  } else {
+    StopTimer(hwnd, edit::kCaretTimer);
+    st.caretShown = false;
+    if (st.drag != Mle::Drag::None && Capture() == hwnd) SetCapture(0);
+    st.drag = Mle::Drag::None;
+  }
+  Invalidate(hwnd);
+  NotifyOwner(hwnd, gaining ? MLN_SETFOCUS : MLN_KILLFOCUS, MPFROMHWND(hwnd));
+  return nullptr;
+}
+
+MRESULT OnTimer(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  if (LONGFROMMP(mp1) != edit::kCaretTimer) return DefWindowProc(hwnd, WM_TIMER, mp1, mp2);
+  st.caretShown = !st.caretShown && Focus() == hwnd;
+  Invalidate(hwnd);
+  return nullptr;
+}
+
+// One line; the selection shows while the MLE has the focus.
+void PaintLine(Painter& p, const Mle& st, size_t index, int32_t left, int32_t lineTop, Rgb colour,
+               bool focused) {
+  const FontMetrics fm = DefaultFontMetrics();
+  const std::string_view text = st.buffer.text();
+  const MleLine& l = st.layout.line(index);
+  const std::string_view shown = text.substr(l.start, l.end - l.start);
+  const int32_t baseline = lineTop - fm.ascent;
+  p.text(left, baseline, shown, colour);
+  if (!focused) return;
+  const size_t from = std::max(st.buffer.selStart(), l.start), to = std::min(st.buffer.selEnd(), l.end);
+  // A selected line end shows as a space's width of selection after the line.
+  const bool lineEnd =
+      !l.wrapped && l.end < text.size() && st.buffer.selStart() <= l.end && st.buffer.selEnd() > l.end;
+  if (from >= to && !lineEnd) return;
+  const int32_t x1 = left + st.layout.xOf(text, index, from);
+  const int32_t x2 = left + st.layout.xOf(text, index, std::max(from, to)) + (lineEnd ? TextWidth(" ") : 0);
+  const Rect band{x1, lineTop - LineHeight(), x2 - x1, LineHeight()};
+  p.pushClip(band);
+  p.fill(band, palette::kHighlight);
+  p.text(left, baseline, shown, palette::kHighlightText);
+  p.popClip();
+}
+
+void PaintCaret(Painter& p, const Mle& st, const Parts& parts, int32_t left) {
+  const size_t line = st.caretLine();
+  if (line < st.top) return;
+  const int32_t lineTop = parts.view.top() - kPadTop - static_cast<int32_t>(line - st.top) * LineHeight();
+  const int32_t x = left + CaretX(st);
+  const std::string_view text = st.buffer.text();
+  const size_t caret = st.buffer.caret();
+  const bool onSelection = st.buffer.hasSelection() && caret == st.buffer.selStart();
+  const Rgb colour = onSelection ? palette::kHighlightText : palette::kText;
+  if (st.insert) {
+    p.fill({x, lineTop - LineHeight(), 1, LineHeight()}, colour);
+    return;
+  }
+  const bool onChar = caret < text.size() && text[caret] != '\n';
+  const int32_t width = onChar ? TextWidth(text.substr(caret, edit::NextChar(text, caret) - caret))
+                               : DefaultFontMetrics().aveCharWidth;
+  p.fill({x, lineTop - LineHeight(), std::max(width, 2), 2}, colour);
+}
+
+void Paint(HWND hwnd, const Mle& st) {
+  PaintSession ps(hwnd);
+  Painter& p = ps.painter();
+  const Rect all = WindowRect(hwnd);
+  const Parts parts = PartsOf(hwnd);
+  const bool enabled = IsEnabled(hwnd), focused = Focus() == hwnd;
+  if (Find(hwnd)->style & MLS_BORDER) style::SunkenBorder(p, all);
+  p.fill(parts.view, palette::kField);
+  p.pushClip(parts.view);
+  const int32_t left = parts.view.x + kPadX - st.scrollX;
+  const size_t last = std::min(st.layout.lineCount(), st.top + static_cast<size_t>(VisibleLines(parts)) + 1);
+  for (size_t i = st.top; i < last; ++i) {
+    const int32_t lineTop = parts.view.top() - kPadTop - static_cast<int32_t>(i - st.top) * LineHeight();
+    PaintLine(p, st, i, left, lineTop, enabled ? palette::kText : palette::kDisabledText, focused);
+  }
+  if (focused && st.caretShown) PaintCaret(p, st, parts, left);
+  p.popClip();
+  const Bar v = VerticalBar(st, parts), h = HorizontalBar(st, parts);
+  if (!v.rect.empty())
+    style::ScrollBar(p, v.rect, true, v.total, v.visible, v.pos, enabled && v.total > v.visible);
+  if (!h.rect.empty())
+    style::ScrollBar(p, h.rect, false, h.total, h.visible, h.pos, enabled && h.total > h.visible);
+  if (!parts.corner.empty()) p.fill(parts.corner, palette::kFace);
+}
+
+// ---------------------------------------------------------------- MLM_* messages
+
+size_t ByteOf(const Mle& st, MPARAM mp) {
+  return edit::ByteOfChar(st.buffer.text(), static_cast<size_t>(std::max<LONG>(0, LONGFROMMP(mp))));
+}
+
+MRESULT CharsOf(const Mle& st, size_t byte) {
+  return MRFROMLONG(static_cast<LONG>(edit::CharOfByte(st.buffer.text(), byte)));
+}
+
+// An insertion point argument, where -1 names the caret.
+size_t PointOrCaret(const Mle& st, MPARAM mp) {
+  return static_cast<LONG>(LONGFROMMP(mp)) < 0 ? st.buffer.caret() : ByteOf(st, mp);
+}
+
+MRESULT QuerySelection(const Mle& st, MPARAM mp1) {
+  const MleBuffer& b = st.buffer;
+  const std::string_view text = b.text();
+  switch (LONGFROMMP(mp1)) {
+    case MLFQS_MINSEL: return CharsOf(st, b.selStart());
+    case MLFQS_MAXSEL: return CharsOf(st, b.selEnd());
+    case MLFQS_ANCHORSEL: return CharsOf(st, b.anchor());
+    case MLFQS_CURSORSEL: return CharsOf(st, b.caret());
+    default: return MRFROM2SHORT(edit::CharOfByte(text, b.selStart()), edit::CharOfByte(text, b.selEnd()));
+  }
+}
+
+MRESULT SetSelection(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  st.buffer.select(ByteOf(st, mp1), ByteOf(st, mp2));
+  st.atLineEnd = false;
+  st.goalX = -1;
+  CaretMoved(hwnd, st);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT SetTextLimit(Mle& st, MPARAM mp1) {
+  const auto limit = static_cast<LONG>(LONGFROMMP(mp1));
+  st.buffer.setLimit(limit < 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(limit));
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT QueryTextLimit(const Mle& st) {
+  const size_t limit = std::min<size_t>(st.buffer.limit(), std::numeric_limits<LONG>::max());
+  return MRFROMLONG(static_cast<LONG>(limit));
+}
+
+MRESULT Insert(HWND hwnd, Mle& st, MPARAM mp1) {
+  const char* text = static_cast<const char*>(PVOIDFROMMP(mp1));
+  if (!text) return MRFROMLONG(0);
+  const size_t before = st.buffer.charCount();
+  const size_t selected = edit::CharCount(st.buffer.selectedText());
+  Edited(hwnd, st, st.buffer.replaceSelection(text));
+  return MRFROMLONG(static_cast<LONG>(st.buffer.charCount() + selected - before));
+}
+
+MRESULT Delete(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  const size_t from = ByteOf(st, mp1);
+  const size_t count = static_cast<size_t>(std::max<LONG>(0, LONGFROMMP(mp2)));
+  const size_t to = edit::ByteOfChar(st.buffer.text(), edit::CharOfByte(st.buffer.text(), from) + count);
+  const size_t before = st.buffer.charCount();
+  Edited(hwnd, st, st.buffer.eraseRange(from, to));
+  return MRFROMLONG(static_cast<LONG>(before - st.buffer.charCount()));
+}
+
+MRESULT QuerySelText(const Mle& st, MPARAM mp1) {
+  const std::string_view sel = st.buffer.selectedText();
+  if (char* out = static_cast<char*>(PVOIDFROMMP(mp1))) {
+    std::memcpy(out, sel.data(), sel.size());
+    out[sel.size()] = '\0';
+  }
+  return MRFROMLONG(static_cast<LONG>(sel.size()));
+}
+
+MRESULT CharFromLine(const Mle& st, MPARAM mp1) {
+  const auto line = static_cast<LONG>(LONGFROMMP(mp1));
+  if (line >= static_cast<LONG>(st.layout.lineCount())) return MRFROMLONG(-1);
+  const size_t index = line < 0 ? st.caretLine() : static_cast<size_t>(line);
+  return CharsOf(st, st.layout.line(index).start);
+}
+
+MRESULT LineFromChar(const Mle& st, MPARAM mp1) {
+  const bool caret = static_cast<LONG>(LONGFROMMP(mp1)) < 0;
+  return MRFROMLONG(static_cast<LONG>(caret ? st.caretLine() : st.layout.lineOf(ByteOf(st, mp1))));
+}
+
+MRESULT LineLength(const Mle& st, MPARAM mp1) {
+  const MleLine& l = st.layout.line(st.layout.lineOf(PointOrCaret(st, mp1)));
+  return MRFROMLONG(static_cast<LONG>(
+      edit::CharCount(std::string_view(st.buffer.text()).substr(l.start, l.end - l.start))));
+}
+
+MRESULT SetFlag(HWND hwnd, bool& flag, MPARAM mp1) {
+  const bool before = std::exchange(flag, SHORT1FROMMP(mp1) != 0);
+  Invalidate(hwnd);
+  return MRFROMLONG(before ? TRUE : FALSE);
+}
+
+MRESULT SetWrap(HWND hwnd, Mle& st, MPARAM mp1) {
+  const MRESULT before = SetFlag(hwnd, st.wrap, mp1);
+  Relayout(hwnd, st);
+  ScrollToCaret(hwnd, st);
+  return before;
+}
+
+MRESULT OnCreate(HWND hwnd) {
+  auto st = std::make_unique<Mle>();
+  const ULONG style = Find(hwnd)->style;
+  st->wrap = (style & MLS_WORDWRAP) != 0;
+  st->readOnly = (style & MLS_READONLY) != 0;
+  Mle& ref = *st;
+  SetState(hwnd, std::move(st));
+  TakeWindowText(hwnd, ref);
+  return nullptr;
+}
+
+MRESULT OnSize(HWND hwnd, Mle& st) {
+  Relayout(hwnd, st);
+  ScrollToCaret(hwnd, st);
+  return nullptr;
+}
+
+MRESULT OnTextSet(HWND hwnd, Mle& st) {
+  TakeWindowText(hwnd, st);
+  st.changed = true;
+  CaretMoved(hwnd, st);
+  NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CREATE) return OnCreate(hwnd);
+  Mle* st = State<Mle>(hwnd);
+  if (!st) return DefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_PAINT: Paint(hwnd, *st); return nullptr;
+    case WM_SIZE: return OnSize(hwnd, *st);
+    case WM_CHAR: return OnChar(hwnd, *st, mp1, mp2);
+    case WM_BUTTON1DOWN: return OnButtonDown(hwnd, *st, mp1, mp2);
+    case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *st, mp1);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);
+    case WM_BUTTON1UP: return OnButtonUp(hwnd, *st);
+    case WM_MOUSEWHEEL: return OnWheel(hwnd, *st, mp2);
+    case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2) != 0);
+    case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);
+    case WM_SETWINDOWPARAMS: return OnTextSet(hwnd, *st);
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_MLE);
+    case MLM_SETTEXTLIMIT: return SetTextLimit(*st, mp1);
+    case MLM_QUERYTEXTLIMIT: return QueryTextLimit(*st);
+    case MLM_QUERYTEXTLENGTH: return CharsOf(*st, st->buffer.text().size());
+    case MLM_SETSEL: return SetSelection(hwnd, *st, mp1, mp2);
+    case MLM_QUERYSEL: return QuerySelection(*st, mp1);
+    case MLM_QUERYSELTEXT: return QuerySelText(*st, mp1);
+    case MLM_INSERT: return Insert(hwnd, *st, mp1);
+    case MLM_DELETE: return Delete(hwnd, *st, mp1, mp2);
+    case MLM_CUT: return MRFROMLONG(Cut(hwnd, *st));
+    case MLM_COPY: return MRFROMLONG(Copy(*st));
+    case MLM_PASTE: return MRFROMLONG(Paste(hwnd, *st));
+    case MLM_CLEAR: return MRFROMLONG(Clear(hwnd, *st));
+    case MLM_QUERYLINECOUNT: return MRFROMLONG(static_cast<LONG>(st->layout.lineCount()));
+    case MLM_CHARFROMLINE: return CharFromLine(*st, mp1);
+    case MLM_LINEFROMCHAR: return LineFromChar(*st, mp1);
+    case MLM_QUERYLINELENGTH: return LineLength(*st, mp1);
+    case MLM_SETREADONLY: return SetFlag(hwnd, st->readOnly, mp1);
+    case MLM_QUERYREADONLY: return MRFROMLONG(st->readOnly);
+    case MLM_QUERYCHANGED: return MRFROMLONG(st->changed);
+    case MLM_SETCHANGED: return SetFlag(hwnd, st->changed, mp1);
+    case MLM_SETWRAP: return SetWrap(hwnd, *st, mp1);
+    case MLM_QUERYWRAP: return MRFROMLONG(st->wrap);
+    default: return DefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+void RegisterMleClass() { RegisterPredefinedClass(kMleAtom, "WC_MLE", MleProc, CS_SYNCPAINT); }
+
+}  // namespace pm

@@ -1,0 +1,56 @@
+// The MLE's lines: the text broken at its line ends and, with word wrap, between
+// words to fit a width. Measuring goes through a function, so the layout is plain
+// arithmetic that tests can drive with made-up widths.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pm {
+
+// The advance of a piece of text, in pixels.
+using MeasureText = std::function<int32_t(std::string_view)>;
+
+struct MleLine {
+  size_t start = 0;      // the line shows text[start, end): byte offsets
+  size_t end = 0;        // at a line end ("\n", not shown) or where a wrapped paragraph goes on
+  bool wrapped = false;  // the next line continues this paragraph at `end`
+  int32_t width = 0;     // pixels of text[start, end)
+};
+
+class MleLayout {
+ public:
+  explicit MleLayout(MeasureText measure) : measure_(std::move(measure)) {}
+
+  // Lays `text` out; with wrapWidth <= 0 lines break only at line ends. Spaces after
+  // the last word of a wrapped line stay on it (past the width), as do words wider
+  // than the width alone, which are broken between characters.
+  void build(std::string_view text, int32_t wrapWidth);
+
+  size_t lineCount() const { return lines_.size(); }
+  const MleLine& line(size_t index) const { return lines_[index]; }
+  // The widest line, in pixels.
+  int32_t width() const { return width_; }
+
+  // The line showing `offset`. A wrap point ends one line and starts the next;
+  // `atLineEnd` chooses the earlier one.
+  size_t lineOf(size_t offset, bool atLineEnd = false) const;
+  // Pixels from the start of `line` to `offset` (clamped to the line).
+  int32_t xOf(std::string_view text, size_t line, size_t offset) const;
+  // The character boundary of `line` nearest to x (pixels from the line's start);
+  // may be the line's end.
+  size_t offsetAt(std::string_view text, size_t line, int32_t x) const;
+
+ private:
+  void wrapParagraph(std::string_view text, size_t from, size_t to, int32_t wrapWidth);
+
+  MeasureText measure_;
+  std::vector<MleLine> lines_{MleLine{}};
+  int32_t width_ = 0;
+};
+
+}  // namespace pm

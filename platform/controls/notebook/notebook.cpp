@@ -1,0 +1,358 @@
+// WC_NOTEBOOK: pages with major and minor tabs, a status line and page buttons, each
+// page showing a window of the owner's.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "controls/controls.h"
+#include "controls/notebook/notebook_state.h"
+#include "gpi/painter.h"
+#include "win/wm.h"
+
+namespace pm {
+
+namespace notebook {
+
+namespace {
+
+// BOOKERR_INVALID_PARAMETERS travels as the all-ones MRESULT.
+MRESULT Invalid() { return MRFROMLONG(BOOKERR_INVALID_PARAMETERS); }
+MRESULT Done() { return MRFROMLONG(TRUE); }
+MRESULT Failed(USHORT error) {
+  SetError(error);
+  return nullptr;
+}
+
+PageId IdFrom(MPARAM mp) { return LONGFROMMP(mp); }
+
+// A style filter from the high word of BKM_QUERYPAGEID; false for a word that names none.
+bool FilterFrom(USHORT word, Filter& filter) {
+  switch (word) {
+    case 0: filter = Filter::Any; return true;
+    case BKA_MAJOR: filter = Filter::Major; return true;
+    case BKA_MINOR: filter = Filter::Minor; return true;
+    default: return false;
+  }
+}
+
+bool Matches(const Page& page, Filter filter) {
+  switch (filter) {
+    case Filter::Any: return true;
+    case Filter::Major: return page.kind() == TabKind::Major;
+    case Filter::Minor: return page.kind() == TabKind::Minor;
+  }
+  return false;
+}
+
+// The invalidation and page-window placement every change of the layout needs.
+void Relayout(NotebookState& st) {
+  st.majorFirst = LayoutOf(st).major.first;
+  PlaceTopWindow(st);
+  Invalidate(st.hwnd);
+}
+
+MRESULT OnCreate(HWND hwnd) {
+  auto st = std::make_unique<NotebookState>();
+  st->hwnd = hwnd;
+  SetState(hwnd, std::move(st));
+  return nullptr;
+}
+
+// The page windows outlive the notebook; they stop sending it their keys.
+void OnDestroy(NotebookState& st) {
+  st.pages.forEach([&](PageId, const Page& page) {
+    if (Window* w = Find(page.window); w && w->book == st.hwnd) w->book = 0;
+  });
+}
+
+MRESULT InsertPage(NotebookState& st, PageId reference, USHORT style, USHORT order) {
+  if ((style & BKA_MAJOR) && (style & BKA_MINOR)) return Failed(PMERR_INVALID_PARAMETERS);
+  PageList::Where where;
+  switch (order) {
+    case BKA_FIRST: where = PageList::Where::First; break;
+    case BKA_LAST: where = PageList::Where::Last; break;
+    case BKA_NEXT: where = PageList::Where::After; break;
+    case BKA_PREV: where = PageList::Where::Before; break;
+    default: return Failed(PMERR_INVALID_PARAMETERS);
+  }
+  if ((where == PageList::Where::After || where == PageList::Where::Before) && !st.pages.contains(reference))
+    return Invalid();
+  Page page;
+  page.style = style;
+  const PageId id = st.pages.insert(std::move(page), where, reference);
+  if (!id) return Failed(PMERR_INSUFFICIENT_MEMORY);
+  if (!st.top) {
+    // The first page comes to the top, and says so (its data is still 0).
+    TurnTo(st.hwnd, id);
+  } else {
+    Relayout(st);
+  }
+  return MRFROMLONG(id);
+}
+
+// The first page after `id` whose tab ranks with its own or higher: where a BKA_TAB
+// deletion stops. Pages without a tab rank lowest, major pages highest.
+PageId EndOfTab(const PageList& pages, PageId id) {
+  switch (pages.find(id)->kind()) {
+    case TabKind::Major: return pages.next(id, Filter::Major);
+    case TabKind::Minor: {
+      const PageId major = pages.next(id, Filter::Major), minor = pages.next(id, Filter::Minor);
+      if (!major || !minor) return major ? major : minor;
+      return pages.position(major) < pages.position(minor) ? major : minor;
+    }
+    case TabKind::None: break;
+  }
+  return pages.next(id);
+}
+
+// A page window the notebook lets go of: hidden, and no longer sending it its keys.
+void ForgetWindow(HWND hwnd, HWND window) {
+  Window* w = Find(window);
+  if (!w || w->book != hwnd) return;
+  HidePageWindow(hwnd, window);
+  if ((w = Find(window))) w->book = 0;
+}
+
+MRESULT DeletePages(NotebookState& st, PageId id, USHORT what) {
+  PageId from = 0, to = 0;  // [from, to) in page order; to = 0 runs to the end
+  switch (what) {
+    case BKA_ALL: from = st.pages.first(); break;
+    case BKA_SINGLE:
+    case BKA_TAB:
+      if (!st.pages.contains(id)) return Invalid();
+      from = id;
+      to = what == BKA_SINGLE ? st.pages.next(id) : EndOfTab(st.pages, id);
+      break;
+    default: return Failed(PMERR_INVALID_PARAMETERS);
+  }
+  const HWND hwnd = st.hwnd;
+  const PageId before = from ? st.pages.prev(from) : 0;
+  std::vector<HWND> windows;
+  bool topGone = false;
+  for (PageId page = from; page && page != to;) {
+    const PageId following = st.pages.next(page);
+    if (const HWND window = st.pages.find(page)->window) windows.push_back(window);
+    topGone = topGone || page == st.top;
+    st.pages.erase(page);
+    page = following;
+  }
+  if (!topGone && !st.pages.contains(st.cursor)) st.cursor = TabOf(st, st.top);
+  // Hiding the windows runs their code, which may change the notebook: the state is
+  // looked up afresh afterwards.
+  for (const HWND window : windows) ForgetWindow(hwnd, window);
+  NotebookState* now = State<NotebookState>(hwnd);
+  if (!now) return Done();
+  if (!topGone) {
+    Relayout(*now);
+    return Done();
+  }
+  // The page after the deleted ones comes to the top, or else the one before them.
+  for (const PageId next : {to, before}) {
+    if (now->pages.contains(next)) {
+      TurnTo(hwnd, next);
+      return Done();
+    }
+  }
+  now->top = now->cursor = 0;
+  now->majorFirst = now->minorFirst = 0;
+  Invalidate(hwnd);
+  return Done();
+}
+
+MRESULT QueryPageId(const NotebookState& st, PageId reference, USHORT order, USHORT style) {
+  Filter filter;
+  if (!FilterFrom(style, filter)) return Invalid();
+  const PageList& pages = st.pages;
+  switch (order) {
+    case BKA_FIRST: return MRFROMLONG(pages.first(filter));
+    case BKA_LAST: return MRFROMLONG(pages.last(filter));
+    case BKA_TOP: {
+      const Page* top = pages.find(st.top);
+      return MRFROMLONG(top && Matches(*top, filter) ? st.top : 0);
+    }
+    case BKA_NEXT:
+    case BKA_PREV: {
+      if (!pages.contains(reference)) return Invalid();
+      const bool forward = order == BKA_NEXT;
+      if (filter == Filter::Minor) return MRFROMLONG(pages.minorNeighbour(reference, forward));
+      return MRFROMLONG(forward ? pages.next(reference, filter) : pages.prev(reference, filter));
+    }
+    default: return Invalid();
+  }
+}
+
+// From the page (0: the first) up to the next major page, the next minor page, or the
+// end; or, with 0, every page.
+MRESULT QueryPageCount(const NotebookState& st, PageId reference, USHORT what) {
+  const PageList& pages = st.pages;
+  if (what == 0) return MRFROMLONG(pages.size());
+  if (reference && !pages.contains(reference)) return Invalid();
+  const PageId from = reference ? reference : pages.first();
+  if (!from) return MRFROMLONG(0);
+  PageId to = 0;
+  switch (what) {
+    case BKA_MAJOR: to = pages.next(from, Filter::Major); break;
+    case BKA_MINOR: to = pages.next(from, Filter::Minor); break;
+    case BKA_END: break;
+    default: return Invalid();
+  }
+  const uint32_t end = to ? pages.position(to) : pages.size();
+  return MRFROMLONG(end - pages.position(from));
+}
+
+MRESULT SetPageWindow(NotebookState& st, PageId id, HWND window) {
+  Page* page = st.pages.find(id);
+  if (!page) return Invalid();
+  if (window && !Find(window)) return Failed(PMERR_INVALID_HWND);
+  const HWND hwnd = st.hwnd;
+  const HWND old = page->window;
+  page->window = window;
+  if (old && old != window) ForgetWindow(hwnd, old);
+  if (!window) return Done();
+  Find(window)->book = hwnd;
+  // Showing or hiding runs the page window's code, which may change the notebook.
+  if (id == st.top)
+    PlaceTopWindow(st);
+  else
+    HidePageWindow(hwnd, window);
+  return Done();
+}
+
+MRESULT SetText(NotebookState& st, PageId id, PCSZ text, std::string Page::*field) {
+  Page* page = st.pages.find(id);
+  if (!page) return Invalid();
+  page->*field = text ? text : "";
+  Invalidate(st.hwnd);
+  return Done();
+}
+
+// The text into the caller's BOOKTEXT; answers its length, or with no buffer the
+// length it needs.
+MRESULT QueryText(const NotebookState& st, PageId id, PBOOKTEXT bookText, std::string Page::*field) {
+  const Page* page = st.pages.find(id);
+  if (!page || !bookText) return Invalid();
+  const std::string& text = page->*field;
+  if (!bookText->pString || bookText->textLen == 0) return MRFROMLONG(text.size());
+  const size_t n = std::min<size_t>(text.size(), bookText->textLen - 1);
+  std::memcpy(bookText->pString, text.data(), n);
+  bookText->pString[n] = '\0';
+  return MRFROMLONG(n);
+}
+
+MRESULT SetDimensions(NotebookState& st, USHORT cx, USHORT cy, USHORT which) {
+  if (cx == 0 || cy == 0) return Failed(PMERR_INVALID_PARAMETERS);
+  const Size size{cx, cy};
+  switch (which) {
+    case BKA_MAJORTAB: st.majorTab = size; break;
+    case BKA_MINORTAB: st.minorTab = size; break;
+    case BKA_PAGEBUTTON: st.pageButton = size; break;
+    default: return Failed(PMERR_INVALID_PARAMETERS);
+  }
+  Relayout(st);
+  return Done();
+}
+
+Rgb RgbFrom(LONG rgb) {
+  return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
+}
+
+MRESULT SetColours(NotebookState& st, LONG colour, USHORT attribute) {
+  switch (attribute) {
+    case BKA_BACKGROUNDPAGECOLORINDEX: st.pageColour = palette::FromIndex(colour); break;
+    case BKA_BACKGROUNDPAGECOLOR: st.pageColour = RgbFrom(colour); break;
+    case BKA_BACKGROUNDMAJORCOLORINDEX: st.majorColour = palette::FromIndex(colour); break;
+    case BKA_BACKGROUNDMAJORCOLOR: st.majorColour = RgbFrom(colour); break;
+    case BKA_BACKGROUNDMINORCOLORINDEX: st.minorColour = palette::FromIndex(colour); break;
+    case BKA_BACKGROUNDMINORCOLOR: st.minorColour = RgbFrom(colour); break;
+    default: return Failed(PMERR_INVALID_PARAMETERS);
+  }
+  Invalidate(st.hwnd);
+  return Done();
+}
+
+// mp2 TRUE: the notebook's rectangle in, the page rectangle out; FALSE: the other way.
+MRESULT CalcPageRect(const NotebookState& st, PRECTL rcl, bool pageFromWindow) {
+  if (!rcl) return Failed(PMERR_INVALID_PARAMETERS);
+  const Insets insets = PageInsets(st.majorTab, st.minorTab, st.pageButton, DefaultFontMetrics().height);
+  const Rect in{rcl->xLeft, rcl->yBottom, rcl->xRight - rcl->xLeft, rcl->yTop - rcl->yBottom};
+  const Rect out = pageFromWindow ? PageRectFromWindow(in, insets) : WindowRectFromPage(in, insets);
+  *rcl = {out.x, out.y, out.right(), out.top()};
+  return Done();
+}
+
+MRESULT OnPageMessage(NotebookState& st, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const PageId id = IdFrom(mp1);
+  Page* page = st.pages.find(id);
+  switch (msg) {
+    case BKM_TURNTOPAGE:
+      if (!page) return Invalid();
+      TurnTo(st.hwnd, id);
+      return Done();
+    case BKM_QUERYPAGEDATA: return page ? MRFROMP(page->data) : Invalid();
+    case BKM_SETPAGEDATA:
+      if (!page) return Invalid();
+      page->data = mp2;
+      return Done();
+    case BKM_QUERYPAGEWINDOWHWND:
+      if (!page) return Invalid();
+      return MRFROMULONG(Find(page->window) ? page->window : 0);
+    case BKM_QUERYPAGESTYLE: return page ? MRFROMSHORT(page->style) : Invalid();
+    default: return nullptr;
+  }
+}
+
+MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CREATE) return OnCreate(hwnd);
+  NotebookState* st = State<NotebookState>(hwnd);
+  if (!st) return DefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_DESTROY: OnDestroy(*st); return nullptr;
+    case WM_PAINT: Paint(*st); return nullptr;
+    case WM_SIZE:
+    case WM_MOVE:
+    case WM_SHOW: Relayout(*st); return nullptr;
+    case WM_SETFOCUS:
+      st->cursor = TabOf(*st, st->top);
+      Invalidate(hwnd);
+      return nullptr;
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+      return OnButtonDown(hwnd,
+                          {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))});
+    case WM_BUTTON1UP:
+      return OnButtonUp(hwnd, {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))});
+    case WM_CHAR: return OnChar(hwnd, mp1, mp2);
+    case BKM_INSERTPAGE: return InsertPage(*st, IdFrom(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+    case BKM_DELETEPAGE: return DeletePages(*st, IdFrom(mp1), SHORT1FROMMP(mp2));
+    case BKM_QUERYPAGEID: return QueryPageId(*st, IdFrom(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+    case BKM_QUERYPAGECOUNT: return QueryPageCount(*st, IdFrom(mp1), SHORT1FROMMP(mp2));
+    case BKM_TURNTOPAGE:
+    case BKM_QUERYPAGEDATA:
+    case BKM_SETPAGEDATA:
+    case BKM_QUERYPAGEWINDOWHWND:
+    case BKM_QUERYPAGESTYLE: return OnPageMessage(*st, msg, mp1, mp2);
+    case BKM_SETPAGEWINDOWHWND: return SetPageWindow(*st, IdFrom(mp1), HWNDFROMMP(mp2));
+    case BKM_SETTABTEXT: return SetText(*st, IdFrom(mp1), static_cast<PCSZ>(mp2), &Page::tabText);
+    case BKM_SETSTATUSLINETEXT: return SetText(*st, IdFrom(mp1), static_cast<PCSZ>(mp2), &Page::statusText);
+    case BKM_QUERYTABTEXT: return QueryText(*st, IdFrom(mp1), static_cast<PBOOKTEXT>(mp2), &Page::tabText);
+    case BKM_QUERYSTATUSLINETEXT:
+      return QueryText(*st, IdFrom(mp1), static_cast<PBOOKTEXT>(mp2), &Page::statusText);
+    case BKM_SETDIMENSIONS:
+      return SetDimensions(*st, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), SHORT1FROMMP(mp2));
+    case BKM_SETNOTEBOOKCOLORS: return SetColours(*st, static_cast<LONG>(LONGFROMMP(mp1)), SHORT1FROMMP(mp2));
+    case BKM_CALCPAGERECT: return CalcPageRect(*st, static_cast<PRECTL>(mp1), SHORT1FROMMP(mp2) != FALSE);
+    case BKM_INVALIDATETABS: Invalidate(hwnd); return Done();
+    default: return DefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+}  // namespace notebook
+
+void RegisterNotebookClass() {
+  RegisterPredefinedClass(0xFFFF0028, "WC_NOTEBOOK", notebook::NotebookProc, CS_SIZEREDRAW);
+}
+
+}  // namespace pm

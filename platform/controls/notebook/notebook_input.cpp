@@ -1,0 +1,192 @@
+// The notebook's mouse and keyboard.
+#include <string_view>
+
+#include "controls/notebook/notebook_state.h"
+#include "harness/utf8.h"
+#include "win/wm.h"
+
+namespace pm::notebook {
+
+namespace {
+
+using Part = Hit::Part;
+
+char32_t Folded(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+// The character after the "~" of a tab text, folded; 0 when there is none.
+char32_t MnemonicOf(std::string_view text) {
+  const size_t tilde = text.find('~');
+  if (tilde == std::string_view::npos || tilde + 1 >= text.size()) return 0;
+  return Folded(DecodeUtf8(text, tilde + 1).code);
+}
+
+// The page of the first shown tab whose mnemonic is `c`, majors before minors.
+PageId MnemonicPage(const NotebookState& st, char32_t c) {
+  const Layout layout = LayoutOf(st);
+  auto search = [&](const TabStrip& strip, auto pageAt) -> PageId {
+    for (size_t i = 0; i < strip.tabs.size(); ++i) {
+      const PageId id = pageAt(st, strip.first + static_cast<int32_t>(i));
+      if (const Page* page = st.pages.find(id); page && MnemonicOf(page->tabText) == Folded(c)) return id;
+    }
+    return 0;
+  };
+  if (const PageId id = search(layout.major, MajorTabPage)) return id;
+  return search(layout.minor, MinorTabPage);
+}
+
+// The page a page button leads to: one page back or forward in page order.
+PageId ButtonTarget(const NotebookState& st, Part button) {
+  if (!st.top) return 0;
+  return button == Part::PrevButton ? st.pages.prev(st.top) : st.pages.next(st.top);
+}
+
+void FocusIntoPage(const NotebookState& st) {
+  const Page* page = st.pages.find(st.top);
+  const Window* window = page ? Find(page->window) : nullptr;
+  if (!window) return;
+  for (const HWND child : window->children)
+    if (const Window* c = Find(child); c && (c->style & WS_TABSTOP) && IsVisible(child) && IsEnabled(child)) {
+      SetFocus(child);
+      return;
+    }
+  SetFocus(window->hwnd);
+}
+
+void MoveCursor(NotebookState& st, bool forward) {
+  const PageId cursor = st.pages.contains(st.cursor) ? st.cursor : TabOf(st, st.top);
+  const Page* page = st.pages.find(cursor);
+  if (!page) return;
+  PageId next = 0;
+  if (page->kind() == TabKind::Major)
+    next = forward ? st.pages.next(cursor, Filter::Major) : st.pages.prev(cursor, Filter::Major);
+  else if (page->kind() == TabKind::Minor)
+    next = st.pages.minorNeighbour(cursor, forward);
+  if (!next) return;
+  st.cursor = next;
+  Reveal(st, next);
+  Invalidate(st.hwnd);
+}
+
+enum class Action {
+  Pass,
+  TurnNext,
+  TurnPrev,
+  TurnFirst,
+  TurnLast,
+  TurnToCursor,
+  TurnToMnemonic,
+  CursorBack,
+  CursorForward,
+  FocusNotebook,
+  FocusPage
+};
+
+// What a key does. Alt+PageDown / Alt+PageUp work from anywhere in the notebook (keys
+// come here from its page windows too); the rest only while the notebook has the focus.
+Action ActionOf(USHORT fs, USHORT vk, char32_t chr, bool focused, const NotebookState& st) {
+  const bool alt = fs & KC_ALT, ctrl = fs & KC_CTRL;
+  const bool virtualKey = fs & KC_VIRTUALKEY;
+  if (virtualKey && alt && !ctrl) {
+    if (vk == VK_PAGEDOWN) return Action::TurnNext;
+    if (vk == VK_PAGEUP) return Action::TurnPrev;
+    if (vk == VK_UP && !focused) return Action::FocusNotebook;
+    if (vk == VK_DOWN && focused) return Action::FocusPage;
+  }
+  if (!focused || ctrl) return Action::Pass;
+  if (virtualKey && !alt) {
+    switch (vk) {
+      case VK_UP:
+      case VK_LEFT: return Action::CursorBack;
+      case VK_DOWN:
+      case VK_RIGHT: return Action::CursorForward;
+      case VK_NEWLINE:
+      case VK_ENTER:
+      case VK_SPACE: return Action::TurnToCursor;
+      case VK_HOME: return Action::TurnFirst;
+      case VK_END: return Action::TurnLast;
+      default: break;
+    }
+  }
+  if ((fs & KC_CHAR) && chr > ' ' && MnemonicPage(st, chr)) return Action::TurnToMnemonic;
+  return Action::Pass;
+}
+
+}  // namespace
+
+MRESULT OnButtonDown(HWND hwnd, Point p) {
+  NotebookState* st = State<NotebookState>(hwnd);
+  const Layout layout = LayoutOf(*st);
+  const Hit hit = HitTest(layout, p);
+  switch (hit.part) {
+    case Part::MajorTab:
+    case Part::MinorTab: {
+      const PageId id =
+          hit.part == Part::MajorTab ? MajorTabPage(*st, hit.index) : MinorTabPage(*st, hit.index);
+      SetFocus(hwnd);
+      TurnTo(hwnd, id);
+      break;
+    }
+    case Part::PrevButton:
+    case Part::NextButton:
+      if (!ButtonTarget(*st, hit.part)) break;
+      st->pressed = hit.part;
+      SetCapture(hwnd);
+      Invalidate(hwnd);
+      break;
+    case Part::MajorBack: st->majorFirst = layout.major.first - 1; break;
+    case Part::MajorForward: st->majorFirst = layout.major.first + 1; break;
+    case Part::MinorBack: st->minorFirst = layout.minor.first - 1; break;
+    case Part::MinorForward: st->minorFirst = layout.minor.first + 1; break;
+    case Part::Nothing: break;
+  }
+  if (hit.part == Part::MajorBack || hit.part == Part::MajorForward || hit.part == Part::MinorBack ||
+      hit.part == Part::MinorForward)
+    Invalidate(hwnd);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT OnButtonUp(HWND hwnd, Point p) {
+  NotebookState* st = State<NotebookState>(hwnd);
+  const Part pressed = st->pressed;
+  if (pressed == Part::Nothing) return MRFROMLONG(TRUE);
+  st->pressed = Part::Nothing;
+  SetCapture(0);
+  Invalidate(hwnd);
+  if (HitTest(LayoutOf(*st), p).part == pressed)
+    if (const PageId target = ButtonTarget(*st, pressed)) TurnTo(hwnd, target);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  NotebookState* st = State<NotebookState>(hwnd);
+  const USHORT fs = SHORT1FROMMP(mp1);
+  const char32_t chr = SHORT1FROMMP(mp2);
+  const USHORT vk = SHORT2FROMMP(mp2);
+  const Action action = ActionOf(fs, vk, chr, Focus() == hwnd, *st);
+  if (action == Action::Pass) return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  if (fs & KC_KEYUP) return MRFROMLONG(TRUE);
+  switch (action) {
+    case Action::TurnNext:
+    case Action::TurnPrev:
+      if (const PageId id = action == Action::TurnNext ? st->pages.next(st->top) : st->pages.prev(st->top))
+        TurnTo(hwnd, id);
+      break;
+    case Action::TurnFirst:
+    case Action::TurnLast:
+      if (const PageId id = action == Action::TurnFirst ? st->pages.first() : st->pages.last())
+        TurnTo(hwnd, id);
+      break;
+    case Action::TurnToCursor:
+      if (st->pages.contains(st->cursor)) TurnTo(hwnd, st->cursor);
+      break;
+    case Action::TurnToMnemonic: TurnTo(hwnd, MnemonicPage(*st, chr)); break;
+    case Action::CursorBack:
+    case Action::CursorForward: MoveCursor(*st, action == Action::CursorForward); break;
+    case Action::FocusNotebook: SetFocus(hwnd); break;
+    case Action::FocusPage: FocusIntoPage(*st); break;
+    case Action::Pass: break;
+  }
+  return MRFROMLONG(TRUE);
+}
+
+}  // namespace pm::notebook

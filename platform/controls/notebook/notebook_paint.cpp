@@ -1,0 +1,172 @@
+// Drawing the notebook: back to front, so that the top page and its tabs cover what is
+// behind them. Only the tabs that are shown are visited.
+#include <algorithm>
+
+#include "controls/notebook/notebook_state.h"
+#include "gpi/painter.h"
+#include "gpi/style.h"
+#include "win/wm.h"
+
+namespace pm::notebook {
+
+namespace {
+
+using style::Direction;
+
+constexpr int32_t kHoleSize = 5;
+constexpr double kCoilWidth = 2.0;
+constexpr Rgb kCoil{64, 64, 64};
+constexpr Rgb kCoilShine{160, 160, 160};
+
+void DrawSheet(Painter& p, const Rect& r, Rgb fill) {
+  p.fill(r, fill);
+  p.frame(r, palette::kOutline);
+}
+
+// A major tab reaches left to the page's right edge; a minor tab up to its bottom edge.
+// The part next to the page lies under the back pages for tabs behind; the front tab is
+// drawn over them, joined to the page in the page colour.
+Rect MajorBridge(const Rect& tab, const Rect& page) {
+  return {page.right() - 1, tab.y, tab.x - page.right() + 1, tab.cy};
+}
+Rect MinorBridge(const Rect& tab, const Rect& page) {
+  return {tab.x, tab.top(), tab.cx, page.y - tab.top() + 1};
+}
+
+void DrawBridge(Painter& p, const Rect& bridge, bool vertical, Rgb fill) {
+  if (bridge.empty()) return;
+  p.fill(bridge, fill);
+  if (vertical) {
+    p.vline(bridge.x, bridge.y, bridge.top() - 1, palette::kOutline);
+    p.vline(bridge.right() - 1, bridge.y, bridge.top() - 1, palette::kOutline);
+  } else {
+    p.hline(bridge.x, bridge.right() - 1, bridge.y, palette::kOutline);
+    p.hline(bridge.x, bridge.right() - 1, bridge.top() - 1, palette::kOutline);
+  }
+}
+
+struct TabPaint {
+  const TabStrip& strip;
+  bool major;
+  PageId (*pageAt)(const NotebookState&, int32_t);
+  Rgb colour;
+};
+
+class NotebookPainter {
+ public:
+  NotebookPainter(Painter& p, const NotebookState& st)
+      : p_(p),
+        st_(st),
+        layout_(LayoutOf(st)),
+        focused_(Focus() == st.hwnd),
+        rounded_(Style() & BKS_ROUNDEDTABS) {}
+
+  void draw() {
+    p_.fill(WindowRect(st_.hwnd), palette::kFace);
+    const TabPaint major{layout_.major, true, MajorTabPage, st_.majorColour};
+    const TabPaint minor{layout_.minor, false, MinorTabPage, st_.minorColour};
+    const PageId frontMajor = st_.pages.sectionHead(st_.top);
+    tabs(major, frontMajor, false);
+    tabs(minor, st_.top, false);
+    for (auto it = layout_.backPages.rbegin(); it != layout_.backPages.rend(); ++it)
+      DrawSheet(p_, *it, st_.pageColour);
+    DrawSheet(p_, layout_.page, st_.pageColour);
+    tabs(major, frontMajor, true);
+    tabs(minor, st_.top, true);
+    binding();
+    statusLine();
+    scrollArrows();
+  }
+
+ private:
+  ULONG Style() const {
+    const Window* w = Find(st_.hwnd);
+    return w ? w->style : 0;
+  }
+
+  // The tabs behind (front == false) or the one front tab (front == true).
+  void tabs(const TabPaint& t, PageId frontPage, bool front) {
+    for (size_t i = 0; i < t.strip.tabs.size(); ++i) {
+      const PageId id = t.pageAt(st_, t.strip.first + static_cast<int32_t>(i));
+      if ((id == frontPage) != front) continue;
+      const Page* page = st_.pages.find(id);
+      if (!page) continue;
+      const Rect& r = t.strip.tabs[i];
+      const Rgb face = front ? st_.pageColour : t.colour;
+      const Rect bridge = t.major ? MajorBridge(r, layout_.page) : MinorBridge(r, layout_.page);
+      DrawBridge(p_, bridge, !t.major, face);
+      style::Tab(p_, r, t.major ? Direction::Right : Direction::Down, rounded_, true, face, page->tabText,
+                 focused_ && id == st_.cursor);
+      if (front) openIntoPage(bridge, t.major, face);
+    }
+  }
+
+  // The page's outline gives way where the front tab joins it.
+  void openIntoPage(const Rect& bridge, bool major, Rgb face) {
+    if (major)
+      p_.vline(layout_.page.right() - 1, bridge.y + 1, bridge.top() - 2, face);
+    else
+      p_.hline(bridge.x + 1, bridge.right() - 2, layout_.page.y, face);
+  }
+
+  void binding() {
+    const Rect& b = layout_.binding;
+    const Rect& page = layout_.page;
+    if (b.empty() || page.empty()) return;
+    if (!(Style() & BKS_SPIRALBIND)) {
+      p_.fill({page.x, page.y, kHoleSize, page.cy}, palette::kDark);
+      return;
+    }
+    const int32_t holeX = page.x + kHoleInset;
+    for (const int32_t y : CoilCentres(b)) {
+      const Rect hole{holeX - kHoleSize / 2, y - kHoleSize / 2, kHoleSize, kHoleSize};
+      p_.ellipse(hole, palette::kFace, palette::kDark, true, true);
+      // The coil leaves the hole, wraps round the page's edge and comes back from behind.
+      const double radius = holeX - b.x - 2;
+      const Point centre{holeX - static_cast<int32_t>(radius), y + 2};
+      p_.arc(centre, radius, -10, 130, kCoil, kCoilWidth);
+      p_.arc(centre, radius - 1, 20, 100, kCoilShine, 1.0);
+    }
+  }
+
+  void statusLine() {
+    const Page* top = st_.pages.find(st_.top);
+    if (top && (top->style & BKA_STATUSTEXTON) && !layout_.status.empty()) {
+      const ULONG s = Style();
+      const uint32_t align = (s & BKS_STATUSTEXTCENTER)  ? DT_CENTER
+                             : (s & BKS_STATUSTEXTRIGHT) ? DT_RIGHT
+                                                         : DT_LEFT;
+      p_.textIn(layout_.status, top->statusText, palette::kText, align | DT_VCENTER);
+    }
+    const bool hasPrev = st_.top && st_.pages.prev(st_.top), hasNext = st_.top && st_.pages.next(st_.top);
+    style::ArrowButton(p_, layout_.prevButton, Direction::Left, st_.pressed == Hit::Part::PrevButton,
+                       hasPrev);
+    style::ArrowButton(p_, layout_.nextButton, Direction::Right, st_.pressed == Hit::Part::NextButton,
+                       hasNext);
+  }
+
+  void scrollArrows() {
+    auto arrows = [&](const TabStrip& strip, Direction back, Direction forward) {
+      if (!strip.scrolls()) return;
+      style::ArrowButton(p_, strip.back, back, false, strip.first > 0);
+      style::ArrowButton(p_, strip.forward, forward, false, strip.first + strip.shown() < strip.count);
+    };
+    arrows(layout_.major, Direction::Up, Direction::Down);
+    arrows(layout_.minor, Direction::Left, Direction::Right);
+  }
+
+  Painter& p_;
+  const NotebookState& st_;
+  const Layout layout_;
+  const bool focused_;
+  const bool rounded_;
+};
+
+}  // namespace
+
+void Paint(const NotebookState& st) {
+  PaintSession ps(st.hwnd);
+  NotebookPainter(ps.painter(), st).draw();
+}
+
+}  // namespace pm::notebook

@@ -1,0 +1,61 @@
+// The notebook's state, and what its procedure, input handling, painting and dump share.
+#pragma once
+
+#include <os2.h>
+
+#include "controls/notebook/notebook_geometry.h"
+#include "controls/notebook/notebook_pages.h"
+#include "gpi/palette.h"
+#include "win/window.h"
+
+namespace pm::notebook {
+
+struct NotebookState final : ControlState {
+  HWND hwnd = 0;
+  PageList pages;
+  PageId top = 0;     // the page on top; 0 only while there are no pages
+  PageId cursor = 0;  // the tab with the dotted cursor while the notebook has the focus
+  Size majorTab = kDefaultMajorTab;
+  Size minorTab = kDefaultMinorTab;
+  Size pageButton = kDefaultPageButton;
+  Rgb pageColour = palette::kPage;
+  Rgb majorColour = palette::kFace;
+  Rgb minorColour = palette::kFace;
+  int32_t majorFirst = 0;                  // the first major tab shown, as scrolled
+  int32_t minorFirst = 0;                  // the same among the minor tabs of the section on top
+  Hit::Part pressed = Hit::Part::Nothing;  // the page button held down
+
+  void dump(JsonWriter& json) const override;
+};
+
+// The layout as the notebook stands now.
+Layout LayoutOf(const NotebookState& st);
+// The page of the tab with index `index` in the major strip / in the minor strip of the
+// section on top; 0 when there is none.
+PageId MajorTabPage(const NotebookState& st, int32_t index);
+PageId MinorTabPage(const NotebookState& st, int32_t index);
+// The tab a page is shown by: its own, or for a page without one its section's major tab.
+PageId TabOf(const NotebookState& st, PageId id);
+// The index of the page's tab in its strip, or -1 when it has no tab there.
+int32_t MajorIndex(const NotebookState& st, PageId id);
+int32_t MinorIndex(const NotebookState& st, PageId id);
+
+// Puts the top page's window where it belongs: moved and sized to the page rectangle
+// (for pages inserted with BKA_AUTOPAGESIZE), shown above the notebook while the
+// notebook is visible, hidden while it is not.
+void PlaceTopWindow(const NotebookState& st);
+// Hides a page window that leaves the top; a focus inside it moves to the notebook.
+void HidePageWindow(HWND hwnd, HWND window);
+
+// Brings a page to the top and tells the owner with BKN_PAGESELECTED, also when it was
+// on top already. The owner may turn again, or destroy the notebook, from inside.
+void TurnTo(HWND hwnd, PageId id);
+// Scrolls the tab strips so that the page's tab is shown.
+void Reveal(NotebookState& st, PageId id);
+
+void Paint(const NotebookState& st);
+MRESULT OnButtonDown(HWND hwnd, Point p);
+MRESULT OnButtonUp(HWND hwnd, Point p);
+MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2);
+
+}  // namespace pm::notebook

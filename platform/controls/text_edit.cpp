@@ -1,0 +1,141 @@
+#include "controls/text_edit.h"
+
+#include <algorithm>
+
+#include "controls/control_input.h"
+#include "harness/utf8.h"
+
+namespace pm::edit {
+
+namespace {
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+}  // namespace
+
+size_t NextChar(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return text.size();
+  return pos + DecodeUtf8(text, pos).length;
+}
+
+size_t PrevChar(std::string_view text, size_t pos) {
+  pos = std::min(pos, text.size());
+  if (pos == 0) return 0;
+  // The lead byte within the last four, if it decodes to exactly the bytes up to pos;
+  // otherwise the byte before pos stands alone (as forward decoding treats it).
+  size_t lead = pos - 1;
+  while (lead > 0 && pos - lead < 4 && IsContinuation(text[lead])) --lead;
+  return DecodeUtf8(text, lead).length == pos - lead ? lead : pos - 1;
+}
+
+size_t CharBoundary(std::string_view text, size_t pos) {
+  pos = std::min(pos, text.size());
+  size_t lead = pos;
+  while (lead > 0 && pos - lead < 3 && lead < text.size() && IsContinuation(text[lead])) --lead;
+  return lead < pos && NextChar(text, lead) > pos ? lead : pos;
+}
+
+size_t CharCount(std::string_view text) {
+  size_t count = 0;
+  for (size_t pos = 0; pos < text.size(); pos = NextChar(text, pos)) ++count;
+  return count;
+}
+
+size_t ByteOfChar(std::string_view text, size_t index) {
+  size_t pos = 0;
+  for (; index > 0 && pos < text.size(); --index) pos = NextChar(text, pos);
+  return pos;
+}
+
+size_t CharOfByte(std::string_view text, size_t byte) {
+  size_t count = 0;
+  for (size_t pos = 0; pos < std::min(byte, text.size()); pos = NextChar(text, pos)) ++count;
+  return count;
+}
+
+size_t PrevWordStart(std::string_view text, size_t pos) {
+  pos = std::min(pos, text.size());
+  while (pos > 0 && IsBlank(text[pos - 1])) --pos;
+  while (pos > 0 && !IsBlank(text[pos - 1])) pos = PrevChar(text, pos);
+  return pos;
+}
+
+size_t NextWordStart(std::string_view text, size_t pos) {
+  while (pos < text.size() && !IsBlank(text[pos])) pos = NextChar(text, pos);
+  while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  return pos;
+}
+
+std::pair<size_t, size_t> WordAround(std::string_view text, size_t pos) {
+  pos = std::min(pos, text.size());
+  if (text.empty()) return {0, 0};
+  // At the end of the text (or of a line) the word is the one just before.
+  const size_t at = pos == text.size() || text[pos] == '\n' ? PrevChar(text, pos) : pos;
+  if (text[at] == '\n') return {pos, pos};
+  const bool blank = IsBlank(text[at]);
+  size_t first = at, second = NextChar(text, at);
+  auto same = [&](char c) { return c != '\n' && IsBlank(c) == blank; };
+  while (first > 0 && same(text[first - 1])) first = PrevChar(text, first);
+  while (second < text.size() && same(text[second])) second = NextChar(text, second);
+  return {first, second};
+}
+
+Replaced ReplaceWithin(std::string& text, size_t from, size_t to, std::string_view insert, size_t limit) {
+  from = std::min(from, text.size());
+  to = std::clamp(to, from, text.size());
+  const size_t kept = CharCount(text) - CharCount(std::string_view(text).substr(from, to - from));
+  const size_t room = limit > kept ? limit - kept : 0;
+  const size_t take = ByteOfChar(insert, room);
+  text.replace(from, to - from, insert.substr(0, take));
+  return {take, take == insert.size()};
+}
+
+EditKey ReadKey(MPARAM mp1, MPARAM mp2) {
+  const KeyStroke stroke = KeyOf(mp1, mp2);
+  EditKey key;
+  key.shift = stroke.shift();
+  key.ctrl = (stroke.flags & KC_CTRL) != 0;
+  key.up = stroke.up();
+  if (stroke.flags & KC_ALT) return key;
+  if (stroke.flags & KC_VIRTUALKEY) {
+    switch (stroke.vk) {
+      case VK_LEFT: key.action = Action::Left; return key;
+      case VK_RIGHT: key.action = Action::Right; return key;
+      case VK_UP: key.action = Action::Up; return key;
+      case VK_DOWN: key.action = Action::Down; return key;
+      case VK_HOME: key.action = Action::Home; return key;
+      case VK_END: key.action = Action::End; return key;
+      case VK_PAGEUP: key.action = Action::PageUp; return key;
+      case VK_PAGEDOWN: key.action = Action::PageDown; return key;
+      case VK_BACKSPACE: key.action = Action::Backspace; return key;
+      case VK_DELETE: key.action = key.shift ? Action::Cut : Action::Delete; return key;
+      case VK_INSERT:
+        key.action = key.shift ? Action::Paste : key.ctrl ? Action::Copy : Action::ToggleInsert;
+        return key;
+      case VK_NEWLINE:
+      case VK_ENTER: key.action = Action::NewLine; return key;
+      case VK_SPACE: break;  // typed as a character below
+      default: return key;
+    }
+  }
+  const char32_t chr = stroke.chr;
+  if (!(stroke.flags & KC_CHAR) || chr < 0x20 || chr == 0x7F) return key;
+  if (key.ctrl) {
+    switch (chr) {
+      case 'x':
+      case 'X': key.action = Action::Cut; break;
+      case 'c':
+      case 'C': key.action = Action::Copy; break;
+      case 'v':
+      case 'V': key.action = Action::Paste; break;
+      default: break;
+    }
+    return key;
+  }
+  key.action = Action::Type;
+  key.chr = chr;
+  return key;
+}
+
+}  // namespace pm::edit

@@ -1,0 +1,76 @@
+// What the entry field and the MLE share: stepping through UTF-8 text by whole
+// characters, replacing a range under a character limit, and reading the editing
+// keys out of WM_CHAR.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <os2.h>
+
+namespace pm::edit {
+
+// The caret blinks by this timer while the control has the focus.
+inline constexpr ULONG kCaretTimer = 0x7E01;
+inline constexpr ULONG kCaretBlinkMs = 500;
+
+// Byte offsets of the character boundary after / before `pos` (clamped to the text).
+size_t NextChar(std::string_view text, size_t pos);
+size_t PrevChar(std::string_view text, size_t pos);
+size_t CharCount(std::string_view text);
+// `pos` moved back to the start of the character it falls in (clamped to the text).
+size_t CharBoundary(std::string_view text, size_t pos);
+// Byte offset of character `index`, or the text's length past its end.
+size_t ByteOfChar(std::string_view text, size_t index);
+size_t CharOfByte(std::string_view text, size_t byte);
+
+// Word boundaries for Ctrl+arrows: the start of the previous word / of the next one.
+size_t PrevWordStart(std::string_view text, size_t pos);
+size_t NextWordStart(std::string_view text, size_t pos);
+// The word (or run of spaces) around pos, as [first, second), for a double click.
+std::pair<size_t, size_t> WordAround(std::string_view text, size_t pos);
+
+struct Replaced {
+  size_t inserted = 0;  // bytes of `insert` that went in
+  bool fit = true;      // false when the limit cut `insert` short
+};
+// Replaces text[from, to) with as much of `insert` as keeps the text within `limit`
+// characters (whole characters only).
+Replaced ReplaceWithin(std::string& text, size_t from, size_t to, std::string_view insert, size_t limit);
+
+enum class Action {
+  None,  // not an editing key: it goes on to the default processing
+  Type,  // the character `chr`
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Backspace,
+  Delete,
+  ToggleInsert,
+  Cut,
+  Copy,
+  Paste,
+  NewLine,
+};
+
+struct EditKey {
+  Action action = Action::None;
+  char32_t chr = 0;
+  bool shift = false;
+  bool ctrl = false;
+  bool up = false;  // the key's release
+};
+
+// Reads WM_CHAR's parameters. Alt keys, Tab, Escape and Ctrl+letters other than the
+// clipboard's are Action::None. Ctrl+X/C/V and Shift+Delete, Ctrl+Insert, Shift+Insert
+// are the clipboard keys.
+EditKey ReadKey(MPARAM mp1, MPARAM mp2);
+
+}  // namespace pm::edit

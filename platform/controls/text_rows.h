@@ -1,0 +1,31 @@
+// Rows of text in a white view, as the list box shows its items and the container
+// its records: one row per entry from the top, the selected one in the selection
+// colours. Geometry as plain functions so painting and hit-testing agree.
+#pragma once
+
+#include <string_view>
+
+#include "gpi/geometry.h"
+
+namespace pm {
+class Painter;
+}
+
+namespace pm::rows {
+
+int32_t RowHeight();
+// Whole rows that fit in a view this high (at least one).
+int FullRows(int32_t viewHeight);
+// Row `index` of a view whose first shown row is `top`.
+Rect RowRect(const Rect& view, int top, int index);
+// The row under p (may be past the last entry), or -1 when p is outside the view.
+int RowAt(const Rect& view, int top, Point p);
+// The top row that keeps `top` as far as possible while `index` shows whole.
+int TopToReveal(int top, int index, int visible);
+// `top` within 0 .. count - visible.
+int ClampTop(int top, int count, int visible);
+void PaintRow(Painter& p, const Rect& row, std::string_view text, bool selected);
+// The dotted keyboard cursor round a row, light on a selected one so that it shows.
+void PaintCursor(Painter& p, const Rect& row, bool selected);
+
+}  // namespace pm::rows

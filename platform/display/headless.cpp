@@ -1,0 +1,41 @@
+// The headless backend: the desktop is an image in memory; nothing is shown and
+// input comes only from the script.
+#include <cairo.h>
+
+#include <chrono>
+#include <thread>
+
+#include "display/display.h"
+
+namespace pm {
+
+namespace {
+
+class HeadlessDisplay final : public Display {
+ public:
+  HeadlessDisplay(int width, int height)
+      : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), width_(width), height_(height) {}
+  ~HeadlessDisplay() override { cairo_surface_destroy(surface_); }
+
+  cairo_surface_t* surface() override { return surface_; }
+  Rect size() const override { return {0, 0, width_, height_}; }
+  void present(const Rect&) override { cairo_surface_flush(surface_); }
+  // Nothing can arrive; a wait for a timer or a script pause just sleeps.
+  std::vector<InputEvent> wait(int timeoutMs) override {
+    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    return {};
+  }
+
+ private:
+  cairo_surface_t* surface_;
+  int width_;
+  int height_;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height) {
+  return std::make_unique<HeadlessDisplay>(width, height);
+}
+
+}  // namespace pm

@@ -1,0 +1,27 @@
+// The atoms the backend speaks: window-manager hints, protocols and selections.
+#pragma once
+
+#include <xcb/xcb.h>
+
+namespace pm::x11 {
+
+struct Atoms {
+  xcb_atom_t wmProtocols = XCB_NONE;
+  xcb_atom_t wmDeleteWindow = XCB_NONE;
+  xcb_atom_t netWmPing = XCB_NONE;
+  xcb_atom_t netWmName = XCB_NONE;
+  xcb_atom_t netWmIcon = XCB_NONE;
+  xcb_atom_t netWmPid = XCB_NONE;
+  xcb_atom_t utf8String = XCB_NONE;
+  xcb_atom_t clipboard = XCB_NONE;
+  xcb_atom_t targets = XCB_NONE;
+  xcb_atom_t text = XCB_NONE;
+  xcb_atom_t timestamp = XCB_NONE;
+  xcb_atom_t incr = XCB_NONE;
+  xcb_atom_t transfer = XCB_NONE;  // our window's property that selection owners answer into
+
+  // One round trip for all of them.
+  static Atoms Intern(xcb_connection_t* c);
+};
+
+}  // namespace pm::x11

@@ -1,0 +1,188 @@
+#include "display/x11_clipboard.h"
+
+#include <array>
+#include <chrono>
+#include <cstring>
+
+#include "display/x11_connection.h"
+#include "display/x11_text.h"
+
+namespace pm::x11 {
+namespace {
+
+// How long an owner has to answer (and, for long texts, to send each further part).
+constexpr auto kAnswerTime = std::chrono::seconds(1);
+// A text sent in parts may not grow past this.
+constexpr size_t kMaxTextBytes = size_t{64} << 20;
+// The fields of ChangeProperty around its data, with the BIG-REQUESTS length.
+constexpr size_t kChangePropertyHeader = 28;
+
+size_t MaxPropertyBytes(xcb_connection_t* c) {
+  return static_cast<size_t>(xcb_get_maximum_request_length(c)) * 4 - kChangePropertyHeader;
+}
+
+void ReplaceProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                     uint8_t format, size_t count, const void* data) {
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, format, static_cast<uint32_t>(count),
+                      data);
+}
+
+}  // namespace
+
+xcb_timestamp_t Clipboard::serverTime() {
+  xcb_connection_t* c = conn_.get();
+  // Appending nothing to a property changes nothing but tells us the time.
+  xcb_change_property(c, XCB_PROP_MODE_APPEND, window_, atoms_.transfer, XCB_ATOM_STRING, 8, 0, nullptr);
+  const Event e = conn_.waitFor(
+      [&](const xcb_generic_event_t& e) {
+        if (EventType(e) != XCB_PROPERTY_NOTIFY) return false;
+        const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+        return p.window == window_ && p.atom == atoms_.transfer && p.state == XCB_PROPERTY_NEW_VALUE;
+      },
+      Clock::now() + kAnswerTime);
+  xcb_delete_property(c, window_, atoms_.transfer);
+  if (!e) return conn_.time();
+  const xcb_timestamp_t time = reinterpret_cast<const xcb_property_notify_event_t&>(*e).time;
+  conn_.noteTime(time);
+  return time;
+}
+
+void Clipboard::set(const std::string& utf8) {
+  xcb_connection_t* c = conn_.get();
+  ownedSince_ = serverTime();
+  xcb_set_selection_owner(c, window_, atoms_.clipboard, ownedSince_);
+  const Reply<xcb_get_selection_owner_reply_t> owner(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atoms_.clipboard), nullptr));
+  owned_ = owner && owner->owner == window_;
+  text_ = owned_ ? ValidUtf8(utf8) : std::string();
+}
+
+std::string Clipboard::get() {
+  if (owned_) return text_;
+  xcb_connection_t* c = conn_.get();
+  const Reply<xcb_get_selection_owner_reply_t> owner(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atoms_.clipboard), nullptr));
+  if (!owner || owner->owner == XCB_NONE) return {};
+  // Older owners may offer only Latin-1; one that does not answer at all is not asked twice.
+  for (const xcb_atom_t target : {atoms_.utf8String, xcb_atom_t{XCB_ATOM_STRING}}) {
+    const auto answer = fetch(target);
+    if (!answer) return {};
+    if (answer->type == atoms_.utf8String) return ValidUtf8(answer->bytes);
+    if (answer->type == XCB_ATOM_STRING) return Latin1ToUtf8(answer->bytes);
+  }
+  return {};
+}
+
+std::optional<Clipboard::Property> Clipboard::fetch(xcb_atom_t target) {
+  xcb_connection_t* c = conn_.get();
+  xcb_convert_selection(c, window_, atoms_.clipboard, target, atoms_.transfer, serverTime());
+  const Event e = conn_.waitFor(
+      [&](const xcb_generic_event_t& e) {
+        if (EventType(e) != XCB_SELECTION_NOTIFY) return false;
+        const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(e);
+        return n.requestor == window_ && n.selection == atoms_.clipboard && n.target == target;
+      },
+      Clock::now() + kAnswerTime);
+  if (!e) return std::nullopt;
+  if (reinterpret_cast<const xcb_selection_notify_event_t&>(*e).property == XCB_NONE) return Property{};
+  auto answer = takeTransfer();
+  if (answer && answer->type == atoms_.incr) return readIncrementally();
+  return answer;
+}
+
+std::optional<Clipboard::Property> Clipboard::takeTransfer() {
+  xcb_connection_t* c = conn_.get();
+  const auto cookie =
+      xcb_get_property(c, 1, window_, atoms_.transfer, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTextBytes / 4);
+  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+  if (!reply || reply->type == XCB_NONE) return std::nullopt;
+  const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  return Property{reply->type,
+                  std::string(data, static_cast<size_t>(xcb_get_property_value_length(reply.get())))};
+}
+
+// The owner sends a long text in parts: each time we delete the property it writes
+// the next one, and an empty part ends the text.
+std::optional<Clipboard::Property> Clipboard::readIncrementally() {
+  Property whole;
+  for (;;) {
+    const Event e = conn_.waitFor(
+        [&](const xcb_generic_event_t& e) {
+          if (EventType(e) != XCB_PROPERTY_NOTIFY) return false;
+          const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+          return p.window == window_ && p.atom == atoms_.transfer && p.state == XCB_PROPERTY_NEW_VALUE;
+        },
+        Clock::now() + kAnswerTime);
+    if (!e) return std::nullopt;
+    auto part = takeTransfer();
+    if (!part) return std::nullopt;
+    if (part->bytes.empty()) return whole;
+    if (whole.bytes.size() + part->bytes.size() > kMaxTextBytes) return std::nullopt;
+    whole.type = part->type;
+    whole.bytes += part->bytes;
+  }
+}
+
+bool Clipboard::handle(const xcb_generic_event_t& e) {
+  switch (EventType(e)) {
+    case XCB_SELECTION_REQUEST:
+      answer(reinterpret_cast<const xcb_selection_request_event_t&>(e));
+      return true;
+    case XCB_SELECTION_CLEAR: {
+      const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(e);
+      if (clear.selection == atoms_.clipboard && clear.owner == window_) {
+        owned_ = false;
+        text_.clear();
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void Clipboard::answer(const xcb_selection_request_event_t& request) {
+  xcb_selection_notify_event_t notify{};
+  notify.response_type = XCB_SELECTION_NOTIFY;
+  notify.time = request.time;
+  notify.requestor = request.requestor;
+  notify.selection = request.selection;
+  notify.target = request.target;
+  // Obsolete clients name no property; the target then serves as one.
+  const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
+  if (owned_ && request.selection == atoms_.clipboard && store(request.requestor, property, request.target)) {
+    notify.property = property;
+  }
+  // SendEvent always carries 32 bytes; the notification is shorter.
+  std::array<char, 32> wire{};
+  std::memcpy(wire.data(), &notify, sizeof notify);
+  xcb_send_event(conn_.get(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, wire.data());
+  xcb_flush(conn_.get());
+}
+
+bool Clipboard::store(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target) {
+  xcb_connection_t* c = conn_.get();
+  if (target == atoms_.targets) {
+    const std::array<xcb_atom_t, 5> offered{atoms_.targets, atoms_.timestamp, atoms_.utf8String,
+                                            XCB_ATOM_STRING, atoms_.text};
+    ReplaceProperty(c, requestor, property, XCB_ATOM_ATOM, 32, offered.size(), offered.data());
+    return true;
+  }
+  if (target == atoms_.timestamp) {
+    ReplaceProperty(c, requestor, property, XCB_ATOM_INTEGER, 32, 1, &ownedSince_);
+    return true;
+  }
+  xcb_atom_t type;
+  std::string bytes;
+  if (target == atoms_.utf8String) {
+    type = atoms_.utf8String, bytes = text_;
+  } else if (target == XCB_ATOM_STRING || target == atoms_.text) {
+    type = XCB_ATOM_STRING, bytes = Utf8ToLatin1(text_);
+  } else {
+    return false;
+  }
+  if (bytes.size() > MaxPropertyBytes(c)) return false;
+  ReplaceProperty(c, requestor, property, type, 8, bytes.size(), bytes.data());
+  return true;
+}
+
+}  // namespace pm::x11

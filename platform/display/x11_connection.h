@@ -1,0 +1,73 @@
+// The connection to the X server, and the events read from it while waiting for
+// something else (a selection answer) that are handled later, in order.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <xcb/xcb.h>
+
+namespace pm::x11 {
+
+// XCB replies and events are malloc'ed by XCB and freed by the caller.
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+using Event = Reply<xcb_generic_event_t>;
+
+using Clock = std::chrono::steady_clock;
+using Deadline = std::optional<Clock::time_point>;  // nullopt: no limit
+
+// The response type of an event without the "sent by another client" bit.
+inline uint8_t EventType(const xcb_generic_event_t& e) { return e.response_type & 0x7F; }
+
+class Connection {
+ public:
+  // nullptr when the display cannot be opened (DISPLAY unset or unreachable).
+  static std::unique_ptr<Connection> Open();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  xcb_connection_t* get() const { return c_; }
+  const xcb_screen_t& screen() const { return *screen_; }
+  // Whether the server is on this machine, so that shared memory can reach it.
+  bool local() const { return local_; }
+  bool broken() const { return xcb_connection_has_error(c_) != 0; }
+
+  // The next event without blocking: the queued ones first, then what has arrived.
+  Event poll();
+  // Blocks until the server has sent something or the deadline passes; false at the
+  // deadline.
+  bool block(Deadline deadline);
+  // Reads events until one satisfies `wanted` or the deadline passes (nullptr then);
+  // the others are queued for poll().
+  Event waitFor(const std::function<bool(const xcb_generic_event_t&)>& wanted, Deadline deadline);
+  // Waits until the server has handled every request sent so far.
+  void sync();
+
+  // The latest server time seen in an event: selections are owned and asked for at a
+  // real time, not CurrentTime.
+  xcb_timestamp_t time() const { return time_; }
+  void noteTime(xcb_timestamp_t t) {
+    if (t != XCB_CURRENT_TIME) time_ = t;
+  }
+
+ private:
+  Connection(xcb_connection_t* c, const xcb_screen_t* screen, bool local)
+      : c_(c), screen_(screen), local_(local) {}
+
+  xcb_connection_t* c_;
+  const xcb_screen_t* screen_;
+  bool local_;
+  xcb_timestamp_t time_ = XCB_CURRENT_TIME;
+  std::deque<Event> queued_;
+};
+
+}  // namespace pm::x11

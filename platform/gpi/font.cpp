@@ -1,0 +1,301 @@
+// The default font: found through fontconfig, loaded once through Cairo's FreeType
+// backend, measured with the same scaled font that draws it.
+#include "gpi/font.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "harness/utf8.h"
+
+namespace pm {
+
+namespace {
+
+struct Candidate {
+  const char* family;
+  double pixelSize;  // the size at which this family gives a cell of about 6 by 15 pixels
+};
+
+constexpr Candidate kPreferred[] = {{"Liberation Sans", 13.0}, {"DejaVu Sans", 12.0}};
+constexpr Candidate kAnySans{"sans-serif", 13.0};
+
+// When no font can be loaded at all, text still measures with a plausible cell.
+constexpr FontMetrics kNoFontMetrics{12, 3, 15, 6, 12, 13};
+
+struct PatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FontFaceDeleter {
+  void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
+};
+struct FontOptionsDeleter {
+  void operator()(cairo_font_options_t* o) const { cairo_font_options_destroy(o); }
+};
+struct ScaledFontDeleter {
+  void operator()(cairo_scaled_font_t* f) const { cairo_scaled_font_destroy(f); }
+};
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+using FontFacePtr = std::unique_ptr<cairo_font_face_t, FontFaceDeleter>;
+using FontOptionsPtr = std::unique_ptr<cairo_font_options_t, FontOptionsDeleter>;
+using ScaledFontPtr = std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter>;
+
+const FcChar8* FcText(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
+
+bool HasFamily(FcPattern* font, const char* family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+    if (FcStrCmpIgnoreCase(name, FcText(family)) == 0) return true;
+  }
+  return false;
+}
+
+// A pattern naming just the font file fontconfig picks for `family`, so that the
+// host's rendering settings cannot change our metrics; null when `exact` and
+// fontconfig only offers a substitute.
+PatternPtr FindFontFile(const char* family, bool exact) {
+  PatternPtr request(FcPatternCreate());
+  if (!request) return nullptr;
+  FcPatternAddString(request.get(), FC_FAMILY, FcText(family));
+  FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
+  FcDefaultSubstitute(request.get());
+  FcResult result = FcResultNoMatch;
+  PatternPtr match(FcFontMatch(nullptr, request.get(), &result));
+  if (!match || (exact && !HasFamily(match.get(), family))) return nullptr;
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+  FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+  PatternPtr face(FcPatternCreate());
+  if (!face) return nullptr;
+  FcPatternAddString(face.get(), FC_FILE, file);
+  FcPatternAddInteger(face.get(), FC_INDEX, index);
+  return face;
+}
+
+// Hinted metrics make every advance a whole pixel, so widths add up exactly.
+FontOptionsPtr RenderingOptions() {
+  FontOptionsPtr options(cairo_font_options_create());
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+  return options;
+}
+
+ScaledFontPtr LoadScaledFont(FcPattern* file, double pixelSize, const cairo_font_options_t* options) {
+  cairo_ft_font_options_substitute(options, file);
+  FontFacePtr face(cairo_ft_font_face_create_for_pattern(file));
+  if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_matrix_t size, device;
+  cairo_matrix_init_scale(&size, pixelSize, pixelSize);
+  cairo_matrix_init_identity(&device);
+  ScaledFontPtr font(cairo_scaled_font_create(face.get(), &size, &device, options));
+  if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return font;
+}
+
+struct Glyph {
+  unsigned long index = 0;
+  int32_t advance = 0;
+};
+
+class DefaultFont {
+ public:
+  DefaultFont() {
+    const FontOptionsPtr options = RenderingOptions();
+    for (const Candidate& c : kPreferred) {
+      if (PatternPtr file = FindFontFile(c.family, true)) load(file.get(), c.pixelSize, options.get());
+      if (scaled_) return;
+    }
+    if (PatternPtr file = FindFontFile(kAnySans.family, false))
+      load(file.get(), kAnySans.pixelSize, options.get());
+  }
+
+  cairo_scaled_font_t* scaled() const { return scaled_.get(); }
+  const FontMetrics& metrics() const { return metrics_; }
+
+  // The glyph of a printable character; control characters have none.
+  std::optional<Glyph> glyph(char32_t code) const {
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return std::nullopt;
+    if (!scaled_) return Glyph{0, metrics_.aveCharWidth};
+    char utf8[4];
+    const int length = Encode(code, utf8);
+    cairo_glyph_t one{};
+    cairo_glyph_t* glyphs = &one;
+    int count = 1;
+    const cairo_status_t status = cairo_scaled_font_text_to_glyphs(scaled_.get(), 0, 0, utf8, length, &glyphs,
+                                                                   &count, nullptr, nullptr, nullptr);
+    const unsigned long index = status == CAIRO_STATUS_SUCCESS && count == 1 ? glyphs[0].index : 0;
+    if (glyphs != &one) cairo_glyph_free(glyphs);
+    cairo_glyph_t g{index, 0, 0};
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(scaled_.get(), &g, 1, &extents);
+    return Glyph{index, static_cast<int32_t>(std::lround(extents.x_advance))};
+  }
+
+ private:
+  void load(FcPattern* file, double pixelSize, const cairo_font_options_t* options) {
+    scaled_ = LoadScaledFont(file, pixelSize, options);
+    if (!scaled_) return;
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(scaled_.get(), &extents);
+    metrics_.ascent = static_cast<int32_t>(std::lround(extents.ascent));
+    metrics_.descent = static_cast<int32_t>(std::lround(extents.descent));
+    metrics_.height = metrics_.ascent + metrics_.descent;
+    metrics_.maxCharWidth = static_cast<int32_t>(std::lround(extents.max_x_advance));
+    metrics_.emHeight = static_cast<int32_t>(std::lround(pixelSize));
+    int32_t lowercase = 0;
+    for (char32_t c = U'a'; c <= U'z'; ++c) lowercase += glyph(c)->advance;
+    metrics_.aveCharWidth = static_cast<int32_t>(std::lround(lowercase / 26.0));
+  }
+
+  static int Encode(char32_t code, char* out) {
+    if (code < 0x80) {
+      out[0] = static_cast<char>(code);
+      return 1;
+    }
+    if (code < 0x800) {
+      out[0] = static_cast<char>(0xC0 | (code >> 6));
+      out[1] = static_cast<char>(0x80 | (code & 0x3F));
+      return 2;
+    }
+    if (code < 0x10000) {
+      out[0] = static_cast<char>(0xE0 | (code >> 12));
+      out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out[2] = static_cast<char>(0x80 | (code & 0x3F));
+      return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (code >> 18));
+    out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (code & 0x3F));
+    return 4;
+  }
+
+  ScaledFontPtr scaled_;
+  FontMetrics metrics_ = kNoFontMetrics;
+};
+
+// Per-process window-system state: loaded on first use, never changed afterwards.
+const DefaultFont& Font() {
+  static const DefaultFont font;
+  return font;
+}
+
+bool IsSpaceAt(std::string_view text, const font::Line& line, size_t i) {
+  return text[line.offsets[i]] == ' ';
+}
+
+// Greedy word wrap of one paragraph; a word wider than the line is broken between
+// characters so that nothing is lost.
+void WrapParagraph(std::string_view text, int32_t width, bool mnemonic, std::vector<std::string_view>& out) {
+  const font::Line line = font::Layout(text, mnemonic);
+  const size_t count = line.edges.size() - 1;
+  if (count == 0) {
+    out.push_back(text);
+    return;
+  }
+  auto piece = [&](size_t begin, size_t end) {
+    while (end > begin && IsSpaceAt(text, line, end - 1)) --end;
+    out.push_back(text.substr(line.offsets[begin], line.offsets[end] - line.offsets[begin]));
+  };
+  for (size_t begin = 0; begin < count;) {
+    size_t i = begin;
+    size_t lastSpace = begin;
+    while (i < count && line.edges[i + 1] - line.edges[begin] <= width) {
+      if (IsSpaceAt(text, line, i)) lastSpace = i;
+      ++i;
+    }
+    if (i == count) {
+      piece(begin, count);
+      return;
+    }
+    size_t cut = IsSpaceAt(text, line, i) ? i : lastSpace > begin ? lastSpace : i;
+    cut = std::max(cut, begin + 1);
+    piece(begin, cut);
+    begin = cut;
+    while (begin < count && IsSpaceAt(text, line, begin)) ++begin;
+  }
+}
+
+}  // namespace
+
+namespace font {
+
+Line Layout(std::string_view utf8, bool mnemonic) {
+  const DefaultFont& f = Font();
+  Line line;
+  constexpr size_t kNone = std::string_view::npos;
+  size_t markerStart = kNone;
+  bool markNext = false;
+  int32_t x = 0;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const Utf8Step step = DecodeUtf8(utf8, pos);
+    if (mnemonic && step.code == U'~') {
+      if (markerStart == kNone) markerStart = pos;
+      markNext = !line.mnemonic;
+      pos += step.length;
+      continue;
+    }
+    line.edges.push_back(x);
+    line.offsets.push_back(markerStart == kNone ? pos : markerStart);
+    markerStart = kNone;
+    int32_t advance = 0;
+    if (const std::optional<Glyph> g = f.glyph(step.code)) {
+      if (f.scaled()) line.glyphs.push_back({g->index, static_cast<double>(x), 0});
+      advance = g->advance;
+    }
+    if (markNext) line.mnemonic = Span{x, x + advance};
+    markNext = false;
+    x += advance;
+    pos += step.length;
+  }
+  line.edges.push_back(x);
+  line.offsets.push_back(utf8.size());
+  line.width = x;
+  return line;
+}
+
+cairo_scaled_font_t* ScaledFont() { return Font().scaled(); }
+
+}  // namespace font
+
+FontMetrics DefaultFontMetrics() { return Font().metrics(); }
+
+int32_t TextWidth(std::string_view utf8, bool mnemonic) { return font::Layout(utf8, mnemonic).width; }
+
+size_t TextOffsetAt(std::string_view utf8, int32_t x) {
+  const font::Line line = font::Layout(utf8, false);
+  size_t best = 0;
+  for (size_t i = 1; i < line.edges.size(); ++i) {
+    if (std::abs(line.edges[i] - x) < std::abs(line.edges[best] - x)) best = i;
+  }
+  return line.offsets[best];
+}
+
+std::vector<std::string_view> WrapText(std::string_view utf8, int32_t width, bool mnemonic) {
+  std::vector<std::string_view> lines;
+  if (utf8.empty()) return lines;
+  for (size_t start = 0;;) {
+    const size_t newline = utf8.find('\n', start);
+    std::string_view paragraph =
+        utf8.substr(start, newline == std::string_view::npos ? newline : newline - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
+    WrapParagraph(paragraph, width, mnemonic, lines);
+    if (newline == std::string_view::npos) break;
+    start = newline + 1;
+  }
+  return lines;
+}
+
+}  // namespace pm
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps a few bytes of its parsed configuration unreachable until exit;
+// they are not ours to free, and would fail every sanitized run that draws text.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

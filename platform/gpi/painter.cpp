@@ -1,0 +1,291 @@
+// The Painter over Cairo. Window pixels (origin lower left, y up) are turned into
+// desktop pixels (origin top left, y down) here and nowhere else.
+#include "gpi/painter.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <limits>
+#include <numbers>
+
+#include "gpi/font.h"
+#include "os2.h"
+
+namespace pm {
+
+namespace {
+
+// Where window pixel edges lie on the desktop surface.
+struct Flip {
+  Point origin;
+  int32_t desktopHeight;
+
+  // The left edge of column x.
+  double x(int32_t wx) const { return origin.x + wx; }
+  // The bottom edge of row y (y up), which is the top edge of row y - 1.
+  double y(int32_t wy) const { return desktopHeight - (origin.y + wy); }
+  double centreX(int32_t wx) const { return x(wx) + 0.5; }
+  double centreY(int32_t wy) const { return y(wy) - 0.5; }
+};
+
+void SetColour(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
+
+void AddRect(cairo_t* cr, const Flip& f, const Rect& r) {
+  cairo_rectangle(cr, f.x(r.x), f.y(r.top()), r.cx, r.cy);
+}
+
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+
+bool OnDot(int32_t x, int32_t y) { return ((x + y) & 1) == 0; }
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+
+// Icons and bitmaps are small; anything beyond this is malformed input.
+constexpr int32_t kMaxImageSide = 4096;
+
+}  // namespace
+
+Painter::Painter(cairo_t* cr, Point origin, int32_t desktopHeight)
+    : cr_(cr), origin_(origin), desktopHeight_(desktopHeight) {
+  cairo_save(cr_);
+}
+
+Painter::~Painter() {
+  while (clipDepth_ > 0) popClip();
+  cairo_restore(cr_);
+}
+
+void Painter::fill(const Rect& r, Rgb c) {
+  if (r.empty()) return;
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  SetColour(cr_, c);
+  AddRect(cr_, Flip{origin_, desktopHeight_}, r);
+  cairo_fill(cr_);
+}
+
+void Painter::hline(int32_t x1, int32_t x2, int32_t y, Rgb c, LineStyle s) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (s == LineStyle::Solid) {
+    fill({x1, y, x2 - x1 + 1, 1}, c);
+    return;
+  }
+  const Flip f{origin_, desktopHeight_};
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  SetColour(cr_, c);
+  for (int32_t x = x1; x <= x2; ++x) {
+    if (OnDot(x, y)) AddRect(cr_, f, {x, y, 1, 1});
+  }
+  cairo_fill(cr_);
+}
+
+void Painter::vline(int32_t x, int32_t y1, int32_t y2, Rgb c, LineStyle s) {
+  if (y1 > y2) std::swap(y1, y2);
+  if (s == LineStyle::Solid) {
+    fill({x, y1, 1, y2 - y1 + 1}, c);
+    return;
+  }
+  const Flip f{origin_, desktopHeight_};
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  SetColour(cr_, c);
+  for (int32_t y = y1; y <= y2; ++y) {
+    if (OnDot(x, y)) AddRect(cr_, f, {x, y, 1, 1});
+  }
+  cairo_fill(cr_);
+}
+
+void Painter::line(Point a, Point b, Rgb c, double width) {
+  if (width <= 1.0 && a.y == b.y) {
+    hline(a.x, b.x, a.y, c);
+  } else if (width <= 1.0 && a.x == b.x) {
+    vline(a.x, a.y, b.y, c);
+  } else {
+    const Point pts[] = {a, b};
+    polyline(pts, c, width);
+  }
+}
+
+void Painter::frame(const Rect& r, Rgb c, LineStyle s) {
+  if (r.empty()) return;
+  hline(r.x, r.right() - 1, r.top() - 1, c, s);
+  hline(r.x, r.right() - 1, r.y, c, s);
+  vline(r.x, r.y, r.top() - 1, c, s);
+  vline(r.right() - 1, r.y, r.top() - 1, c, s);
+}
+
+void Painter::fillPolygon(std::span<const Point> pts, Rgb c) {
+  if (pts.size() < 3) return;
+  const Flip f{origin_, desktopHeight_};
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  SetColour(cr_, c);
+  cairo_new_path(cr_);
+  for (const Point& p : pts) cairo_line_to(cr_, f.x(p.x), f.y(p.y));
+  cairo_close_path(cr_);
+  cairo_fill(cr_);
+}
+
+void Painter::polyline(std::span<const Point> pts, Rgb c, double width) {
+  if (pts.empty()) return;
+  const Flip f{origin_, desktopHeight_};
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  SetColour(cr_, c);
+  cairo_set_line_width(cr_, width);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+  cairo_new_path(cr_);
+  for (const Point& p : pts) cairo_line_to(cr_, f.centreX(p.x), f.centreY(p.y));
+  cairo_stroke(cr_);
+}
+
+void Painter::roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb fillColour, Rgb outline) {
+  if (r.empty()) return;
+  const Flip f{origin_, desktopHeight_};
+  // The outline runs through the centres of the edge pixels.
+  const double left = f.x(r.x) + 0.5, right = f.x(r.right()) - 0.5;
+  const double top = f.y(r.top()) + 0.5, bottom = f.y(r.y) - 0.5;
+  const double rad = std::clamp<double>(radius, 0.0, std::min(right - left, bottom - top) / 2);
+  auto cornerRadius = [&](unsigned bit) { return (corners & bit) ? rad : 0.0; };
+  const double bl = cornerRadius(1), br = cornerRadius(2), tr = cornerRadius(4), tl = cornerRadius(8);
+  const double pi = std::numbers::pi;
+  cairo_new_path(cr_);
+  cairo_arc(cr_, left + tl, top + tl, tl, pi, 1.5 * pi);
+  cairo_arc(cr_, right - tr, top + tr, tr, 1.5 * pi, 2 * pi);
+  cairo_arc(cr_, right - br, bottom - br, br, 0, 0.5 * pi);
+  cairo_arc(cr_, left + bl, bottom - bl, bl, 0.5 * pi, pi);
+  cairo_close_path(cr_);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+  SetColour(cr_, fillColour);
+  cairo_fill_preserve(cr_);
+  SetColour(cr_, outline);
+  cairo_set_line_width(cr_, 1.0);
+  cairo_stroke(cr_);
+}
+
+void Painter::ellipse(const Rect& r, Rgb fillColour, Rgb outline, bool filled, bool outlined) {
+  if (r.empty() || (!filled && !outlined)) return;
+  const Flip f{origin_, desktopHeight_};
+  const double cx = f.x(r.x) + r.cx / 2.0, cy = f.y(r.top()) + r.cy / 2.0;
+  // An outline runs through the centres of the edge pixels; a plain fill covers r.
+  const double inset = outlined ? 0.5 : 0.0;
+  const double rx = std::max(r.cx / 2.0 - inset, 0.25), ry = std::max(r.cy / 2.0 - inset, 0.25);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_new_path(cr_);
+  cairo_save(cr_);
+  cairo_translate(cr_, cx, cy);
+  cairo_scale(cr_, rx, ry);
+  cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
+  cairo_restore(cr_);
+  if (filled) {
+    SetColour(cr_, fillColour);
+    cairo_fill_preserve(cr_);
+  }
+  if (outlined) {
+    SetColour(cr_, outline);
+    cairo_set_line_width(cr_, 1.0);
+    cairo_stroke_preserve(cr_);
+  }
+  cairo_new_path(cr_);
+}
+
+void Painter::arc(Point centre, double radius, double angle1, double angle2, Rgb c, double width) {
+  const Flip f{origin_, desktopHeight_};
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+  SetColour(cr_, c);
+  cairo_set_line_width(cr_, width);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+  cairo_new_path(cr_);
+  // Counter-clockwise with y up is clockwise on the surface, whose y runs down.
+  cairo_arc_negative(cr_, f.centreX(centre.x), f.centreY(centre.y), radius, -Radians(angle1),
+                     -Radians(angle2));
+  cairo_stroke(cr_);
+}
+
+void Painter::text(int32_t x, int32_t baseline, std::string_view utf8, Rgb c, bool mnemonic) {
+  const font::Line line = font::Layout(utf8, mnemonic);
+  if (cairo_scaled_font_t* scaled = font::ScaledFont(); scaled && !line.glyphs.empty()) {
+    const Flip f{origin_, desktopHeight_};
+    std::vector<cairo_glyph_t> glyphs = line.glyphs;
+    for (cairo_glyph_t& g : glyphs) {
+      g.x += f.x(x);
+      g.y = f.y(baseline);
+    }
+    cairo_set_scaled_font(cr_, scaled);
+    SetColour(cr_, c);
+    cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
+  }
+  if (line.mnemonic && line.mnemonic->right > line.mnemonic->left) {
+    hline(x + line.mnemonic->left, x + line.mnemonic->right - 1, baseline - font::kUnderlineDrop, c);
+  }
+}
+
+int32_t Painter::textIn(const Rect& r, std::string_view utf8, Rgb c, uint32_t dtFlags) {
+  const bool mnemonic = (dtFlags & DT_MNEMONIC) != 0;
+  const int32_t wrapWidth = (dtFlags & DT_WORDBREAK) ? r.cx : std::numeric_limits<int32_t>::max();
+  const std::vector<std::string_view> lines = WrapText(utf8, wrapWidth, mnemonic);
+  const FontMetrics fm = DefaultFontMetrics();
+  const int32_t used = static_cast<int32_t>(lines.size()) * fm.height;
+  int32_t top = r.top();
+  if (dtFlags & DT_BOTTOM) {
+    top = r.y + used;
+  } else if (dtFlags & DT_VCENTER) {
+    top = r.y + (r.cy - used) / 2 + used;
+  }
+  pushClip(r);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int32_t width = TextWidth(lines[i], mnemonic);
+    int32_t x = r.x;
+    if (dtFlags & DT_RIGHT) {
+      x = r.right() - width;
+    } else if (dtFlags & DT_CENTER) {
+      x = r.x + (r.cx - width) / 2;
+    }
+    const int32_t baseline = top - static_cast<int32_t>(i + 1) * fm.height + fm.descent;
+    text(x, baseline, lines[i], c, mnemonic);
+  }
+  popClip();
+  return used;
+}
+
+void Painter::image(std::span<const uint32_t> argb, int32_t width, int32_t height, const Rect& r) {
+  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide || r.empty()) return;
+  if (argb.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return;
+  const std::unique_ptr<cairo_surface_t, SurfaceDeleter> source(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  if (cairo_surface_status(source.get()) != CAIRO_STATUS_SUCCESS) return;
+  cairo_surface_flush(source.get());
+  unsigned char* data = cairo_image_surface_get_data(source.get());
+  const int stride = cairo_image_surface_get_stride(source.get());
+  for (int32_t row = 0; row < height; ++row) {
+    std::copy_n(argb.data() + static_cast<size_t>(row) * width, width,
+                reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * stride));
+  }
+  cairo_surface_mark_dirty(source.get());
+
+  const Flip f{origin_, desktopHeight_};
+  cairo_save(cr_);
+  AddRect(cr_, f, r);
+  cairo_clip(cr_);
+  cairo_translate(cr_, f.x(r.x), f.y(r.top()));
+  cairo_scale(cr_, static_cast<double>(r.cx) / width, static_cast<double>(r.cy) / height);
+  cairo_set_source_surface(cr_, source.get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+}
+
+void Painter::pushClip(const Rect& r) {
+  cairo_save(cr_);
+  const Rect area{r.x, r.y, std::max(r.cx, 0), std::max(r.cy, 0)};
+  AddRect(cr_, Flip{origin_, desktopHeight_}, area);
+  cairo_clip(cr_);
+  ++clipDepth_;
+}
+
+void Painter::popClip() {
+  if (clipDepth_ == 0) return;
+  cairo_restore(cr_);
+  --clipDepth_;
+}
+
+}  // namespace pm

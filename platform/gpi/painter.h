@@ -1,0 +1,89 @@
+// The drawing interface every window draws through. Coordinates are pixels of the
+// window being painted, origin at its lower left. No control sees Cairo.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "gpi/geometry.h"
+
+typedef struct _cairo cairo_t;
+
+namespace pm {
+
+struct FontMetrics {
+  int32_t ascent = 0;   // pixels above the baseline
+  int32_t descent = 0;  // pixels below the baseline
+  int32_t height = 0;   // the character cell: ascent + descent (the baseline extent)
+  int32_t aveCharWidth = 0;
+  int32_t maxCharWidth = 0;
+  int32_t emHeight = 0;
+};
+
+enum class LineStyle { Solid, Dotted };
+
+class Painter {
+ public:
+  // Draws into `cr`, whose user space is the desktop surface (origin top left);
+  // `origin` is the window's lower-left corner in desktop pixels (y up) and
+  // `desktopHeight` flips the axis.
+  Painter(cairo_t* cr, Point origin, int32_t desktopHeight);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  void fill(const Rect& r, Rgb c);
+  // One-pixel lines from (x1, y1) to (x2, y2), both ends included.
+  void hline(int32_t x1, int32_t x2, int32_t y, Rgb c, LineStyle s = LineStyle::Solid);
+  void vline(int32_t x, int32_t y1, int32_t y2, Rgb c, LineStyle s = LineStyle::Solid);
+  void line(Point a, Point b, Rgb c, double width = 1.0);
+  // The outline of r, one pixel wide, inside r.
+  void frame(const Rect& r, Rgb c, LineStyle s = LineStyle::Solid);
+  // Vertices are pixel corners, as for rectangles: {0,0} {4,0} {4,4} {0,4} covers 16 pixels.
+  void fillPolygon(std::span<const Point> pts, Rgb c);
+  // Through the centres of the pixels named by pts.
+  void polyline(std::span<const Point> pts, Rgb c, double width = 1.0);
+  // A rectangle with rounded corners; `corners` is a mask: 1 bottom-left, 2 bottom-right,
+  // 4 top-right, 8 top-left.
+  void roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb fill, Rgb outline);
+  void ellipse(const Rect& r, Rgb fill, Rgb outline, bool filled, bool outlined);
+  // Angles in degrees, counter-clockwise from the positive x axis; centre is a pixel's centre.
+  void arc(Point centre, double radius, double angle1, double angle2, Rgb c, double width = 1.0);
+
+  // Text in the default font, baseline at y (row y holds the bottom of letters without
+  // descenders). `~` marks a mnemonic when `mnemonic` is set: the `~` is not drawn and
+  // the next character is underlined.
+  void text(int32_t x, int32_t baseline, std::string_view utf8, Rgb c, bool mnemonic = false);
+  // Text placed inside r by DT_* alignment flags (DT_LEFT/CENTER/RIGHT, DT_TOP/VCENTER/BOTTOM,
+  // DT_MNEMONIC, DT_WORDBREAK), clipped to r; a newline always starts a new line.
+  // Answers the height used.
+  int32_t textIn(const Rect& r, std::string_view utf8, Rgb c, uint32_t dtFlags);
+
+  // 32-bit premultiplied ARGB pixels, row 0 at the top, scaled into r.
+  void image(std::span<const uint32_t> argb, int32_t width, int32_t height, const Rect& r);
+
+  // Clipping narrows until the matching pop.
+  void pushClip(const Rect& r);
+  void popClip();
+
+ private:
+  cairo_t* cr_;
+  Point origin_;
+  int32_t desktopHeight_;
+  int clipDepth_ = 0;
+};
+
+// Text measurement in the default font (the font every window draws with).
+FontMetrics DefaultFontMetrics();
+// Horizontal advance of the text; with `mnemonic`, the `~` markers are left out.
+int32_t TextWidth(std::string_view utf8, bool mnemonic = false);
+// Byte offset in `utf8` of the character boundary nearest to pixel x (for carets and hits).
+size_t TextOffsetAt(std::string_view utf8, int32_t x);
+// The lines of the text as textIn lays them out with DT_WORDBREAK: broken at newlines,
+// then between words (or within a word wider than `width`). Empty text has no lines.
+std::vector<std::string_view> WrapText(std::string_view utf8, int32_t width, bool mnemonic = false);
+
+}  // namespace pm

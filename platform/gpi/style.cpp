@@ -1,0 +1,350 @@
+// The shapes of the platform's look. Everything here is whole pixels in the one
+// palette; text goes through the Painter's default font.
+#include "gpi/style.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "gpi/palette.h"
+#include "os2.h"
+
+namespace pm::style {
+
+namespace {
+
+using namespace palette;
+
+constexpr int kFocusGap = 2;        // between text and its focus rectangle
+constexpr int kIndicatorSize = 13;  // check box square and radio circle
+constexpr int kIndicatorGap = 5;    // between the indicator and its text
+constexpr int kGroupTitleIndent = 8;
+constexpr int kGroupTitlePad = 2;
+constexpr int kMinThumb = 8;
+constexpr int kTabRadius = 4;
+constexpr int kTitleMargin = 4;
+
+// One ring of a 3D edge: `topLeft` along the top and left, `bottomRight` along the
+// bottom and right, which own the two corners they share.
+void Edge(Painter& p, const Rect& r, Rgb topLeft, Rgb bottomRight) {
+  if (r.empty()) return;
+  p.hline(r.x, r.right() - 1, r.top() - 1, topLeft);
+  p.vline(r.x, r.y, r.top() - 1, topLeft);
+  p.hline(r.x, r.right() - 1, r.y, bottomRight);
+  p.vline(r.right() - 1, r.y, r.top() - 1, bottomRight);
+}
+
+// The face of the small buttons (arrows, frame buttons, scroll thumbs): raised with an
+// outline at the bottom right, or pressed flat with a dark rim. Answers the area for
+// the glyph, already moved when pressed.
+Rect SmallButton(Painter& p, const Rect& r, bool pressed) {
+  p.fill(r, kFace);
+  if (pressed) {
+    p.frame(r, kDark);
+    return r.inset(2).offset(1, -1);
+  }
+  Edge(p, r, kLight, kOutline);
+  Edge(p, r.inset(1), kFace, kDark);
+  return r.inset(2);
+}
+
+// The box textIn gives one line of text centred in `area`.
+Rect CentredTextBox(const Rect& area, std::string_view text, bool mnemonic) {
+  const int32_t width = TextWidth(text, mnemonic);
+  const int32_t height = DefaultFontMetrics().height;
+  return {area.x + (area.cx - width) / 2, area.y + (area.cy - height) / 2, width, height};
+}
+
+// The box of one line of text at the left of `area`, centred vertically.
+Rect LeftTextBox(const Rect& area, std::string_view text) {
+  const int32_t height = DefaultFontMetrics().height;
+  return {area.x, area.y + (area.cy - height) / 2, TextWidth(text, true), height};
+}
+
+void FocusAround(Painter& p, const Rect& textBox, const Rect& within) {
+  const Rect focus = Intersect(textBox.inset(-kFocusGap, -1), within);
+  FocusRect(p, focus);
+}
+
+void CheckMark(Painter& p, int32_t left, int32_t top, Rgb c) {
+  // Seven columns of three pixels: down to the bottom of the tick, then up.
+  constexpr int kFirstRow[7] = {2, 3, 4, 3, 2, 1, 0};
+  for (int col = 0; col < 7; ++col) {
+    const int32_t y = top - kFirstRow[col];
+    p.vline(left + col, y - 2, y, c);
+  }
+}
+
+// A triangle of `depth` rows (or columns), one pixel at the point and two more per
+// row, pointing in `dir`, centred in r.
+void Triangle(Painter& p, const Rect& r, Direction dir, Rgb c) {
+  const int32_t depth = std::max(2, std::min(r.cx, r.cy) / 3);
+  const int32_t base = 2 * depth - 1;
+  const bool vertical = dir == Direction::Up || dir == Direction::Down;
+  const int32_t across = vertical ? r.x + (r.cx - base) / 2 : r.y + (r.cy - base) / 2;
+  const int32_t along = vertical ? r.y + (r.cy - depth) / 2 : r.x + (r.cx - depth) / 2;
+  for (int32_t i = 0; i < depth; ++i) {
+    // Row i counts from the base; it loses one pixel at each end per row.
+    const int32_t first = across + i, last = across + base - 1 - i;
+    switch (dir) {
+      case Direction::Up: p.hline(first, last, along + i, c); break;
+      case Direction::Down: p.hline(first, last, along + depth - 1 - i, c); break;
+      case Direction::Right: p.vline(along + i, first, last, c); break;
+      case Direction::Left: p.vline(along + depth - 1 - i, first, last, c); break;
+    }
+  }
+}
+
+// A little window: outline with a heavier top, like the frames it stands for.
+void WindowGlyph(Painter& p, const Rect& r) {
+  p.frame(r, kOutline);
+  p.hline(r.x, r.right() - 1, r.top() - 2, kOutline);
+}
+
+Rect Square(const Rect& area, int32_t side) {
+  return {area.x + (area.cx - side) / 2, area.y + (area.cy - side) / 2, side, side};
+}
+
+}  // namespace
+
+void Bevel(Painter& p, const Rect& r, bool raised, int width) {
+  const Rgb topLeft = raised ? kLight : kDark, bottomRight = raised ? kDark : kLight;
+  for (int i = 0; i < width; ++i) Edge(p, r.inset(i), topLeft, bottomRight);
+}
+
+void SunkenBorder(Painter& p, const Rect& r) {
+  Edge(p, r, kDark, kLight);
+  Edge(p, r.inset(1), kOutline, kFace);
+}
+
+void FocusRect(Painter& p, const Rect& r) { p.frame(r, kOutline, LineStyle::Dotted); }
+
+void Arrow(Painter& p, const Rect& r, Direction dir, bool enabled) {
+  if (enabled) {
+    Triangle(p, r, dir, kOutline);
+    return;
+  }
+  // Greyed: engraved, a light copy below and to the right.
+  Triangle(p, r.offset(1, -1), dir, kLight);
+  Triangle(p, r, dir, kDark);
+}
+
+void PushButton(Painter& p, const Rect& r, std::string_view text, bool pressed, bool isDefault, bool focused,
+                bool enabled) {
+  if (r.empty()) return;
+  p.fill(r, kFace);
+  // The outline leaves the corner pixels out, which softens the corners.
+  p.hline(r.x + 1, r.right() - 2, r.top() - 1, kOutline);
+  p.hline(r.x + 1, r.right() - 2, r.y, kOutline);
+  p.vline(r.x, r.y + 1, r.top() - 2, kOutline);
+  p.vline(r.right() - 1, r.y + 1, r.top() - 2, kOutline);
+  if (isDefault) p.frame(r.inset(1), kOutline);
+  const Rect bevel = r.inset(isDefault ? 2 : 1);
+  if (pressed) {
+    Edge(p, bevel, kDark, kFace);
+  } else {
+    Bevel(p, bevel, true, 2);
+  }
+  const Rect inside = bevel.inset(2);
+  const Rect area = pressed ? inside.offset(1, -1) : inside;
+  p.textIn(area, text, enabled ? kText : kDisabledText, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+  if (focused) FocusAround(p, CentredTextBox(area, text, true), inside);
+}
+
+void ArrowButton(Painter& p, const Rect& r, Direction dir, bool pressed, bool enabled) {
+  if (r.empty()) return;
+  Arrow(p, SmallButton(p, r, pressed), dir, enabled);
+}
+
+void CheckBox(Painter& p, const Rect& r, std::string_view text, int state, bool focused, bool enabled) {
+  const Rect box{r.x, r.y + (r.cy - kIndicatorSize) / 2, kIndicatorSize, kIndicatorSize};
+  SunkenBorder(p, box);
+  const Rect inside = box.inset(kSunkenBorderWidth);
+  const bool indeterminate = state == 2;
+  p.fill(inside, enabled && !indeterminate ? kField : kFace);
+  if (state == 1 || indeterminate) {
+    CheckMark(p, inside.x + 1, inside.top() - 2, enabled && !indeterminate ? kOutline : kDark);
+  }
+  const int32_t textLeft = box.right() + kIndicatorGap;
+  const Rect area{textLeft, r.y, r.right() - textLeft, r.cy};
+  p.textIn(area, text, enabled ? kText : kDisabledText, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+  if (focused) FocusAround(p, LeftTextBox(area, text), r);
+}
+
+void RadioButton(Painter& p, const Rect& r, std::string_view text, bool checked, bool focused, bool enabled) {
+  const Rect box{r.x, r.y + (r.cy - kIndicatorSize) / 2, kIndicatorSize, kIndicatorSize};
+  const Point centre{box.x + kIndicatorSize / 2, box.y + kIndicatorSize / 2};
+  p.ellipse(box.inset(2), enabled ? kField : kFace, kFace, true, false);
+  // Like the sunken square: dark then outline at the upper left, light at the lower right.
+  const double outer = kIndicatorSize / 2.0 - 0.5, inner = outer - 1.0;
+  p.arc(centre, outer, 45, 225, kDark);
+  p.arc(centre, outer, 225, 405, kLight);
+  p.arc(centre, inner, 45, 225, kOutline);
+  p.arc(centre, inner, 225, 405, kFace);
+  if (checked) p.ellipse(box.inset(4), enabled ? kOutline : kDark, kOutline, true, false);
+  const int32_t textLeft = box.right() + kIndicatorGap;
+  const Rect area{textLeft, r.y, r.right() - textLeft, r.cy};
+  p.textIn(area, text, enabled ? kText : kDisabledText, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+  if (focused) FocusAround(p, LeftTextBox(area, text), r);
+}
+
+void GroupBox(Painter& p, const Rect& r, std::string_view title) {
+  if (r.empty()) return;
+  const FontMetrics fm = DefaultFontMetrics();
+  // The top line runs through the middle of the title.
+  const int32_t line = r.top() - 1 - fm.height / 2;
+  const int32_t left = r.x, right = r.right() - 1, bottom = r.y;
+  // The title's gap [gapStart, gapEnd) in the top line; none without a title.
+  const int32_t gapStart = title.empty() ? left : std::min(left + kGroupTitleIndent, right);
+  const int32_t gapEnd =
+      title.empty() ? left : std::min(gapStart + TextWidth(title, true) + 2 * kGroupTitlePad, right);
+  auto segment = [&](int32_t from, int32_t to, int32_t y, Rgb c) {
+    if (from <= to) p.hline(from, to, y, c);
+  };
+  // Etched: a dark frame and a light one a pixel to the lower right.
+  auto etch = [&](int32_t d, Rgb c) {
+    segment(left + d, gapStart - 1, line - d, c);
+    segment(std::max(gapEnd, left + d), right - 1 + d, line - d, c);
+    p.hline(left + d, right - 1 + d, bottom + 1 - d, c);
+    p.vline(left + d, bottom + 1 - d, line - d, c);
+    p.vline(right - 1 + d, bottom + 1 - d, line - d, c);
+  };
+  etch(0, kDark);
+  etch(1, kLight);
+  if (title.empty()) return;
+  p.pushClip(r);
+  p.text(gapStart + kGroupTitlePad, r.top() - fm.height + fm.descent, title, kText, true);
+  p.popClip();
+}
+
+ScrollBarParts ScrollBarLayout(const Rect& r, bool vertical, int total, int visible, int pos) {
+  ScrollBarParts parts;
+  if (r.empty()) return parts;
+  const int32_t length = vertical ? r.cy : r.cx, thickness = vertical ? r.cx : r.cy;
+  const int32_t arrow = std::min(thickness, length / 2);
+  const int32_t trackLength = length - 2 * arrow;
+  if (vertical) {
+    parts.less = {r.x, r.top() - arrow, r.cx, arrow};
+    parts.more = {r.x, r.y, r.cx, arrow};
+    parts.track = {r.x, r.y + arrow, r.cx, trackLength};
+  } else {
+    parts.less = {r.x, r.y, arrow, r.cy};
+    parts.more = {r.right() - arrow, r.y, arrow, r.cy};
+    parts.track = {r.x + arrow, r.y, trackLength, r.cy};
+  }
+  if (total <= 0 || visible <= 0 || visible >= total || trackLength <= 0) return parts;
+  const int64_t proportional = static_cast<int64_t>(trackLength) * visible / total;
+  const int32_t thumb =
+      static_cast<int32_t>(std::max<int64_t>(std::min(kMinThumb, trackLength), proportional));
+  const int64_t range = static_cast<int64_t>(total) - visible;
+  const int64_t at = std::clamp<int64_t>(pos, 0, range);
+  const int32_t offset = static_cast<int32_t>((trackLength - thumb) * at / range);
+  if (vertical) {
+    parts.thumb = {r.x, parts.track.top() - offset - thumb, r.cx, thumb};
+  } else {
+    parts.thumb = {parts.track.x + offset, r.y, thumb, r.cy};
+  }
+  return parts;
+}
+
+void ScrollBar(Painter& p, const Rect& r, bool vertical, int total, int visible, int pos, bool enabled) {
+  const ScrollBarParts parts = ScrollBarLayout(r, vertical, total, visible, pos);
+  const Rect& t = parts.track;
+  // The track: a fine light-on-grey checkerboard.
+  p.fill(t, kFace);
+  for (int32_t y = t.y; y < t.top(); ++y) p.hline(t.x, t.right() - 1, y, kLight, LineStyle::Dotted);
+  ArrowButton(p, parts.less, vertical ? Direction::Up : Direction::Left, false, enabled);
+  ArrowButton(p, parts.more, vertical ? Direction::Down : Direction::Right, false, enabled);
+  if (enabled && !parts.thumb.empty()) SmallButton(p, parts.thumb, false);
+}
+
+void FrameBorder(Painter& p, const Rect& r, int width, bool) {
+  // Active and inactive frames share the border; the title bar tells them apart.
+  if (r.empty() || width <= 0) return;
+  p.fill({r.x, r.top() - width, r.cx, width}, kFace);
+  p.fill({r.x, r.y, r.cx, width}, kFace);
+  p.fill({r.x, r.y, width, r.cy}, kFace);
+  p.fill({r.right() - width, r.y, width, r.cy}, kFace);
+  Edge(p, r, kLight, kOutline);
+  if (width >= 2) Edge(p, r.inset(1), kFace, kDark);
+  if (width >= 3) Edge(p, r.inset(width - 1), kDark, kLight);
+}
+
+void TitleBar(Painter& p, const Rect& r, std::string_view title, bool active) {
+  p.fill(r, active ? kActiveTitle : kInactiveTitle);
+  const Rect area = r.inset(kTitleMargin, 0);
+  // A title too long to centre starts at the left, so that its beginning shows.
+  const uint32_t align = TextWidth(title) > area.cx ? DT_LEFT : DT_CENTER;
+  p.textIn(area, title, active ? kActiveTitleText : kInactiveTitleText, align | DT_VCENTER);
+}
+
+void SysMenuButton(Painter& p, const Rect& r, std::span<const uint32_t> icon, int iconSize, bool pressed) {
+  if (r.empty()) return;
+  const Rect area = SmallButton(p, r, pressed);
+  if (iconSize > 0 && icon.size() >= static_cast<size_t>(iconSize) * static_cast<size_t>(iconSize)) {
+    p.image(icon, iconSize, iconSize, Square(area, std::min(area.cx, area.cy)));
+    return;
+  }
+  const Rect bar{area.x + 1, area.y + (area.cy - 3) / 2, area.cx - 2, 3};
+  p.fill(bar, kLight);
+  p.frame(bar, kOutline);
+}
+
+void FrameButtonFace(Painter& p, const Rect& r, FrameButton which, bool pressed) {
+  if (r.empty()) return;
+  const Rect area = SmallButton(p, r, pressed).inset(1);
+  const int32_t side = std::min(area.cx, area.cy);
+  switch (which) {
+    case FrameButton::Minimize: {
+      const int32_t small = std::max(4, side / 2);
+      WindowGlyph(p, {area.x + (area.cx - small) / 2, area.y, small, std::max(3, small - 1)});
+      break;
+    }
+    case FrameButton::Maximize: WindowGlyph(p, Square(area, side)); break;
+    case FrameButton::Restore: {
+      const Rect full = Square(area, side);
+      const int32_t part = side * 2 / 3;
+      p.fill({full.right() - part, full.top() - part, part, part}, kFace);
+      WindowGlyph(p, {full.right() - part, full.top() - part, part, part});
+      const Rect front{full.x, full.y, part, part};
+      p.fill(front, kFace);
+      WindowGlyph(p, front);
+      break;
+    }
+    case FrameButton::Close: {
+      // Two diagonals, two pixels thick.
+      const Rect cross = Square(area, side).inset(1);
+      for (int32_t i = 0; i + 1 < cross.cx; ++i) {
+        p.fill({cross.x + i, cross.top() - 1 - i, 2, 1}, kOutline);
+        p.fill({cross.x + i, cross.y + i, 2, 1}, kOutline);
+      }
+      break;
+    }
+  }
+}
+
+void Tab(Painter& p, const Rect& r, Direction outward, bool rounded, bool front, Rgb faceColour,
+         std::string_view text, bool focusCursor) {
+  if (r.empty()) return;
+  unsigned corners = 0;
+  switch (outward) {
+    case Direction::Right: corners = 2 | 4; break;
+    case Direction::Left: corners = 1 | 8; break;
+    case Direction::Up: corners = 4 | 8; break;
+    case Direction::Down: corners = 1 | 2; break;
+  }
+  p.roundedRect(r, rounded ? kTabRadius : 0, corners, faceColour, kOutline);
+  // The front tab opens into the page: no outline on the side that touches it.
+  if (front) {
+    switch (outward) {
+      case Direction::Right: p.vline(r.x, r.y + 1, r.top() - 2, faceColour); break;
+      case Direction::Left: p.vline(r.right() - 1, r.y + 1, r.top() - 2, faceColour); break;
+      case Direction::Up: p.hline(r.x + 1, r.right() - 2, r.y, faceColour); break;
+      case Direction::Down: p.hline(r.x + 1, r.right() - 2, r.top() - 1, faceColour); break;
+    }
+  }
+  const Rect inside = r.inset(2);
+  p.textIn(inside, text, kText, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+  if (focusCursor) FocusAround(p, CentredTextBox(inside, text, true), r.inset(1));
+}
+
+}  // namespace pm::style

@@ -1,0 +1,26 @@
+#include "harness/desktop_size.h"
+
+#include "harness/number.h"
+#include "harness/quote.h"
+
+namespace pm {
+
+std::variant<DesktopSize, std::string> ParseDesktopSize(std::string_view text) {
+  const std::string prefix = "PM_DESKTOP " + QuoteInput(text) + ": ";
+  const std::size_t x = text.find_first_of("xX");
+  const std::string_view width = text.substr(0, x);
+  const std::string_view height = x == std::string_view::npos ? std::string_view{} : text.substr(x + 1);
+  if (!IsDecimalDigits(width) || !IsDecimalDigits(height))
+    return prefix + "expected WIDTHxHEIGHT, e.g. 1024x768";
+
+  DesktopSize size;
+  const bool fits =
+      ParseInteger(width, size.width) == std::errc{} && ParseInteger(height, size.height) == std::errc{};
+  if (!fits || size.width < 1 || size.height < 1 || size.width > kMaxDesktopSide ||
+      size.height > kMaxDesktopSide) {
+    return prefix + "width and height must be 1 to " + std::to_string(kMaxDesktopSide);
+  }
+  return size;
+}
+
+}  // namespace pm

@@ -1,0 +1,61 @@
+// The harness: the platform's own settings for tests and tools (backend, desktop
+// size, input script, trace and fault plan), read once when the system starts.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness/desktop_size.h"
+#include "harness/faults.h"
+#include "harness/script.h"
+#include "harness/trace.h"
+
+namespace pm {
+
+enum class Backend { X11, Headless };
+
+class Harness {
+ public:
+  // Reads PM_BACKEND, PM_DESKTOP, PM_SCRIPT, PM_TRACE and PM_FAULTS; nullptr with the
+  // reason in `problem` when one of them is malformed.
+  static std::unique_ptr<Harness> FromEnvironment(std::string& problem);
+
+  Backend backend() const { return backend_; }
+  DesktopSize desktopSize() const { return size_; }
+  Trace& trace() { return trace_; }
+  // Whether this call of the program's must fail; counts the call.
+  std::optional<FaultPlan::Hit> fault(std::string_view target, std::string_view qualifier = {});
+
+  // Called when the program waits for input with everything painted: runs the next
+  // script command. Answers true when it did something, so the queue has work again.
+  bool idle();
+  // How long the harness waits before it wants idle() again; -1 when it does not.
+  int waitMs() const;
+  // The system is going down.
+  void finish() {}
+
+ private:
+  bool runCommand(const ScriptCommand& cmd);
+  void endOfScript();
+
+  Backend backend_ = Backend::X11;
+  DesktopSize size_{1024, 768};
+  Trace trace_;
+  FaultPlan faults_;
+  std::string scriptPath_;
+  std::vector<ScriptCommand> script_;
+  size_t next_ = 0;
+  uint32_t waitUntil_ = 0;
+  bool waiting_ = false;
+  int endStage_ = 0;  // headless: 1 frames closed, 2 WM_QUIT posted
+};
+
+// The desktop and its window tree as JSON.
+std::string DumpWindows();
+// Writes the desktop surface as a PNG; false when the file cannot be written.
+bool WriteScreenshot(const std::string& path);
+
+}  // namespace pm

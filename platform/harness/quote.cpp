@@ -1,0 +1,41 @@
+#include "harness/quote.h"
+
+#include <cstdio>
+
+#include "harness/utf8.h"
+
+namespace pm {
+
+namespace {
+
+constexpr std::size_t kMaxQuotedBytes = 60;
+
+void AppendHexByte(std::string& out, unsigned char byte) {
+  char hex[5];
+  std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+  out += hex;
+}
+
+}  // namespace
+
+std::string QuoteInput(std::string_view input) {
+  std::string out = "'";
+  std::size_t pos = 0;
+  while (pos < input.size() && pos < kMaxQuotedBytes) {
+    const Utf8Step step = DecodeUtf8(input, pos);
+    if (!step.valid) {
+      for (std::size_t i = 0; i < step.length; ++i)
+        AppendHexByte(out, static_cast<unsigned char>(input[pos + i]));
+    } else if (step.code < 0x20 || step.code == 0x7F) {
+      AppendHexByte(out, static_cast<unsigned char>(step.code));
+    } else {
+      out.append(input.substr(pos, step.length));
+    }
+    pos += step.length;
+  }
+  if (pos < input.size()) out += "...";
+  out += "'";
+  return out;
+}
+
+}  // namespace pm

@@ -1,0 +1,13 @@
+// Quoting a piece of user input inside a one-line error message.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pm {
+
+// 'input' in single quotes, with control characters and ill-formed UTF-8 shown as
+// \xNN so that the message stays one printable line; long input is cut short with "...".
+std::string QuoteInput(std::string_view input);
+
+}  // namespace pm

@@ -1,0 +1,272 @@
+#include "harness/script.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <os2.h>
+
+#include "harness/number.h"
+#include "harness/quote.h"
+#include "harness/utf8.h"
+
+namespace pm {
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+using Error = std::string;
+
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+struct CommandName {
+  std::string_view name;
+  Kind kind;
+};
+
+constexpr std::array kCommands = {
+    CommandName{"click", Kind::Click}, CommandName{"dblclick", Kind::DblClick},
+    CommandName{"drag", Kind::Drag},   CommandName{"key", Kind::Key},
+    CommandName{"type", Kind::Type},   CommandName{"shot", Kind::Shot},
+    CommandName{"dump", Kind::Dump},   CommandName{"close", Kind::Close},
+    CommandName{"wait", Kind::Wait},
+};
+
+struct KeyName {
+  std::string_view name;
+  uint16_t vk;
+};
+
+constexpr std::array kKeys = {
+    KeyName{"tab", VK_TAB},
+    KeyName{"enter", VK_NEWLINE},
+    KeyName{"escape", VK_ESC},
+    KeyName{"space", VK_SPACE},
+    KeyName{"up", VK_UP},
+    KeyName{"down", VK_DOWN},
+    KeyName{"left", VK_LEFT},
+    KeyName{"right", VK_RIGHT},
+    KeyName{"pageup", VK_PAGEUP},
+    KeyName{"pagedown", VK_PAGEDOWN},
+    KeyName{"home", VK_HOME},
+    KeyName{"end", VK_END},
+    KeyName{"backspace", VK_BACKSPACE},
+    KeyName{"delete", VK_DELETE},
+    KeyName{"insert", VK_INSERT},
+    KeyName{"f1", VK_F1},
+    KeyName{"f2", VK_F2},
+    KeyName{"f3", VK_F3},
+    KeyName{"f4", VK_F4},
+    KeyName{"f5", VK_F5},
+    KeyName{"f6", VK_F6},
+    KeyName{"f7", VK_F7},
+    KeyName{"f8", VK_F8},
+    KeyName{"f9", VK_F9},
+    KeyName{"f10", VK_F10},
+    KeyName{"f11", VK_F11},
+    KeyName{"f12", VK_F12},
+};
+
+char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ToLower(a[i]) != ToLower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view TrimLeft(std::string_view s) {
+  const std::size_t start = s.find_first_not_of(kBlanks);
+  return start == std::string_view::npos ? std::string_view{} : s.substr(start);
+}
+
+std::vector<std::string_view> SplitWords(std::string_view s) {
+  std::vector<std::string_view> words;
+  for (s = TrimLeft(s); !s.empty(); s = TrimLeft(s)) {
+    const std::size_t end = std::min(s.find_first_of(kBlanks), s.size());
+    words.push_back(s.substr(0, end));
+    s.remove_prefix(end);
+  }
+  return words;
+}
+
+std::optional<Error> ReadInt(std::string_view command, std::string_view word, int& out) {
+  const std::errc result = ParseInteger(word, out);
+  if (result == std::errc{}) return std::nullopt;
+  const char* problem = result == std::errc::result_out_of_range ? " is out of range" : " is not an integer";
+  return Error(command) + ": " + QuoteInput(word) + problem;
+}
+
+std::optional<Error> ReadCoordinates(std::string_view command, const std::vector<std::string_view>& args,
+                                     std::initializer_list<int*> out) {
+  if (args.size() != out.size()) {
+    return Error(command) + (out.size() == 2 ? " needs two coordinates" : " needs four coordinates");
+  }
+  auto arg = args.begin();
+  for (int* coordinate : out) {
+    if (auto error = ReadInt(command, *arg++, *coordinate)) return error;
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> ReadKeyCombo(std::string_view combo, KeyCombo& key) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t plus = combo.find('+', start);
+    parts.push_back(combo.substr(start, plus == std::string_view::npos ? plus : plus - start));
+    if (plus == std::string_view::npos) break;
+    start = plus + 1;
+  }
+  const std::string_view name = parts.back();
+  parts.pop_back();
+  for (std::string_view modifier : parts) {
+    bool* flag = EqualsIgnoringCase(modifier, "shift")  ? &key.shift
+                 : EqualsIgnoringCase(modifier, "ctrl") ? &key.ctrl
+                 : EqualsIgnoringCase(modifier, "alt")  ? &key.alt
+                                                        : nullptr;
+    if (!flag) return "key: unknown modifier " + QuoteInput(modifier) + " in " + QuoteInput(combo);
+    if (*flag) return "key: " + QuoteInput(modifier) + " given twice in " + QuoteInput(combo);
+    *flag = true;
+  }
+  if (name.empty()) return "key: " + QuoteInput(combo) + " names no key";
+  for (const KeyName& known : kKeys) {
+    if (EqualsIgnoringCase(name, known.name)) {
+      key.vk = known.vk;
+      key.chr = known.vk == VK_SPACE ? ' ' : 0;
+      return std::nullopt;
+    }
+  }
+  if (name.size() == 1) {
+    const char c = name[0];
+    if (c >= '0' && c <= '9') {
+      key.chr = static_cast<uint32_t>(c);
+      return std::nullopt;
+    }
+    const char lower = ToLower(c);
+    if (lower >= 'a' && lower <= 'z') {
+      key.chr = static_cast<uint32_t>(key.shift ? lower - 'a' + 'A' : lower);
+      return std::nullopt;
+    }
+  }
+  return "key: unknown key " + QuoteInput(name);
+}
+
+std::optional<Error> ReadDuration(std::string_view word, int& ms) {
+  if (auto error = ReadInt("wait", word, ms)) return error;
+  if (ms < 0) return "wait: " + QuoteInput(word) + " is negative";
+  return std::nullopt;
+}
+
+std::optional<Error> ReadTypedText(std::string_view rest, std::string& text) {
+  // The text is everything after the one blank that ends the word "type".
+  if (rest.size() < 2) return Error("type needs text after one space");
+  rest.remove_prefix(1);
+  if (!IsValidUtf8(rest)) return Error("type: the text is not valid UTF-8");
+  for (unsigned char c : rest) {
+    if (c < 0x20 || c == 0x7F)
+      return Error("type: the text holds a control character (use key for those keys)");
+  }
+  text = rest;
+  return std::nullopt;
+}
+
+std::variant<ScriptCommand, Error> ParseCommand(std::string_view line, int lineNumber) {
+  const std::vector<std::string_view> words = SplitWords(line);
+  const std::string_view name = words.front();
+  const std::vector<std::string_view> args(words.begin() + 1, words.end());
+
+  const auto known =
+      std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandName& c) { return c.name == name; });
+  if (known == kCommands.end()) return "unknown command " + QuoteInput(name);
+
+  ScriptCommand command;
+  command.kind = known->kind;
+  command.line = lineNumber;
+  std::optional<Error> error;
+  switch (command.kind) {
+    case Kind::Click:
+    case Kind::DblClick: error = ReadCoordinates(name, args, {&command.x1, &command.y1}); break;
+    case Kind::Drag:
+      error = ReadCoordinates(name, args, {&command.x1, &command.y1, &command.x2, &command.y2});
+      break;
+    case Kind::Key:
+      error = args.size() == 1 ? ReadKeyCombo(args[0], command.key) : "key needs one key, e.g. Shift+Tab";
+      break;
+    case Kind::Type: {
+      const std::string_view trimmed = TrimLeft(line);
+      error = ReadTypedText(trimmed.substr(name.size()), command.text);
+      break;
+    }
+    case Kind::Shot:
+    case Kind::Dump:
+      if (args.size() == 1) {
+        command.text = args[0];
+      } else {
+        error = Error(name) + " needs one file name";
+      }
+      break;
+    case Kind::Close:
+      if (!args.empty()) error = "close takes no arguments";
+      break;
+    case Kind::Wait:
+      error =
+          args.size() == 1 ? ReadDuration(args[0], command.ms) : "wait needs one duration in milliseconds";
+      break;
+  }
+  if (error) return *std::move(error);
+  return command;
+}
+
+}  // namespace
+
+ScriptParse ParseScript(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::vector<ScriptCommand> commands;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+
+    const std::string_view content = TrimLeft(line);
+    if (content.empty() || content.front() == '#') continue;
+    auto parsed = ParseCommand(line, lineNumber);
+    if (auto* error = std::get_if<Error>(&parsed)) return ScriptError{lineNumber, std::move(*error)};
+    commands.push_back(std::get<ScriptCommand>(std::move(parsed)));
+  }
+  return commands;
+}
+
+ScriptParse LoadScript(const std::string& path) {
+  const auto cannotRead = [] {
+    return ScriptError{0, std::string("cannot read the script: ") + std::strerror(errno)};
+  };
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) return cannotRead();
+  std::string text;
+  char buffer[4096];
+  std::size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
+  if (std::ferror(file.get())) return cannotRead();
+  return ParseScript(text);
+}
+
+std::string FormatScriptError(std::string_view path, const ScriptError& error) {
+  std::string out = "PM_SCRIPT ";
+  out += path;
+  if (error.line > 0) out += ":" + std::to_string(error.line);
+  out += ": ";
+  out += error.message;
+  return out;
+}
+
+}  // namespace pm

@@ -1,0 +1,51 @@
+// The input script named by PM_SCRIPT: parsed whole before the first command runs, so
+// that a malformed line stops the run before any input is given.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace pm {
+
+// A key as the script names it: the keys pressed, not yet what WM_CHAR carries
+// ("Shift+Tab" is VK_TAB with shift; the window manager makes it VK_BACKTAB).
+struct KeyCombo {
+  uint16_t vk = 0;   // VK_* from os2.h; 0 for a letter or digit. "Enter" is VK_NEWLINE.
+  uint32_t chr = 0;  // the letter (upper case only with shift) or digit, 0 for other keys;
+                     // Space has both VK_SPACE and ' '
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+
+  friend bool operator==(const KeyCombo&, const KeyCombo&) = default;
+};
+
+struct ScriptCommand {
+  enum class Kind { Click, DblClick, Drag, Key, Type, Shot, Dump, Close, Wait };
+  Kind kind = Kind::Close;
+  int line = 0;                        // 1-based line in the script
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // click/dblclick: (x1, y1); drag: from (x1, y1) to (x2, y2)
+  KeyCombo key;
+  std::string text;  // type: the UTF-8 text; shot and dump: the file path
+  int ms = 0;        // wait
+
+  friend bool operator==(const ScriptCommand&, const ScriptCommand&) = default;
+};
+
+struct ScriptError {
+  int line = 0;  // 0 when the error is not about one line (the file could not be read)
+  std::string message;
+};
+
+using ScriptParse = std::variant<std::vector<ScriptCommand>, ScriptError>;
+
+ScriptParse ParseScript(std::string_view text);
+ScriptParse LoadScript(const std::string& path);
+
+// One line for standard error: "PM_SCRIPT demo.txt:3: click needs two coordinates".
+std::string FormatScriptError(std::string_view path, const ScriptError& error);
+
+}  // namespace pm

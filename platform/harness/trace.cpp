@@ -1,0 +1,99 @@
+#include "harness/trace.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+#include "harness/json.h"
+
+namespace pm {
+
+namespace {
+
+JsonWriter BeginEvent(std::string_view event) {
+  JsonWriter json;
+  json.beginObject();
+  json.field("event", event);
+  return json;
+}
+
+}  // namespace
+
+Trace::Trace(Trace&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+Trace& Trace::operator=(Trace&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+Trace::~Trace() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool Trace::open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  return true;
+}
+
+void Trace::call(std::string_view api, int64_t result) {
+  call(api, result, [](JsonWriter&) {});
+}
+
+void Trace::call(std::string_view api, int64_t result, const std::function<void(JsonWriter&)>& extra) {
+  if (!active()) return;
+  JsonWriter json = BeginEvent("call");
+  json.field("api", api);
+  extra(json);
+  json.field("result", result);
+  json.endObject();
+  write(json);
+}
+
+void Trace::msgbox(std::string_view title, std::string_view text, uint32_t style) {
+  if (!active()) return;
+  JsonWriter json = BeginEvent("msgbox");
+  json.field("title", title);
+  json.field("text", text);
+  json.field("style", style);
+  json.endObject();
+  write(json);
+}
+
+void Trace::alarm(uint32_t style) {
+  if (!active()) return;
+  JsonWriter json = BeginEvent("alarm");
+  json.field("style", style);
+  json.endObject();
+  write(json);
+}
+
+void Trace::beep(uint32_t hz, uint32_t ms) {
+  if (!active()) return;
+  JsonWriter json = BeginEvent("beep");
+  json.field("hz", hz);
+  json.field("ms", ms);
+  json.endObject();
+  write(json);
+}
+
+void Trace::write(const JsonWriter& event) {
+  // One write() per line: with O_APPEND the line lands whole even if another process
+  // appends to the same file.
+  const std::string line = event.str() + '\n';
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    const ssize_t written = ::write(fd_, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // a full disk loses the trace, never the program
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace pm

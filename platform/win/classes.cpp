@@ -1,0 +1,80 @@
+// Window classes: the predefined ones and those the program registers.
+#include <cstdint>
+#include <cstring>
+
+#include "win/system.h"
+
+namespace pm {
+
+namespace {
+
+bool IsAtom(PCSZ pszClass) { return (reinterpret_cast<uintptr_t>(pszClass) & 0xFFFF0000u) == 0xFFFF0000u &&
+                                    reinterpret_cast<uintptr_t>(pszClass) <= 0xFFFFFFFFu; }
+
+WindowClass* FindByName(std::string_view name) {
+  for (auto& c : Sys().classes)
+    if (c->atom == 0 && c->name == name) return c.get();
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterPredefinedClass(uint32_t atom, std::string_view constantName, PFNWP pfnwp, ULONG style,
+                             ULONG cbWindowData) {
+  auto c = std::make_unique<WindowClass>();
+  c->name = constantName;
+  c->atom = atom;
+  c->pfnwp = pfnwp;
+  c->style = style;
+  c->cbWindowData = cbWindowData;
+  Sys().classes.push_back(std::move(c));
+}
+
+bool RegisterClass(PCSZ pszClassName, PFNWP pfnwp, ULONG style, ULONG cbWindowData) {
+  if (!pszClassName || IsAtom(pszClassName) || !*pszClassName) {
+    SetError(PMERR_INVALID_PARAMETERS);
+    return false;
+  }
+  if (WindowClass* existing = FindByName(pszClassName)) {
+    // Registering again replaces the procedure and styles, as the platform allows.
+    existing->pfnwp = pfnwp;
+    existing->style = style;
+    existing->cbWindowData = cbWindowData;
+    return true;
+  }
+  auto c = std::make_unique<WindowClass>();
+  c->name = pszClassName;
+  c->pfnwp = pfnwp;
+  c->style = style;
+  c->cbWindowData = cbWindowData;
+  Sys().classes.push_back(std::move(c));
+  return true;
+}
+
+const WindowClass* FindClass(PCSZ pszClass) {
+  if (!pszClass) return nullptr;
+  if (IsAtom(pszClass)) {
+    const auto atom = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pszClass));
+    for (auto& c : Sys().classes)
+      if (c->atom == atom) return c.get();
+    return nullptr;
+  }
+  // "#6"-style names are the string form of the predefined atoms.
+  if (pszClass[0] == '#') {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(pszClass + 1, &end, 10);
+    if (end && *end == 0 && n > 0 && n <= 0xFFFF) {
+      for (auto& c : Sys().classes)
+        if (c->atom == (0xFFFF0000u | n)) return c.get();
+    }
+    return nullptr;
+  }
+  return FindByName(pszClass);
+}
+
+bool IsClass(HWND hwnd, uint32_t atom) {
+  Window* w = Find(hwnd);
+  return w && w->cls && w->cls->atom == atom;
+}
+
+}  // namespace pm

@@ -1,0 +1,46 @@
+// The input focus, frame activation and mouse capture.
+#include "win/system.h"
+
+namespace pm {
+
+bool SetFocus(HWND hwnd) {
+  System& sys = Sys();
+  if (hwnd != 0 && !Find(hwnd)) {
+    SetError(PMERR_INVALID_HWND);
+    return false;
+  }
+  if (hwnd == HWND_DESKTOP) hwnd = 0;
+  if (hwnd == sys.focus) return true;
+  const HWND old = sys.focus;
+  sys.focus = hwnd;
+  if (old && Find(old)) SendMsg(old, WM_SETFOCUS, MPFROMHWND(hwnd), MPFROMSHORT(FALSE));
+  if (hwnd && sys.focus == hwnd) {
+    if (HWND frame = TopFrameOf(hwnd); frame && frame != sys.active) Activate(frame);
+    if (sys.focus == hwnd && Find(hwnd)) SendMsg(hwnd, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
+  }
+  return true;
+}
+
+HWND Focus() { return Initialized() ? Sys().focus : 0; }
+HWND ActiveFrame() { return Initialized() ? Sys().active : 0; }
+
+void Activate(HWND frame) {
+  System& sys = Sys();
+  if (frame) frame = TopFrameOf(frame);
+  if (frame == sys.active) return;
+  const HWND old = sys.active;
+  sys.active = frame;
+  if (old && Find(old)) SendMsg(old, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(frame));
+  if (frame && Find(frame)) {
+    SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    SendMsg(frame, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
+  }
+}
+
+void SetCapture(HWND hwnd) { Sys().capture = Find(hwnd) ? hwnd : 0; }
+HWND Capture() { return Initialized() ? Sys().capture : 0; }
+
+void SetClipboardText(const std::string& utf8) { Sys().display->setClipboard(utf8); }
+std::string ClipboardText() { return Sys().display->clipboard(); }
+
+}  // namespace pm

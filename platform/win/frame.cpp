@@ -1,0 +1,354 @@
+// The frame window: border, frame controls, client, activation, minimise and maximise.
+#include "win/frame.h"
+
+#include <algorithm>
+
+#include "dos/pointer.h"
+#include "dos/resource_table.h"
+#include "gpi/painter.h"
+#include "gpi/palette.h"
+#include "gpi/style.h"
+#include "win/frame_controls.h"
+#include "win/system.h"
+
+namespace pm {
+
+namespace {
+
+constexpr uint32_t kFrameAtom = 0xFFFF0001u;
+constexpr int kIconCell = 72;  // a minimised frame: its icon and title below
+
+FrameState* StateOf(HWND frame) { return State<FrameState>(frame); }
+
+bool IsDialogFrame(HWND frame) { return StateOf(frame) == nullptr || StateOf(frame)->fcf == 0; }
+
+// Places the frame controls and the client for the frame's size.
+void FormatFrame(HWND frame) {
+  KeepError keep;
+  Window* w = Find(frame);
+  FrameState* st = StateOf(frame);
+  if (!w || !st) return;
+  const int b = FrameBorderWidth(st->fcf, w->style);
+  const int th = (st->fcf & FCF_TITLEBAR) ? TitleBarHeight() : 0;
+  const int cx = w->rect.cx, cy = w->rect.cy;
+  const bool showControls = !w->minimized;
+  const ULONG show = showControls ? SWP_SHOW : SWP_HIDE;
+  const int top = cy - b - th;
+  int left = b, right = cx - b;
+  if (HWND sys = WindowFromId(frame, FID_SYSMENU)) {
+    SetWindowPos(sys, 0, left, top, th, th, SWP_MOVE | SWP_SIZE | show);
+    left += th;
+  }
+  if (HWND mm = WindowFromId(frame, FID_MINMAX)) {
+    const int buttons = ((st->fcf & FCF_MINBUTTON) ? 1 : 0) + ((st->fcf & FCF_MAXBUTTON) ? 1 : 0);
+    right -= buttons * th;
+    SetWindowPos(mm, 0, right, top, buttons * th, th, SWP_MOVE | SWP_SIZE | show);
+  }
+  if (HWND title = WindowFromId(frame, FID_TITLEBAR))
+    SetWindowPos(title, 0, left, top, std::max(0, right - left), th, SWP_MOVE | SWP_SIZE | show);
+  if (HWND client = WindowFromId(frame, FID_CLIENT))
+    SetWindowPos(client, 0, b, b, std::max(0, cx - 2 * b), std::max(0, cy - 2 * b - th),
+                 SWP_MOVE | SWP_SIZE | show);
+}
+
+void PaintFrame(HWND frame) {
+  PaintSession ps(frame);
+  Painter& p = ps.painter();
+  Window* w = Find(frame);
+  FrameState* st = StateOf(frame);
+  const Rect r = WindowRect(frame);
+  if (!st || st->fcf == 0) {
+    p.fill(r, palette::kFace);  // a dialog: the face colour is its background
+    return;
+  }
+  if (w->minimized) {
+    p.fill(r, palette::kDesktop);
+    const Rect icon{(r.cx - 32) / 2, r.cy - 36, 32, 32};
+    if (!st->icon.empty()) p.image(st->icon, st->iconSize, st->iconSize, icon);
+    const bool active = Sys().active == frame;
+    const Rect label{0, 0, r.cx, r.cy - 38};
+    if (active) p.fill(label, palette::kHighlight);
+    p.textIn(label, w->text, active ? palette::kHighlightText : palette::kLight,
+             DT_CENTER | DT_TOP | DT_WORDBREAK);
+    return;
+  }
+  p.fill(r, palette::kFace);
+  const int b = FrameBorderWidth(st->fcf, w->style);
+  if (b > 0) style::FrameBorder(p, r, b, Sys().active == frame);
+}
+
+unsigned EdgesAt(HWND frame, Point local) {
+  Window* w = Find(frame);
+  FrameState* st = StateOf(frame);
+  if (!w || !st || !(st->fcf & FCF_SIZEBORDER) || w->minimized || w->maximized) return 0;
+  const int grip = std::max(style::kSizeBorder, 8);
+  unsigned e = 0;
+  if (local.x < grip) e |= 1;
+  if (local.x >= w->rect.cx - grip) e |= 2;
+  if (local.y < grip) e |= 4;
+  if (local.y >= w->rect.cy - grip) e |= 8;
+  // Only the border itself starts sizing; corners reach a little further in.
+  const int b = FrameBorderWidth(st->fcf, w->style);
+  const bool onBorder = local.x < b || local.x >= w->rect.cx - b || local.y < b || local.y >= w->rect.cy - b;
+  return onBorder ? e : 0;
+}
+
+void Track(HWND frame, Point desktop) {
+  FrameState* st = StateOf(frame);
+  Window* w = Find(frame);
+  if (!st || !w) return;
+  const int dx = desktop.x - st->trackStart.x, dy = desktop.y - st->trackStart.y;
+  Rect r = st->trackRect;
+  if (st->track == FrameState::Track::Move) {
+    SetWindowPos(frame, 0, r.x + dx, r.y + dy, 0, 0, SWP_MOVE);
+    return;
+  }
+  const int minCx = 3 * TitleBarHeight() + 2 * style::kSizeBorder + 40;
+  const int minCy = TitleBarHeight() + 2 * style::kSizeBorder + 8;
+  if (st->edges & 1) {
+    const int nx = std::min(r.x + dx, r.right() - minCx);
+    r.cx = r.right() - nx;
+    r.x = nx;
+  }
+  if (st->edges & 2) r.cx = std::max(minCx, r.cx + dx);
+  if (st->edges & 4) {
+    const int ny = std::min(r.y + dy, r.top() - minCy);
+    r.cy = r.top() - ny;
+    r.y = ny;
+  }
+  if (st->edges & 8) r.cy = std::max(minCy, r.cy + dy);
+  SetWindowPos(frame, 0, r.x, r.y, r.cx, r.cy, SWP_MOVE | SWP_SIZE);
+}
+
+MRESULT FrameChar(HWND frame, MPARAM mp1, MPARAM mp2) {
+  const USHORT fs = SHORT1FROMMP(mp1);
+  const USHORT vk = SHORT2FROMMP(mp2);
+  if (fs & KC_KEYUP) return MRFROMLONG(FALSE);
+  if ((fs & KC_ALT) && vk == VK_F4) {
+    PostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return MRFROMLONG(TRUE);
+  }
+  if ((fs & KC_ALT) && vk == VK_SPACE && !IsDialogFrame(frame)) {
+    ShowSystemMenu(frame);
+    return MRFROMLONG(TRUE);
+  }
+  if (Window* w = Find(frame); w && w->owner && w->owner != HWND_DESKTOP) return SendMsg(w->owner, WM_CHAR, mp1, mp2);
+  return MRFROMLONG(FALSE);
+}
+
+MRESULT SysCommand(HWND frame, USHORT cmd) {
+  Window* w = Find(frame);
+  if (!w) return nullptr;
+  switch (cmd) {
+    case SC_CLOSE: SendMsg(frame, WM_CLOSE); break;
+    case SC_MINIMIZE: SetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MINIMIZE); break;
+    case SC_MAXIMIZE: SetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_SHOW); break;
+    case SC_RESTORE: SetWindowPos(frame, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW); break;
+    case SC_MOVE: BeginFrameTrack(frame, FrameState::Track::Move, 0, Sys().lastPointer); break;
+    case SC_SIZE: BeginFrameTrack(frame, FrameState::Track::Size, 2 | 4, Sys().lastPointer); break;
+    case SC_TASKMANAGER: ShowWindowList(); break;
+    default: break;
+  }
+  return nullptr;
+}
+
+MRESULT FrameActivate(HWND frame, bool active) {
+  KeepError keep;
+  FrameState* st = StateOf(frame);
+  if (st) {
+    if (!active) {
+      if (HWND f = Focus(); f && IsDescendant(f, frame)) st->savedFocus = f;
+    } else if (!Focus() || !IsDescendant(Focus(), frame)) {
+      HWND target = st->savedFocus && Find(st->savedFocus) ? st->savedFocus : WindowFromId(frame, FID_CLIENT);
+          SetFocus(target ? target : frame);
+    }
+    UpdateHostTitle();
+  }
+  Invalidate(frame, nullptr, true);
+  return nullptr;
+}
+
+
+}  // namespace
+
+MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  FrameState* st = StateOf(hwnd);
+  switch (msg) {
+    case WM_PAINT: PaintFrame(hwnd); return nullptr;
+    case WM_SIZE: FormatFrame(hwnd); return nullptr;
+    case WM_CALCFRAMERECT: {
+      auto* prcl = static_cast<PRECTL>(PVOIDFROMMP(mp1));
+      if (!prcl) return MRFROMLONG(FALSE);
+      return MRFROMLONG(CalcFrameRect(hwnd, *prcl, SHORT1FROMMP(mp2) != 0) ? TRUE : FALSE);
+    }
+    case WM_ACTIVATE: return FrameActivate(hwnd, SHORT1FROMMP(mp1) != 0);
+    case WM_SETWINDOWPARAMS: {
+      KeepError keep;
+      if (HWND title = WindowFromId(hwnd, FID_TITLEBAR)) Invalidate(title);
+          UpdateHostTitle();
+      return MRFROMLONG(TRUE);
+    }
+    case WM_CLOSE:
+      if (st && st->client && Find(st->client)) return SendMsg(st->client, WM_CLOSE, mp1, mp2);
+      return DefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_SYSCOMMAND: return SysCommand(hwnd, SHORT1FROMMP(mp1));
+    case WM_CHAR: return FrameChar(hwnd, mp1, mp2);
+    case WM_BUTTON1DOWN: {
+      const Point local{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+      if (const unsigned edges = EdgesAt(hwnd, local))
+        BeginFrameTrack(hwnd, FrameState::Track::Size, edges, MapPoint(hwnd, HWND_DESKTOP, local));
+      return MRFROMLONG(TRUE);
+    }
+    case WM_BUTTON1DBLCLK:
+      if (Window* w = Find(hwnd); w && w->minimized) SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW);
+      return MRFROMLONG(TRUE);
+    case WM_MOUSEMOVE:
+      if (st && st->track != FrameState::Track::None && Capture() == hwnd) {
+        const Point local{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+        Track(hwnd, MapPoint(hwnd, HWND_DESKTOP, local));
+      }
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP:
+      if (st && st->track != FrameState::Track::None) {
+        st->track = FrameState::Track::None;
+        SetCapture(0);
+      }
+      return MRFROMLONG(TRUE);
+    default: return DefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+void BeginFrameTrack(HWND frame, FrameState::Track how, unsigned edges, Point desktop) {
+  FrameState* st = StateOf(frame);
+  Window* w = Find(frame);
+  if (!st || !w || w->minimized || w->maximized) return;
+  st->track = how;
+  st->edges = edges;
+  st->trackStart = desktop;
+  st->trackRect = w->rect;
+  SetCapture(frame);
+}
+
+int TitleBarHeight() { return DefaultFontMetrics().height + 6; }
+
+int FrameBorderWidth(ULONG fcf, ULONG style) {
+  if ((fcf & FCF_SIZEBORDER) || (style & FS_SIZEBORDER)) return style::kSizeBorder;
+  if ((fcf & FCF_DLGBORDER) || (style & FS_DLGBORDER)) return style::kDlgBorder;
+  if ((fcf & FCF_BORDER) || (style & FS_BORDER)) return 1;
+  return 0;
+}
+
+bool CalcFrameRect(HWND frame, RECTL& rcl, bool fromFrame) {
+  Window* w = Find(frame);
+  FrameState* st = StateOf(frame);
+  if (!w) return false;
+  const ULONG fcf = st ? st->fcf : 0;
+  const int b = FrameBorderWidth(fcf, w->style);
+  const int th = (fcf & FCF_TITLEBAR) ? TitleBarHeight() : 0;
+  const int sign = fromFrame ? 1 : -1;
+  rcl.xLeft += sign * b;
+  rcl.yBottom += sign * b;
+  rcl.xRight -= sign * b;
+  rcl.yTop -= sign * (b + th);
+  return true;
+}
+
+HWND CreateStdWindow(HWND parent, ULONG flStyle, ULONG fcf, PCSZ clientClass, std::string_view title,
+                     ULONG clientStyle, ULONG idResources, HWND* phwndClient) {
+  if (phwndClient) *phwndClient = 0;
+  if (clientClass && !FindClass(clientClass)) {
+    SetError(PMERR_INVALID_PARAMETERS);
+    return 0;
+  }
+  // The frame is made hidden; its controls and client come first, then it shows.
+  const HWND frame = CreateWindow(parent, WC_FRAME, title, flStyle & ~WS_VISIBLE, {}, 0, HWND_TOP, 0, nullptr, 0);
+  if (!frame) return 0;
+  auto state = std::make_unique<FrameState>();
+  state->fcf = fcf;
+  if (fcf & FCF_ICON) {
+    if (const ResourceEntry* res = FindResource(RT_POINTER, idResources))
+      if (auto icon = DecodePointer({res->data, res->size})) {
+        state->icon = std::move(icon->argb);
+        state->iconSize = icon->size;
+      }
+  }
+  FrameState* st = state.get();
+  SetState(frame, std::move(state));
+  if (!CreateFrameControls(frame, fcf)) {
+    DestroyWindow(frame);
+    return 0;
+  }
+  if (fcf & FCF_ICON && !st->icon.empty()) TheDisplay().setIcon(st->icon, st->iconSize);
+  if (clientClass) {
+    const HWND client = CreateWindow(frame, clientClass, "", clientStyle | WS_VISIBLE, {}, frame, HWND_BOTTOM,
+                                     FID_CLIENT, nullptr, 0);
+    if (!client) {
+      DestroyWindow(frame);
+      return 0;
+    }
+    st = StateOf(frame);
+    st->client = client;
+    if (phwndClient) *phwndClient = client;
+  }
+  if (flStyle & WS_VISIBLE) SetWindowPos(frame, 0, 0, 0, 0, 0, SWP_SHOW);
+  return frame;
+}
+
+bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
+  Window* w = Find(frame);
+  if (!w || !IsClass(frame, kFrameAtom)) return true;
+  const Rect desk = WindowRect(HWND_DESKTOP);
+  fl &= ~(SWP_MOVE | SWP_SIZE);
+  if (fl & SWP_MINIMIZE) {
+    if (w->minimized) return true;
+    if (!w->maximized) w->restoreRect = w->rect;
+    w->minimized = true;
+    w->maximized = false;
+    w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
+    next = {8, 8, kIconCell, kIconCell};
+    if (Sys().active == frame) Activate(0);
+  } else if (fl & SWP_MAXIMIZE) {
+    if (!w->minimized && !w->maximized) w->restoreRect = w->rect;
+    w->minimized = false;
+    w->maximized = true;
+    w->style = (w->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
+    const int b = FrameBorderWidth(StateOf(frame) ? StateOf(frame)->fcf : 0, w->style);
+    next = {-b, -b, desk.cx + 2 * b, desk.cy + 2 * b};
+  } else if (fl & SWP_RESTORE) {
+    if (!w->minimized && !w->maximized) return true;
+    w->minimized = w->maximized = false;
+    w->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
+    next = w->restoreRect;
+    fl |= SWP_ACTIVATE;
+  }
+  // The frame controls show or hide with the new state on the WM_SIZE that follows;
+  // force one even when the size does not change.
+  if (next.cx == w->rect.cx && next.cy == w->rect.cy) FormatFrame(frame);
+  Invalidate(frame, nullptr, true);
+  return true;
+}
+
+void EraseClientBackground(HWND client) {
+  Window* w = Find(client);
+  if (!w || w->id != FID_CLIENT || !IsClass(w->parent, kFrameAtom)) return;
+  RECTL rcl{w->invalid.x, w->invalid.y, w->invalid.right(), w->invalid.top()};
+  if (SendMsg(client, WM_ERASEBACKGROUND, nullptr, MPFROMP(&rcl)) == nullptr) return;
+  // Paint the background without validating: the client still paints its own part.
+  PaintSession ps(client, PaintSession::Mode::Direct);
+  ps.painter().pushClip(w->invalid);
+  ps.painter().fill(w->invalid, palette::kField);
+  ps.painter().popClip();
+}
+
+void UpdateHostTitle() {
+  const HWND active = Sys().active;
+  if (!active) return;
+  if (FrameState* st = StateOf(active); st && st->fcf) TheDisplay().setTitle(WindowText(active));
+}
+
+void RegisterFrameClasses() {
+  RegisterPredefinedClass(kFrameAtom, "WC_FRAME", FrameWindowProc, CS_FRAME | CS_CLIPCHILDREN);
+  RegisterFrameControlClasses();
+}
+
+}  // namespace pm

@@ -1,0 +1,157 @@
+// Input routing: the window under the pointer (or the capture) gets the mouse, the
+// focus window gets the keys; a modal window keeps both to itself.
+#include <cstdlib>
+
+#include "win/input.h"
+#include "win/system.h"
+#include "win/winlist.h"
+
+namespace pm {
+
+namespace {
+
+HWND HitTest(Window& w, Point p) {  // p in w's parent's coordinates
+  if (!(w.style & WS_VISIBLE) || !w.rect.contains(p)) return 0;
+  const Point local{p.x - w.rect.x, p.y - w.rect.y};
+  for (auto it = w.children.rbegin(); it != w.children.rend(); ++it)
+    if (Window* c = Find(*it))
+      if (HWND h = HitTest(*c, local)) return h;
+  return w.hwnd;
+}
+
+bool BlockedByModal(HWND target) {
+  const auto& modal = Sys().modal;
+  return !modal.empty() && !IsDescendant(target, modal.back());
+}
+
+void QueueMouse(HWND target, ULONG msg, Point desktop, const InputEvent& ev) {
+  const Point local = MapPoint(HWND_DESKTOP, target, desktop);
+  USHORT fs = 0;
+  if (ev.shift) fs |= KC_SHIFT;
+  if (ev.ctrl) fs |= KC_CTRL;
+  if (ev.alt) fs |= KC_ALT;
+  QMSG q{};
+  q.hwnd = target;
+  q.msg = msg;
+  q.mp1 = MPFROM2SHORT(static_cast<SHORT>(local.x), static_cast<SHORT>(local.y));
+  q.mp2 = MPFROM2SHORT(0, fs);
+  q.time = ev.timeMs ? ev.timeMs : NowMs();
+  q.ptl = {desktop.x, desktop.y};
+  auto& input = Sys().input;
+  if (msg == WM_MOUSEMOVE && !input.empty() && input.back().msg == WM_MOUSEMOVE && input.back().hwnd == target) {
+    input.back() = q;
+    return;
+  }
+  input.push_back(q);
+}
+
+ULONG ButtonMessage(int button, int which) {  // which: 0 down, 1 up, 2 double click
+  const ULONG base = button == 2 ? WM_BUTTON2DOWN : button == 3 ? WM_BUTTON3DOWN : WM_BUTTON1DOWN;
+  return base + static_cast<ULONG>(which);
+}
+
+void RouteMouse(const InputEvent& ev) {
+  System& sys = Sys();
+  sys.lastPointer = ev.pos;
+  HWND target = sys.capture ? sys.capture : WindowFromPoint(ev.pos);
+  if (!target) return;
+  switch (ev.kind) {
+    case InputEvent::Kind::Motion:
+      if (!BlockedByModal(target)) QueueMouse(target, WM_MOUSEMOVE, ev.pos, ev);
+      return;
+    case InputEvent::Kind::ButtonDown: {
+      if (BlockedByModal(target)) {
+        Alarm(WA_WARNING);
+        return;
+      }
+      if (ev.button >= 1 && ev.button <= 3) sys.buttonDown[ev.button] = true;
+      const uint32_t now = ev.timeMs ? ev.timeMs : NowMs();
+      const bool dbl = sys.lastClickButton == ev.button && now - sys.lastClickTime <= kDoubleClickMs &&
+                       std::abs(ev.pos.x - sys.lastClickPos.x) <= kDoubleClickSlop &&
+                       std::abs(ev.pos.y - sys.lastClickPos.y) <= kDoubleClickSlop;
+      if (HWND frame = TopFrameOf(target); frame && frame != sys.active) Activate(frame);
+      if (!Find(target)) return;
+      if (dbl) {
+        QueueMouse(target, ButtonMessage(ev.button, 2), ev.pos, ev);
+        sys.lastClickButton = 0;
+      } else {
+        QueueMouse(target, ButtonMessage(ev.button, 0), ev.pos, ev);
+        sys.lastClickButton = ev.button;
+        sys.lastClickTime = now;
+        sys.lastClickPos = ev.pos;
+      }
+      return;
+    }
+    case InputEvent::Kind::ButtonUp:
+      if (ev.button >= 1 && ev.button <= 3) sys.buttonDown[ev.button] = false;
+      if (!BlockedByModal(target)) QueueMouse(target, ButtonMessage(ev.button, 1), ev.pos, ev);
+      return;
+    case InputEvent::Kind::Wheel:
+      if (!BlockedByModal(target)) {
+        QueueMouse(target, WM_MOUSEWHEEL, ev.pos, ev);
+        Sys().input.back().mp2 = MPFROM2SHORT(static_cast<SHORT>(ev.delta), 0);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void RouteKey(const InputEvent& ev) {
+  System& sys = Sys();
+  if (!ev.up && ev.ctrl && ev.vk == VK_ESC) {
+    ShowWindowList();
+    return;
+  }
+  HWND target = sys.focus ? sys.focus : sys.active;
+  if (!sys.modal.empty() && (!target || !IsDescendant(target, sys.modal.back()))) target = sys.modal.back();
+  if (!target) return;
+  USHORT fs = KC_SCANCODE;
+  if (ev.vk) fs |= KC_VIRTUALKEY;
+  if (ev.chr && ev.chr <= 0xFFFF) fs |= KC_CHAR;
+  if (ev.shift) fs |= KC_SHIFT;
+  if (ev.ctrl) fs |= KC_CTRL;
+  if (ev.alt) fs |= KC_ALT;
+  if (ev.up) fs |= KC_KEYUP;
+  QMSG q{};
+  q.hwnd = target;
+  q.msg = WM_CHAR;
+  q.mp1 = MPFROMSH2CH(fs, 1, ev.scan & 0xFF);
+  q.mp2 = MPFROM2SHORT(ev.chr <= 0xFFFF ? ev.chr : 0, ev.vk);
+  q.time = ev.timeMs ? ev.timeMs : NowMs();
+  q.ptl = {sys.lastPointer.x, sys.lastPointer.y};
+  sys.input.push_back(q);
+}
+
+}  // namespace
+
+HWND WindowFromPoint(Point desktop) {
+  Window* d = Find(HWND_DESKTOP);
+  if (!d) return 0;
+  for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
+    if (Window* c = Find(*it))
+      if (HWND h = HitTest(*c, desktop)) return IsEnabled(h) ? h : 0;
+  return HWND_DESKTOP;
+}
+
+void QueueInput(const InputEvent& ev) { Sys().rawInput.push_back(ev); }
+
+void RouteInput(const InputEvent& ev) {
+  System& sys = Sys();
+  switch (ev.kind) {
+    case InputEvent::Kind::Key: RouteKey(ev); return;
+    case InputEvent::Kind::CloseRequest: {
+      // The host closes the desktop: every frame is closed as its user would.
+      for (HWND child : Find(HWND_DESKTOP)->children)
+        if (IsClass(child, 0xFFFF0001u)) PostMsg(child, WM_CLOSE);
+      return;
+    }
+    case InputEvent::Kind::FocusLost:
+      if (sys.active) Activate(0);
+      return;
+    case InputEvent::Kind::FocusGained: return;
+    default: RouteMouse(ev); return;
+  }
+}
+
+}  // namespace pm

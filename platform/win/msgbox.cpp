@@ -1,0 +1,124 @@
+#include "win/msgbox.h"
+
+#include <algorithm>
+
+#include "gpi/painter.h"
+#include "gpi/palette.h"
+#include "gpi/style.h"
+#include "harness/harness.h"
+#include "win/frame.h"
+#include "win/system.h"
+
+namespace pm {
+
+namespace {
+
+constexpr char kClientClass[] = "#msgbox";
+constexpr int kMargin = 12;
+constexpr int kButtonCx = 72;
+
+struct BoxState : ControlState {
+  std::string text;
+  Rect textRect;
+  Rect button;
+  bool pressed = false;
+  bool done = false;
+};
+
+void Dismiss(HWND client) {
+  if (auto* st = State<BoxState>(client)) st->done = true;
+}
+
+MRESULT BoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  auto* st = State<BoxState>(hwnd);
+  const Point at{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  switch (msg) {
+    case WM_PAINT: {
+      PaintSession ps(hwnd);
+      Painter& p = ps.painter();
+      p.fill(WindowRect(hwnd), palette::kFace);
+      if (!st) return nullptr;
+      p.textIn(st->textRect, st->text, palette::kText, DT_LEFT | DT_TOP | DT_WORDBREAK);
+      style::PushButton(p, st->button, "OK", st->pressed, true, Focus() == hwnd, true);
+      return nullptr;
+    }
+    case WM_SETFOCUS: Invalidate(hwnd); return nullptr;
+    case WM_BUTTON1DOWN:
+      if (st && st->button.contains(at)) {
+        st->pressed = true;
+        SetCapture(hwnd);
+        Invalidate(hwnd);
+      }
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP:
+      if (st && st->pressed) {
+        st->pressed = false;
+        SetCapture(0);
+        Invalidate(hwnd);
+        if (st->button.contains(at)) Dismiss(hwnd);
+      }
+      return MRFROMLONG(TRUE);
+    case WM_CHAR: {
+      const USHORT fs = SHORT1FROMMP(mp1);
+      const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+      if (fs & KC_KEYUP) return MRFROMLONG(TRUE);
+      if (vk == VK_ENTER || vk == VK_NEWLINE || vk == VK_ESC || vk == VK_SPACE) Dismiss(hwnd);
+      return MRFROMLONG(TRUE);
+    }
+    case WM_CLOSE: Dismiss(hwnd); return nullptr;
+    default: return DefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+void RegisterMessageBoxClass() { RegisterClass(kClientClass, BoxProc, CS_SIZEREDRAW, 0); }
+
+ULONG MessageBox(HWND owner, std::string_view text, std::string_view caption, ULONG id, ULONG style) {
+  System& sys = Sys();
+  sys.harness->trace().msgbox(caption, text, style);
+  if (sys.harness->backend() == Backend::Headless) return MBID_OK;
+
+  const Rect desk = WindowRect(HWND_DESKTOP);
+  const FontMetrics fm = DefaultFontMetrics();
+  const int maxText = std::max(200, desk.cx / 2);
+  const int textCx = std::clamp(TextWidth(text) + 2, 120, maxText);
+  const int lines = std::max<int>(1, static_cast<int>(WrapText(text, textCx).size()));
+  const int textCy = lines * fm.height;
+  const int buttonCy = fm.height + 10;
+  const int clientCx = std::max(textCx, kButtonCx) + 2 * kMargin;
+  const int clientCy = textCy + buttonCy + 3 * kMargin;
+
+  HWND client = 0;
+  const ULONG fcf = FCF_TITLEBAR | FCF_DLGBORDER;
+  const HWND frame = CreateStdWindow(HWND_DESKTOP, 0, fcf, kClientClass, caption, 0, 0, &client);
+  if (!frame) return MBID_ERROR;
+  if (Window* f = Find(frame)) {
+    f->owner = owner == HWND_DESKTOP ? 0 : owner;
+    f->id = static_cast<USHORT>(id);
+  }
+  auto st = std::make_unique<BoxState>();
+  st->text = text;
+  st->textRect = {kMargin, buttonCy + 2 * kMargin, clientCx - 2 * kMargin, textCy};
+  st->button = {(clientCx - kButtonCx) / 2, kMargin, kButtonCx, buttonCy};
+  SetState(client, std::move(st));
+
+  RECTL rcl{0, 0, clientCx, clientCy};
+  CalcFrameRect(frame, rcl, false);
+  const int cx = rcl.xRight - rcl.xLeft, cy = rcl.yTop - rcl.yBottom;
+  const HWND previousFocus = Focus();
+  SetWindowPos(frame, HWND_TOP, (desk.cx - cx) / 2, (desk.cy - cy) / 2, cx, cy,
+               SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  SetFocus(client);
+  PushModal(frame);
+  ModalLoop([client] {
+    auto* s = State<BoxState>(client);
+    return !s || s->done;
+  });
+  PopModal(frame);
+  DestroyWindow(frame);
+  if (previousFocus && Find(previousFocus)) SetFocus(previousFocus);
+  return MBID_OK;
+}
+
+}  // namespace pm

@@ -1,0 +1,146 @@
+// Invalidation and painting: windows paint into the desktop surface through a
+// presentation space clipped to what is visible of them.
+#include <cairo.h>
+
+#include "gpi/painter.h"
+#include "win/paint_internal.h"
+#include "win/region.h"
+#include "win/system.h"
+
+namespace pm {
+
+namespace {
+
+// The part of a window not covered by windows above it or by its children, in desktop pixels.
+Region VisibleRegion(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w || !IsVisible(hwnd)) return {};
+  const Rect own = DesktopRect(hwnd);
+  Region region(own);
+  for (HWND cur = hwnd; cur != HWND_DESKTOP;) {
+    Window* c = Find(cur);
+    Window* p = Find(c->parent);
+    if (!p) break;
+    if (p->hwnd != HWND_DESKTOP) region.intersect(DesktopRect(p->hwnd));
+    bool above = false;
+    for (HWND sib : p->children) {
+      if (sib == cur) {
+        above = true;
+        continue;
+      }
+      if (!above) continue;
+      Window* s = Find(sib);
+      if (s && (s->style & WS_VISIBLE)) {
+        const Rect sr = DesktopRect(sib);
+        if (!Intersect(sr, own).empty()) region.subtract(sr);
+      }
+    }
+    cur = p->hwnd;
+  }
+  for (HWND child : w->children) {
+    Window* c = Find(child);
+    if (c && (c->style & WS_VISIBLE)) region.subtract(DesktopRect(child));
+  }
+  return region;
+}
+
+void InvalidateTree(Window& w, const Rect& r, bool children) {
+  if (!(w.style & WS_VISIBLE)) return;
+  const Rect mine = Intersect(r, {0, 0, w.rect.cx, w.rect.cy});
+  if (mine.empty()) return;
+  MarkInvalid(w, mine);
+  if (!children) return;
+  for (HWND child : w.children) {
+    Window* c = Find(child);
+    if (!c || !(c->style & WS_VISIBLE)) continue;
+    InvalidateTree(*c, mine.offset(-c->rect.x, -c->rect.y), true);
+  }
+}
+
+HWND FirstInvalid(Window& w) {
+  if (!(w.style & WS_VISIBLE)) return 0;
+  if (!w.invalid.empty()) return w.hwnd;
+  for (HWND child : w.children)
+    if (Window* c = Find(child))
+      if (HWND h = FirstInvalid(*c)) return h;
+  return 0;
+}
+
+}  // namespace
+
+void MarkInvalid(Window& w, const Rect& r) {
+  if (r.empty()) return;
+  if (w.invalid.empty()) Sys().invalidCount++;
+  w.invalid = Union(w.invalid, r);
+}
+
+void MarkValid(Window& w) {
+  if (w.invalid.empty()) return;
+  w.invalid = {};
+  Sys().invalidCount--;
+}
+
+HWND NextWindowToPaint() {
+  if (Sys().invalidCount == 0) return 0;
+  Window* desktop = Find(HWND_DESKTOP);
+  return desktop ? FirstInvalid(*desktop) : 0;
+}
+
+void PresentDirty() {
+  System& sys = Sys();
+  if (sys.dirty.empty()) return;
+  const Rect r = sys.dirty;
+  sys.dirty = {};
+  sys.display->present(r);
+}
+
+void Invalidate(HWND hwnd, const Rect* r, bool children) {
+  Window* w = Find(hwnd);
+  if (!w || !IsVisible(hwnd)) return;
+  InvalidateTree(*w, r ? *r : Rect{0, 0, w->rect.cx, w->rect.cy}, children);
+}
+
+void InvalidateDesktop(const Rect& r) {
+  if (Window* desktop = Find(HWND_DESKTOP)) InvalidateTree(*desktop, r, true);
+}
+
+void UpdateAll() {
+  while (HWND h = NextWindowToPaint()) {
+    QMSG q{};
+    q.hwnd = h;
+    q.msg = WM_PAINT;
+    DispatchMsg(q);
+  }
+  PresentDirty();
+}
+
+PaintSession::PaintSession(HWND hwnd, Mode mode) : hwnd_(hwnd) {
+  System& sys = Sys();
+  Window* w = Find(hwnd);
+  const Rect whole = WindowRect(hwnd);
+  if (w && mode == Mode::Paint) {
+    area_ = Intersect(w->invalid, whole);
+    MarkValid(*w);
+  } else {
+    area_ = whole;
+  }
+  const Rect desktop = DesktopRect(hwnd);
+  Region region = VisibleRegion(hwnd);
+  region.intersect(area_.offset(desktop.x, desktop.y));
+  const int32_t height = sys.display->size().cy;
+  cr_ = cairo_create(sys.display->surface());
+  cairo_new_path(cr_);
+  for (const Rect& r : region.rects()) cairo_rectangle(cr_, r.x, height - r.top(), r.cx, r.cy);
+  cairo_clip(cr_);
+  sys.dirty = Union(sys.dirty, region.bounds());
+  painter_ = std::make_unique<Painter>(cr_, Point{desktop.x, desktop.y}, height);
+}
+
+PaintSession::~PaintSession() {
+  painter_.reset();
+  if (cr_) cairo_destroy(cr_);
+}
+
+Painter& PaintSession::painter() { return *painter_; }
+
+}  // namespace pm

@@ -1,0 +1,157 @@
+#include "win/popup_menu.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "gpi/painter.h"
+#include "gpi/palette.h"
+#include "gpi/style.h"
+#include "win/system.h"
+
+namespace pm {
+
+namespace {
+
+constexpr int kPad = 4;
+
+struct PopupState : ControlState {
+  HWND owner = 0;
+  std::vector<PopupItem> items;
+  int current = 0;
+  HWND previousFocus = 0;
+};
+
+int ItemHeight() { return DefaultFontMetrics().height + 4; }
+
+int ItemAt(HWND hwnd, Point p) {
+  const Rect r = WindowRect(hwnd);
+  auto* st = State<PopupState>(hwnd);
+  if (!st || !r.contains(p)) return -1;
+  const int fromTop = r.cy - kPad - 1 - p.y;
+  const int i = fromTop / ItemHeight();
+  return i >= 0 && i < static_cast<int>(st->items.size()) ? i : -1;
+}
+
+void Close(HWND hwnd) {
+  KeepError keep;
+  auto* st = State<PopupState>(hwnd);
+  const HWND back = st ? st->previousFocus : 0;
+  SetCapture(0);
+  PopModal(hwnd);
+  DestroyWindow(hwnd);
+  if (back && Find(back)) SetFocus(back);
+}
+
+void Choose(HWND hwnd, int index) {
+  auto* st = State<PopupState>(hwnd);
+  if (!st || index < 0 || index >= static_cast<int>(st->items.size()) || !st->items[index].enabled) return;
+  const HWND owner = st->owner;
+  const USHORT cmd = st->items[index].command;
+  Close(hwnd);
+  PostMsg(owner, WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+}
+
+void Move(HWND hwnd, int step) {
+  auto* st = State<PopupState>(hwnd);
+  if (!st || st->items.empty()) return;
+  const int n = static_cast<int>(st->items.size());
+  for (int k = 0; k < n; ++k) {
+    st->current = (st->current + step + n) % n;
+    if (st->items[st->current].enabled) break;
+  }
+  Invalidate(hwnd);
+}
+
+char MnemonicOf(const std::string& text) {
+  const auto pos = text.find('~');
+  return pos != std::string::npos && pos + 1 < text.size()
+             ? static_cast<char>(std::tolower(static_cast<unsigned char>(text[pos + 1])))
+             : 0;
+}
+
+void Paint(HWND hwnd) {
+  PaintSession ps(hwnd);
+  Painter& p = ps.painter();
+  auto* st = State<PopupState>(hwnd);
+  const Rect r = WindowRect(hwnd);
+  p.fill(r, palette::kFace);
+  style::Bevel(p, r, true, 1);
+  p.frame(r, palette::kOutline);
+  if (!st) return;
+  const int h = ItemHeight();
+  for (size_t i = 0; i < st->items.size(); ++i) {
+    const PopupItem& item = st->items[i];
+    const Rect row{kPad, r.cy - kPad - static_cast<int>(i + 1) * h, r.cx - 2 * kPad, h};
+    const bool current = static_cast<int>(i) == st->current;
+    if (current) p.fill(row, palette::kHighlight);
+    const Rgb fg = !item.enabled ? palette::kDisabledText : current ? palette::kHighlightText : palette::kText;
+    p.textIn({row.x + 6, row.y, row.cx - 12, row.cy}, item.text, fg, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    p.textIn({row.x + 6, row.y, row.cx - 12, row.cy}, item.accel, fg, DT_RIGHT | DT_VCENTER);
+  }
+}
+
+}  // namespace
+
+HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor) {
+  int width = 0;
+  for (const PopupItem& item : items) width = std::max(width, TextWidth(item.text, true) + TextWidth(item.accel) + 40);
+  const int height = static_cast<int>(items.size()) * ItemHeight() + 2 * kPad;
+  const Rect desk = WindowRect(HWND_DESKTOP);
+  const int x = std::clamp(anchor.x, 0, std::max(0, desk.cx - width));
+  const int y = std::clamp(anchor.y - height, 0, std::max(0, desk.cy - height));
+  const HWND menu = CreateWindow(HWND_DESKTOP, WC_MENU, "", 0, {x, y, width, height}, owner, HWND_TOP, 0, nullptr, 0);
+  if (!menu) return 0;
+  auto st = std::make_unique<PopupState>();
+  st->owner = owner;
+  st->items = std::move(items);
+  st->previousFocus = Focus();
+  st->current = 0;
+  while (st->current < static_cast<int>(st->items.size()) && !st->items[st->current].enabled) st->current++;
+  SetState(menu, std::move(st));
+  SetWindowPos(menu, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
+  PushModal(menu);
+  SetCapture(menu);
+  Sys().focus = menu;  // the menu takes the keys without activating another frame
+  return menu;
+}
+
+MRESULT PopupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  auto* st = State<PopupState>(hwnd);
+  const Point at{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  switch (msg) {
+    case WM_PAINT: Paint(hwnd); return nullptr;
+    case WM_MOUSEMOVE:
+      if (const int i = ItemAt(hwnd, at); st && i >= 0 && i != st->current) {
+        st->current = i;
+        Invalidate(hwnd);
+      }
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1DOWN:
+      if (ItemAt(hwnd, at) < 0 && !WindowRect(hwnd).contains(at)) Close(hwnd);
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP:
+      if (const int i = ItemAt(hwnd, at); i >= 0) Choose(hwnd, i);
+      return MRFROMLONG(TRUE);
+    case WM_CHAR: {
+      const USHORT fs = SHORT1FROMMP(mp1);
+      if ((fs & KC_KEYUP) || !st) return MRFROMLONG(TRUE);
+      const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+      const USHORT chr = (fs & KC_CHAR) ? SHORT1FROMMP(mp2) : 0;
+      if (vk == VK_ESC || (vk == VK_SPACE && (fs & KC_ALT))) Close(hwnd);
+      else if (vk == VK_UP) Move(hwnd, -1);
+      else if (vk == VK_DOWN) Move(hwnd, +1);
+      else if (vk == VK_ENTER || vk == VK_NEWLINE) Choose(hwnd, st->current);
+      else if (chr && chr < 128) {
+        for (size_t i = 0; i < st->items.size(); ++i)
+          if (MnemonicOf(st->items[i].text) == std::tolower(chr)) {
+            Choose(hwnd, static_cast<int>(i));
+            break;
+          }
+      }
+      return MRFROMLONG(TRUE);
+    }
+    default: return DefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace pm

@@ -1,0 +1,25 @@
+// A popup menu: a column of items under a point, chosen by mouse or keyboard. The
+// choice is posted to its owner as WM_SYSCOMMAND.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <os2.h>
+
+#include "gpi/geometry.h"
+
+namespace pm {
+
+struct PopupItem {
+  std::string text;   // "~" marks the mnemonic
+  USHORT command;
+  bool enabled;
+  std::string accel;  // shown at the right
+};
+
+// Opens the menu with its top-left corner at `anchor` (desktop pixels).
+HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor);
+MRESULT PopupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+}  // namespace pm

@@ -1,0 +1,23 @@
+// The alarm and the beep: what the user hears, traced either way.
+#include "gpi/painter.h"
+#include "harness/harness.h"
+#include "win/system.h"
+
+namespace pm {
+
+void Alarm(ULONG style) {
+  Sys().harness->trace().alarm(style);
+  Sys().display->alarm(static_cast<int>(style));
+}
+
+void Beep(ULONG hz, ULONG ms) {
+  Sys().harness->trace().beep(hz, ms);
+  Sys().display->beep(hz, ms);
+}
+
+Point DialogUnitsToPixels(Point du) {
+  const FontMetrics fm = DefaultFontMetrics();
+  return {du.x * fm.aveCharWidth / 4, du.y * fm.height / 8};
+}
+
+}  // namespace pm

@@ -1,0 +1,70 @@
+#include "win/system.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "controls/controls.h"
+#include "harness/harness.h"
+#include "win/desktop.h"
+#include "win/frame.h"
+#include "win/msgbox.h"
+
+namespace pm {
+
+namespace {
+std::unique_ptr<System>& Instance() {
+  static std::unique_ptr<System> instance;
+  return instance;
+}
+}  // namespace
+
+System& Sys() { return *Instance(); }
+bool Initialized() { return Instance() != nullptr; }
+
+bool StartSystem() {
+  auto sys = std::make_unique<System>();
+  std::string problem;
+  auto harness = Harness::FromEnvironment(problem);
+  if (!harness) {
+    std::fputs((problem + "\n").c_str(), stderr);
+    return false;
+  }
+  const DesktopSize size = harness->desktopSize();
+  if (harness->backend() == Backend::Headless) {
+    sys->display = MakeHeadlessDisplay(size.width, size.height);
+  } else {
+    sys->display = MakeX11Display(size.width, size.height);
+  }
+  if (!sys->display) return false;
+  sys->harness = std::move(harness);
+  Instance() = std::move(sys);
+  RegisterDesktopClass();
+  RegisterFrameClasses();
+  RegisterControlClasses();
+  RegisterMessageBoxClass();
+  CreateDesktopWindow();
+  return true;
+}
+
+void StopSystem() {
+  if (!Instance()) return;
+  Sys().harness->finish();
+  Instance().reset();
+}
+
+void SetError(USHORT error, USHORT severity) {
+  if (Initialized()) Sys().lastError = (static_cast<ERRORID>(severity) << 16) | error;
+}
+
+void ClearError() {
+  if (Initialized()) Sys().lastError = 0;
+}
+
+KeepError::KeepError() : saved_(Initialized() ? Sys().lastError : 0) {}
+KeepError::~KeepError() {
+  if (Initialized()) Sys().lastError = saved_;
+}
+
+Display& TheDisplay() { return *Sys().display; }
+
+}  // namespace pm

@@ -1,0 +1,76 @@
+// The per-process window-system state: the one place where the platform keeps
+// globals. Everything else reaches it through Sys().
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <os2.h>
+
+#include "display/display.h"
+#include "win/window.h"
+#include "win/wm.h"
+
+namespace pm {
+
+class Harness;
+
+struct Timer {
+  HWND hwnd;
+  ULONG id;
+  ULONG periodMs;
+  uint32_t dueMs;
+};
+
+struct System {
+  // Anchor block and queue: one thread, so at most one of each.
+  HAB hab = 0;
+  HMQ hmq = 0;
+  ERRORID lastError = 0;
+
+  HandleTable<Window> windows{5};
+  std::vector<std::unique_ptr<WindowClass>> classes;
+
+  std::unique_ptr<Display> display;
+  std::unique_ptr<Harness> harness;
+
+  std::deque<QMSG> posted;      // WinPostMsg, in order
+  std::deque<InputEvent> rawInput;  // events from the display or the script, not yet routed
+  std::deque<QMSG> input;       // mouse and keyboard messages routed and waiting
+  std::vector<Timer> timers;
+  bool quitPosted = false;
+
+  HWND focus = 0;
+  HWND active = 0;
+  HWND capture = 0;
+  std::vector<HWND> modal;      // innermost last
+
+  Rect dirty;                   // desktop area painted since the last present
+  int64_t paintSequence = 0;
+  size_t invalidCount = 0;      // windows with a non-empty invalid rectangle
+
+  // Mouse state for double clicks and motion.
+  Point lastPointer;
+  uint32_t lastClickTime = 0;
+  Point lastClickPos;
+  int lastClickButton = 0;
+  bool buttonDown[4] = {};
+
+  MessageHook hook;
+  int sendDepth = 0;
+};
+
+System& Sys();
+// Whether the window system is up (WinInitialize succeeded and WinTerminate not yet called).
+bool Initialized();
+// Sets the system up with a display and the harness read from the environment;
+// answers false with the reason on standard error when a setting is malformed.
+bool StartSystem();
+void StopSystem();
+
+}  // namespace pm

@@ -1,0 +1,310 @@
+// The window tree: creation, destruction, relations, text and position.
+#include <algorithm>
+#include <cstring>
+
+#include "win/frame.h"
+#include "win/paint_internal.h"
+#include "win/system.h"
+
+namespace pm {
+
+namespace {
+
+void InsertChild(Window& parent, HWND child, HWND behind) {
+  auto& kids = parent.children;
+  if (behind == HWND_BOTTOM) {
+    kids.insert(kids.begin(), child);
+    return;
+  }
+  if (behind != HWND_TOP && behind != 0) {
+    auto it = std::find(kids.begin(), kids.end(), behind);
+    if (it != kids.end()) {
+      kids.insert(it, child);  // just below `behind`
+      return;
+    }
+  }
+  kids.push_back(child);
+}
+
+void RemoveChild(Window& parent, HWND child) {
+  auto& kids = parent.children;
+  kids.erase(std::remove(kids.begin(), kids.end(), child), kids.end());
+}
+
+void SendDestroyTree(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w || w->destroying) return;
+  w->destroying = true;
+  SendMsg(hwnd, WM_DESTROY);
+  // A child procedure may destroy siblings; take a copy.
+  const std::vector<HWND> kids = w->children;
+  for (HWND child : kids) SendDestroyTree(child);
+}
+
+void ReleaseTree(HWND hwnd) {
+  System& sys = Sys();
+  Window* w = Find(hwnd);
+  if (!w) return;
+  const std::vector<HWND> kids = w->children;
+  for (HWND child : kids) ReleaseTree(child);
+  if (sys.focus == hwnd) sys.focus = 0;
+  if (sys.active == hwnd) sys.active = 0;
+  if (sys.capture == hwnd) sys.capture = 0;
+  std::erase_if(sys.timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
+  std::erase(sys.modal, hwnd);
+  MarkValid(*w);
+  sys.windows.remove(hwnd);
+}
+
+}  // namespace
+
+Window* Find(HWND hwnd) { return Initialized() ? Sys().windows.find(hwnd) : nullptr; }
+
+HWND Desktop() { return HWND_DESKTOP; }
+
+HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
+                  HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData) {
+  System& sys = Sys();
+  Window* p = Find(parent);
+  if (!p || p->destroying) {
+    SetError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  if (owner != 0 && !Find(owner)) {
+    SetError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  const WindowClass* cls = FindClass(pszClass);
+  if (!cls) {
+    SetError(PMERR_INVALID_PARAMETERS);
+    return 0;
+  }
+  auto w = std::make_unique<Window>();
+  w->parent = parent;
+  w->owner = owner;
+  w->cls = cls;
+  w->pfnwp = cls->pfnwp;
+  w->rect = {r.x, r.y, std::max(0, r.cx), std::max(0, r.cy)};
+  w->style = style;
+  w->id = static_cast<USHORT>(id);
+  w->text = text;
+  w->words.assign(cls->cbWindowData, 0);
+  if (ctlData && cbCtlData)
+    w->ctlData.assign(static_cast<const unsigned char*>(ctlData),
+                      static_cast<const unsigned char*>(ctlData) + cbCtlData);
+  Window* raw = w.get();
+  const HWND hwnd = sys.windows.add(std::move(w));
+  if (!hwnd) {
+    SetError(PMERR_INSUFFICIENT_MEMORY);
+    return 0;
+  }
+  raw->hwnd = hwnd;
+  InsertChild(*Find(parent), hwnd, insertBehind);
+
+  MPARAM mpCtl = raw->ctlData.empty() ? nullptr : raw->ctlData.data();
+  if (SendMsg(hwnd, WM_CREATE, mpCtl, nullptr) != nullptr) {
+    // The window refused to be created.
+    DestroyWindow(hwnd);
+    SetError(PMERR_INVALID_PARAMETERS);
+    return 0;
+  }
+  raw = Find(hwnd);
+  if (!raw) return 0;
+  raw->created = true;
+  if (raw->rect.cx || raw->rect.cy)
+    SendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(raw->rect.cx, raw->rect.cy));
+  if (IsVisible(hwnd)) InvalidateDesktop(DesktopRect(hwnd));
+  return hwnd;
+}
+
+bool DestroyWindow(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w || hwnd == HWND_DESKTOP) {
+    SetError(PMERR_INVALID_HWND);
+    return false;
+  }
+  if (w->destroying && !w->created) {
+    // Destroyed from inside its own WM_CREATE refusal path: finish quietly.
+  }
+  const bool visible = IsVisible(hwnd);
+  const Rect area = DesktopRect(hwnd);
+  if (Sys().focus && IsDescendant(Sys().focus, hwnd)) SetFocus(0);
+  SendDestroyTree(hwnd);
+  w = Find(hwnd);
+  if (!w) return true;
+  if (Window* p = Find(w->parent)) RemoveChild(*p, hwnd);
+  ReleaseTree(hwnd);
+  if (visible) InvalidateDesktop(area);
+  return true;
+}
+
+HWND WindowFromId(HWND parent, ULONG id) {
+  Window* p = Find(parent);
+  if (!p) {
+    SetError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  for (HWND child : p->children)
+    if (Window* c = Find(child); c && c->id == id) return child;
+  SetError(PMERR_INVALID_PARAMETERS, SEVERITY_WARNING);
+  return 0;
+}
+
+HWND QueryWindow(HWND hwnd, LONG cmd) {
+  Window* w = Find(hwnd);
+  if (!w) {
+    SetError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  Window* p = Find(w->parent);
+  auto sibling = [&](int step) -> HWND {
+    if (!p) return 0;
+    auto& kids = p->children;
+    auto it = std::find(kids.begin(), kids.end(), hwnd);
+    if (it == kids.end()) return 0;
+    const auto idx = (it - kids.begin()) + step;
+    if (idx < 0 || idx >= static_cast<long>(kids.size())) return 0;
+    return kids[static_cast<size_t>(idx)];
+  };
+  switch (cmd) {
+    case QW_PARENT: return w->parent;
+    case QW_OWNER: return w->owner;
+    case QW_TOP: return w->children.empty() ? 0 : w->children.back();
+    case QW_BOTTOM: return w->children.empty() ? 0 : w->children.front();
+    case QW_NEXT: return sibling(-1);  // the next window below in z-order
+    case QW_PREV: return sibling(+1);  // the next window above
+    case QW_FRAMEOWNER: return w->owner;
+    default: SetError(PMERR_INVALID_PARAMETERS); return 0;
+  }
+}
+
+bool SetWindowText(HWND hwnd, std::string_view text) {
+  Window* w = Find(hwnd);
+  if (!w) {
+    SetError(PMERR_INVALID_HWND);
+    return false;
+  }
+  // Controls and frames keep their text themselves through WM_SETWINDOWPARAMS; the
+  // record's text is the one every window answers with.
+  w->text = text;
+  SendMsg(hwnd, WM_SETWINDOWPARAMS, nullptr, nullptr);
+  if (IsVisible(hwnd)) Invalidate(hwnd, nullptr, true);
+  return true;
+}
+
+std::string WindowText(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w ? w->text : std::string();
+}
+
+bool IsVisible(HWND hwnd) {
+  for (Window* w = Find(hwnd); w; w = Find(w->parent)) {
+    if (!(w->style & WS_VISIBLE)) return false;
+    if (w->hwnd == HWND_DESKTOP) return true;
+  }
+  return false;
+}
+
+bool IsEnabled(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w && !(w->style & WS_DISABLED);
+}
+
+void EnableWindow(HWND hwnd, bool enable) {
+  Window* w = Find(hwnd);
+  if (!w) return;
+  const ULONG before = w->style;
+  if (enable)
+    w->style &= ~WS_DISABLED;
+  else
+    w->style |= WS_DISABLED;
+  if (before != w->style) {
+    SendMsg(hwnd, WM_ENABLE, MPFROMSHORT(enable ? 1 : 0));
+    Invalidate(hwnd);
+  }
+}
+
+Rect WindowRect(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w ? Rect{0, 0, w->rect.cx, w->rect.cy} : Rect{};
+}
+
+Rect DesktopRect(HWND hwnd) {
+  Window* w = Find(hwnd);
+  if (!w) return {};
+  Rect r = w->rect;
+  for (Window* p = Find(w->parent); p && p->hwnd != HWND_DESKTOP; p = Find(p->parent))
+    r = r.offset(p->rect.x, p->rect.y);
+  return r;
+}
+
+Point MapPoint(HWND from, HWND to, Point p) {
+  const Rect a = from == HWND_DESKTOP ? Rect{} : DesktopRect(from);
+  const Rect b = to == HWND_DESKTOP ? Rect{} : DesktopRect(to);
+  return {p.x + a.x - b.x, p.y + a.y - b.y};
+}
+
+bool IsDescendant(HWND hwnd, HWND ancestor) {
+  for (Window* w = Find(hwnd); w; w = Find(w->parent)) {
+    if (w->hwnd == ancestor) return true;
+    if (w->hwnd == HWND_DESKTOP) break;
+  }
+  return false;
+}
+
+HWND TopFrameOf(HWND hwnd) {
+  HWND top = 0;
+  for (Window* w = Find(hwnd); w && w->hwnd != HWND_DESKTOP; w = Find(w->parent)) top = w->hwnd;
+  return top;
+}
+
+void SetState(HWND hwnd, std::unique_ptr<ControlState> state) {
+  if (Window* w = Find(hwnd)) w->state = std::move(state);
+}
+
+bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+  Window* w = Find(hwnd);
+  if (!w || hwnd == HWND_DESKTOP) {
+    SetError(PMERR_INVALID_HWND);
+    return false;
+  }
+  Rect next = w->rect;
+  if (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) {
+    if (!FrameMinMax(hwnd, fl, next)) return false;
+    w = Find(hwnd);
+  }
+  if (fl & SWP_MOVE) next.x = x, next.y = y;
+  if (fl & SWP_SIZE) next.cx = std::max<LONG>(0, cx), next.cy = std::max<LONG>(0, cy);
+
+  const bool wasVisible = IsVisible(hwnd);
+  const Rect oldDesktop = DesktopRect(hwnd);
+  const Rect old = w->rect;
+  w->rect = next;
+
+  if ((fl & SWP_ZORDER) && insertBehind != hwnd) {
+    if (Window* p = Find(w->parent)) {
+      RemoveChild(*p, hwnd);
+      InsertChild(*p, hwnd, insertBehind);
+    }
+  }
+  if (fl & SWP_SHOW) w->style |= WS_VISIBLE;
+  if (fl & SWP_HIDE) w->style &= ~WS_VISIBLE;
+  const bool visible = IsVisible(hwnd);
+
+  const bool sized = old.cx != next.cx || old.cy != next.cy;
+  const bool moved = old.x != next.x || old.y != next.y;
+  if (wasVisible && (!visible || sized || moved || (fl & SWP_ZORDER))) InvalidateDesktop(oldDesktop);
+  if (visible && (!wasVisible || sized || moved || (fl & SWP_ZORDER))) InvalidateDesktop(DesktopRect(hwnd));
+  if (!visible) MarkValid(*w);
+  if (wasVisible != visible) {
+    SendMsg(hwnd, WM_SHOW, MPFROMSHORT(visible ? 1 : 0));
+    if (!visible && Sys().focus && IsDescendant(Sys().focus, hwnd)) SetFocus(0);
+  }
+  if (sized) SendMsg(hwnd, WM_SIZE, MPFROM2SHORT(old.cx, old.cy), MPFROM2SHORT(next.cx, next.cy));
+  if (moved) SendMsg(hwnd, WM_MOVE);
+  if (fl & SWP_ACTIVATE) Activate(hwnd);
+  if (fl & SWP_DEACTIVATE && Sys().active == hwnd) Activate(0);
+  return true;
+}
+
+}  // namespace pm

@@ -1,0 +1,176 @@
+// The Window List: every frame made with a task-list entry, to switch to or close.
+#include "win/winlist.h"
+
+#include <algorithm>
+
+#include "gpi/painter.h"
+#include "gpi/palette.h"
+#include "gpi/style.h"
+#include "win/frame.h"
+#include "win/system.h"
+
+namespace pm {
+
+namespace {
+
+constexpr char kClientClass[] = "#winlist";
+constexpr int kMargin = 8;
+constexpr int kButtonCx = 80;
+
+struct ListState : ControlState {
+  int current = 0;
+  int pressed = -1;  // 0 "Switch to", 1 "Close"
+};
+
+
+std::vector<HWND> Entries() {
+  std::vector<HWND> out;
+  if (Window* d = Find(HWND_DESKTOP))
+    for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
+      if (FrameState* st = State<FrameState>(*it); st && (st->fcf & FCF_TASKLIST)) out.push_back(*it);
+  return out;
+}
+
+int RowHeight() { return DefaultFontMetrics().height + 4; }
+int ButtonHeight() { return DefaultFontMetrics().height + 10; }
+
+Rect RowRect(HWND client, int i) {
+  const Rect r = WindowRect(client);
+  return {kMargin, r.cy - kMargin - (i + 1) * RowHeight(), r.cx - 2 * kMargin, RowHeight()};
+}
+
+Rect ButtonRect(HWND client, int which) {
+  const Rect r = WindowRect(client);
+  const int total = 2 * kButtonCx + kMargin;
+  return {(r.cx - total) / 2 + which * (kButtonCx + kMargin), kMargin, kButtonCx, ButtonHeight()};
+}
+
+HWND ListFrame() {
+  HWND found = 0;
+  if (Window* d = Find(HWND_DESKTOP))
+    for (HWND h : d->children)
+      if (HWND c = WindowFromId(h, FID_CLIENT); c && Find(c)->cls && Find(c)->cls->name == kClientClass) found = h;
+  return found;
+}
+
+void Hide(HWND client) {
+  const HWND frame = QueryWindow(client, QW_PARENT);
+  PopModal(frame);
+  DestroyWindow(frame);
+}
+
+void SwitchTo(HWND client, bool close) {
+  auto* st = State<ListState>(client);
+  const std::vector<HWND> entries = Entries();
+  if (!st || st->current < 0 || st->current >= static_cast<int>(entries.size())) return;
+  const HWND target = entries[static_cast<size_t>(st->current)];
+  Hide(client);
+  if (close) {
+    PostMsg(target, WM_CLOSE);
+    return;
+  }
+  Window* w = Find(target);
+  const ULONG restore = w && (w->minimized || w->maximized) ? (w->minimized ? SWP_RESTORE : 0) : 0;
+  SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE | restore);
+}
+
+MRESULT ListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  auto* st = State<ListState>(hwnd);
+  const Point at{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  const std::vector<HWND> entries = Entries();
+  const int count = static_cast<int>(entries.size());
+  switch (msg) {
+    case WM_PAINT: {
+      PaintSession ps(hwnd);
+      Painter& p = ps.painter();
+      p.fill(WindowRect(hwnd), palette::kFace);
+      const Rect list{kMargin - 2, RowRect(hwnd, std::max(count, 1) - 1).y - 2, WindowRect(hwnd).cx - 2 * kMargin + 4,
+                      std::max(count, 1) * RowHeight() + 4};
+      p.fill(list, palette::kField);
+      style::SunkenBorder(p, list);
+      for (int i = 0; i < count; ++i) {
+        const Rect row = RowRect(hwnd, i);
+        const bool current = st && st->current == i;
+        if (current) p.fill(row, palette::kHighlight);
+        Window* w = Find(entries[static_cast<size_t>(i)]);
+        std::string label = w ? w->text : std::string();
+        if (w && !(w->style & WS_VISIBLE)) label += " (hidden)";
+        if (w && w->minimized) label += " (minimized)";
+        p.textIn(row.inset(4, 0), label, current ? palette::kHighlightText : palette::kText, DT_LEFT | DT_VCENTER);
+      }
+      style::PushButton(p, ButtonRect(hwnd, 0), "~Switch to", st && st->pressed == 0, true, true, count > 0);
+      style::PushButton(p, ButtonRect(hwnd, 1), "~Close", st && st->pressed == 1, false, false, count > 0);
+      return nullptr;
+    }
+    case WM_BUTTON1DOWN:
+      for (int i = 0; i < count; ++i)
+        if (RowRect(hwnd, i).contains(at) && st) st->current = i;
+      for (int b = 0; b < 2; ++b)
+        if (ButtonRect(hwnd, b).contains(at) && st) st->pressed = b;
+      Invalidate(hwnd);
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP:
+      if (st && st->pressed >= 0) {
+        const int b = st->pressed;
+        st->pressed = -1;
+        if (ButtonRect(hwnd, b).contains(at)) {
+          SwitchTo(hwnd, b == 1);
+          return MRFROMLONG(TRUE);
+        }
+        Invalidate(hwnd);
+      }
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1DBLCLK:
+      for (int i = 0; i < count; ++i)
+        if (RowRect(hwnd, i).contains(at) && st) {
+          st->current = i;
+          SwitchTo(hwnd, false);
+          return MRFROMLONG(TRUE);
+        }
+      return MRFROMLONG(TRUE);
+    case WM_CHAR: {
+      const USHORT fs = SHORT1FROMMP(mp1);
+      if ((fs & KC_KEYUP) || !st) return MRFROMLONG(TRUE);
+      const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+      const USHORT chr = (fs & KC_CHAR) ? SHORT1FROMMP(mp2) : 0;
+      if (vk == VK_ESC) Hide(hwnd);
+      else if (vk == VK_UP && st->current > 0) st->current--, Invalidate(hwnd);
+      else if (vk == VK_DOWN && st->current + 1 < count) st->current++, Invalidate(hwnd);
+      else if (vk == VK_ENTER || vk == VK_NEWLINE || chr == 's' || chr == 'S') SwitchTo(hwnd, false);
+      else if (vk == VK_DELETE || chr == 'c' || chr == 'C') SwitchTo(hwnd, true);
+      return MRFROMLONG(TRUE);
+    }
+    case WM_CLOSE: Hide(hwnd); return nullptr;
+    default: return DefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+void ShowWindowList() {
+  KeepError keep;
+  if (!FindClass(kClientClass)) RegisterClass(kClientClass, ListProc, CS_SIZEREDRAW, 0);
+  if (HWND open = ListFrame()) {
+    Activate(open);
+    return;
+  }
+  const std::vector<HWND> entries = Entries();
+  HWND client = 0;
+  const HWND frame = CreateStdWindow(HWND_DESKTOP, 0, FCF_TITLEBAR | FCF_DLGBORDER, kClientClass, "Window List", 0, 0,
+                                     &client);
+  if (!frame) return;
+  SetState(client, std::make_unique<ListState>());
+  int width = 2 * kButtonCx + 3 * kMargin;
+  for (HWND h : entries) width = std::max(width, TextWidth(WindowText(h) + " (minimized)") + 4 * kMargin);
+  const int rows = std::max(static_cast<int>(entries.size()), 1);
+  RECTL rcl{0, 0, width, rows * RowHeight() + ButtonHeight() + 3 * kMargin + 4};
+  CalcFrameRect(frame, rcl, false);
+  const Rect desk = WindowRect(HWND_DESKTOP);
+  const int cx = rcl.xRight - rcl.xLeft, cy = rcl.yTop - rcl.yBottom;
+  SetWindowPos(frame, HWND_TOP, (desk.cx - cx) / 2, (desk.cy - cy) / 2, cx, cy,
+               SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  SetFocus(client);
+  PushModal(frame);
+}
+
+}  // namespace pm

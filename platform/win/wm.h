@@ -1,0 +1,177 @@
+// The window manager's internal interface: what the API functions, the frame, the
+// dialog manager and the controls call. Nothing here is traced or faulted; the os2.h
+// functions are thin wrappers over these for the program.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <os2.h>
+
+#include "gpi/geometry.h"
+#include "win/window.h"
+
+namespace pm {
+
+class Painter;
+class Display;
+}  // namespace pm
+
+typedef struct _cairo cairo_t;
+
+namespace pm {
+
+// ---------------------------------------------------------------- errors
+// Leaves the error for the anchor block of the calling thread (there is one thread).
+void SetError(USHORT error, USHORT severity = SEVERITY_ERROR);
+void ClearError();
+// Keeps the program's pending error across platform work whose own failures are
+// expected and harmless (a frame looking for a control it was made without).
+class KeepError {
+ public:
+  KeepError();
+  ~KeepError();
+  KeepError(const KeepError&) = delete;
+  KeepError& operator=(const KeepError&) = delete;
+
+ private:
+  ERRORID saved_;
+};
+
+// ---------------------------------------------------------------- classes
+struct WindowClass {
+  std::string name;     // registered name, or the WC_ constant's name for predefined ones
+  uint32_t atom = 0;    // 0xFFFF00nn for predefined classes, 0 otherwise
+  PFNWP pfnwp = nullptr;
+  ULONG style = 0;      // CS_*
+  ULONG cbWindowData = 0;
+};
+
+// Registers a class of the program's; registering a name again replaces it.
+bool RegisterClass(PCSZ pszClassName, PFNWP pfnwp, ULONG style, ULONG cbWindowData);
+// Registers a predefined class (called by the controls at start-up).
+void RegisterPredefinedClass(uint32_t atom, std::string_view constantName, PFNWP pfnwp, ULONG style,
+                             ULONG cbWindowData = 0);
+// Resolves a class argument: a WC_ constant (0xFFFF00nn cast to a pointer) or a name.
+const WindowClass* FindClass(PCSZ pszClass);
+bool IsClass(HWND hwnd, uint32_t atom);
+
+// ---------------------------------------------------------------- windows
+Window* Find(HWND hwnd);  // nullptr for a stale or unknown handle
+HWND Desktop();           // HWND_DESKTOP
+HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
+                  HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData);
+bool DestroyWindow(HWND hwnd);
+HWND WindowFromId(HWND parent, ULONG id);
+HWND QueryWindow(HWND hwnd, LONG cmd);
+bool SetWindowText(HWND hwnd, std::string_view text);
+std::string WindowText(HWND hwnd);
+bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
+bool IsVisible(HWND hwnd);  // this window and all its ancestors are visible
+bool IsEnabled(HWND hwnd);
+void EnableWindow(HWND hwnd, bool enable);
+// Rectangles: of the window in its own pixels (0, 0, cx, cy) and in desktop pixels.
+Rect WindowRect(HWND hwnd);
+Rect DesktopRect(HWND hwnd);
+// Maps a point between windows (HWND_DESKTOP for desktop pixels).
+Point MapPoint(HWND from, HWND to, Point p);
+// Is `ancestor` the window itself or one of its ancestors?
+bool IsDescendant(HWND hwnd, HWND ancestor);
+// The frame window (a WC_FRAME with no WC_FRAME parent below the desktop) holding hwnd.
+HWND TopFrameOf(HWND hwnd);
+
+// The control's private state, typed. Controls make it on WM_CREATE:
+//   SetState(hwnd, std::make_unique<EntryField>()); and read it with State<EntryField>(hwnd).
+void SetState(HWND hwnd, std::unique_ptr<ControlState> state);
+template <typename T>
+T* State(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w ? dynamic_cast<T*>(w->state.get()) : nullptr;
+}
+
+// ---------------------------------------------------------------- messages
+// Every send, post and dispatch passes here. Re-entrant.
+MRESULT SendMsg(HWND hwnd, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr);
+bool PostMsg(HWND hwnd, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr);
+// Takes the next message: posted messages, then input, then timers, then WM_PAINT for
+// invalid windows; waits when there is nothing. Answers false for WM_QUIT.
+bool GetMsg(QMSG& qmsg);
+bool PeekMsg(QMSG& qmsg, bool remove);
+MRESULT DispatchMsg(const QMSG& qmsg);
+MRESULT DefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// WM_CONTROL to the owner: (id, code) in mp1, data in mp2. Answers the owner's result.
+MRESULT NotifyOwner(HWND hwnd, USHORT code, MPARAM data = nullptr);
+// The message's name ("WM_CREATE", "BKM_INSERTPAGE", ...) or its number in hex.
+std::string MessageName(ULONG msg);
+// Runs a nested loop until `done` answers true or WM_QUIT arrives (which it leaves
+// in the queue). Used by message boxes and modal dialogs.
+void ModalLoop(const std::function<bool()>& done);
+// While a modal window is up, input goes only to it and its descendants.
+void PushModal(HWND hwnd);
+void PopModal(HWND hwnd);
+
+// Hooks on the dispatch point, for message-sequence tests.
+struct MessageHook {
+  enum class How { Sent, Posted };
+  std::function<void(HWND, ULONG, MPARAM, MPARAM, How)> onEnter;
+};
+void SetMessageHook(MessageHook hook);
+
+// ---------------------------------------------------------------- timers
+bool StartTimer(HWND hwnd, ULONG id, ULONG ms);
+bool StopTimer(HWND hwnd, ULONG id);
+uint32_t NowMs();
+
+// ---------------------------------------------------------------- painting
+// Invalidates r (window pixels; nullptr for all of it) of the window and, with
+// `children`, of every visible descendant it covers.
+void Invalidate(HWND hwnd, const Rect* r = nullptr, bool children = true);
+// Invalidates whatever is visible in a desktop rectangle (after a move, hide or show).
+void InvalidateDesktop(const Rect& r);
+// Paints every invalid window now, parents before children, and presents.
+void UpdateAll();
+// A paint session. For WM_PAINT it validates the window and clips to the visible part
+// of the invalid area; `Direct` draws on the whole visible window outside WM_PAINT
+// (WinGetPS). Either way it gives a Painter in window pixels.
+class PaintSession {
+ public:
+  enum class Mode { Paint, Direct };
+  explicit PaintSession(HWND hwnd, Mode mode = Mode::Paint);
+  ~PaintSession();
+  PaintSession(const PaintSession&) = delete;
+  PaintSession& operator=(const PaintSession&) = delete;
+  Painter& painter();
+  Rect area() const { return area_; }  // the area to paint, window pixels
+
+ private:
+  HWND hwnd_;
+  Rect area_;
+  cairo_t* cr_ = nullptr;
+  std::unique_ptr<Painter> painter_;
+};
+
+// ---------------------------------------------------------------- focus, activation, input
+bool SetFocus(HWND hwnd);  // 0 takes the focus away
+HWND Focus();
+HWND ActiveFrame();
+void Activate(HWND frame);
+void SetCapture(HWND hwnd);  // 0 releases
+HWND Capture();
+// The top-most visible, enabled window under a desktop point.
+HWND WindowFromPoint(Point desktop);
+// Clipboard text (the host's clipboard under X11).
+void SetClipboardText(const std::string& utf8);
+std::string ClipboardText();
+
+// ---------------------------------------------------------------- dialog units
+// Pixels of one horizontal and one vertical dialog unit (as fractions: x / 4, y / 8).
+Point DialogUnitsToPixels(Point du);
+
+// ---------------------------------------------------------------- the display
+Display& TheDisplay();
+void Alarm(ULONG style);
+void Beep(ULONG hz, ULONG ms);
+
+}  // namespace pm

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the program: in a real window when there is a display, and
+# otherwise headless with a demo that visits every page and writes a screenshot of each.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tools/setup/packages.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target folvex
+
+if [ -n "${DISPLAY:-}" ] && [ "${PM_BACKEND:-x11}" = "x11" ]; then
+  exec build/folvex
+fi
+
+mkdir -p build/shots
+rm -f build/shots/*.png
+PM_BACKEND=headless PM_SCRIPT=tools/demo/visit-pages.txt build/folvex
+echo "No display: ran headless and wrote one screenshot per page:"
+for shot in build/shots/*.png; do echo "  $PWD/$shot"; done

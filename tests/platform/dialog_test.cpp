@@ -1,0 +1,723 @@
+// The dialog manager: the program's dialogs as their templates describe them, the
+// checks on malformed templates, the dialog keyboard interface, dismissal and modal
+// dialogs.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "dialog_template.h"
+#include "dos/resource_table.h"
+#include "gpi/painter.h"
+#include "harness/harness.h"
+#include "pages.h"
+#include "support/pm_fixture.h"
+#include "win/dialog.h"
+#include "win/dialog_template.h"
+#include "win/input.h"
+#include "win/wm.h"
+
+namespace {
+
+using nlohmann::json;
+
+// ---------------------------------------------------------------- recording procedures
+
+struct DlgNote {
+  ULONG msg;
+  MPARAM mp1;
+  MPARAM mp2;
+};
+std::vector<DlgNote>* g_dlgNotes = nullptr;
+
+void Record(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (g_dlgNotes && (msg == WM_INITDLG || msg == WM_COMMAND || msg == WM_CONTROL))
+    g_dlgNotes->push_back({msg, mp1, mp2});
+}
+
+// Passes everything on to the default processing, WM_COMMAND included.
+MRESULT PassingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Record(msg, mp1, mp2);
+  return pm::DefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// Swallows WM_COMMAND as the program's page dialogs do.
+MRESULT SwallowingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Record(msg, mp1, mp2);
+  if (msg == WM_COMMAND) return nullptr;
+  return pm::DefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// A focusable control that uses no keys, as an entry field does for Tab or Alt+letter.
+MRESULT TestFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_ENTRYFIELD);
+    case WM_BUTTON1DOWN: pm::SetFocus(hwnd); return MRFROMLONG(TRUE);
+    case WM_PAINT: {
+      pm::PaintSession ps(hwnd);
+      ps.painter().fill(pm::WindowRect(hwnd), {255, 255, 255});
+      return nullptr;
+    }
+    default: return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+// ---------------------------------------------------------------- templates
+
+constexpr uint16_t kFrame = 1, kButton = 3, kStatic = 5;
+
+rc::DialogItem MakeItem(rc::WindowClass cls, std::string text, uint16_t id, int16_t x, int16_t y, int16_t cx,
+                        int16_t cy, uint32_t style) {
+  rc::DialogItem item;
+  item.windowClass = std::move(cls);
+  item.text = std::move(text);
+  item.id = id;
+  item.x = x, item.y = y, item.cx = cx, item.cy = cy;
+  item.style = style;
+  return item;
+}
+
+constexpr ULONG kVisible = WS_VISIBLE;
+constexpr ULONG kRadio = BS_AUTORADIOBUTTON | WS_TABSTOP | WS_VISIBLE;
+constexpr ULONG kPush = BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE;
+
+// A dialog of buttons and statics laid out like the program's pages:
+//   10 "~Name:" text         (group)      11 a field             (tab stop, group)
+//   12 "~Choices" group box  (group)      13..15 auto radio buttons "Choice ~1..3" (tab stops)
+//   16 "~Flag" auto check box (tab stop, group)
+//   17 "~Off" disabled push button (tab stop, group)  18 "~Apply", 19 "~Cancel" (tab stops)
+rc::DialogTemplate KeysDialog(uint32_t dialogStyle = WS_CLIPSIBLINGS | WS_SAVEBITS) {
+  rc::DialogTemplate t;
+  t.root = MakeItem(kFrame, "Keys", 100, 0, 0, 200, 120, dialogStyle);
+  t.root.controlData = {0, 0, 0, 0};
+  auto& c = t.root.children;
+  c.push_back(MakeItem(kStatic, "~Name:", 10, 8, 100, 40, 8, SS_TEXT | DT_MNEMONIC | WS_GROUP | kVisible));
+  c.push_back(MakeItem(std::string("TestField"), "", 11, 50, 100, 100, 8, WS_TABSTOP | WS_GROUP | kVisible));
+  c.push_back(MakeItem(kStatic, "~Choices", 12, 8, 40, 100, 50, SS_GROUPBOX | WS_GROUP | kVisible));
+  c.push_back(MakeItem(kButton, "Choice ~1", 13, 14, 70, 80, 10, kRadio));
+  c.push_back(MakeItem(kButton, "Choice ~2", 14, 14, 60, 80, 10, kRadio));
+  c.push_back(MakeItem(kButton, "Choice ~3", 15, 14, 50, 80, 10, kRadio));
+  c.push_back(
+      MakeItem(kButton, "~Flag", 16, 120, 70, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP | kVisible));
+  c.push_back(MakeItem(kButton, "~Off", 17, 8, 8, 40, 14, kPush | WS_GROUP | WS_DISABLED));
+  c.push_back(MakeItem(kButton, "~Apply", 18, 54, 8, 40, 14, kPush));
+  c.push_back(MakeItem(kButton, "~Cancel", 19, 100, 8, 40, 14, kPush));
+  return t;
+}
+
+std::vector<unsigned char> Bytes(const rc::DialogTemplate& t) {
+  auto bytes = rc::WriteTemplate(t);
+  EXPECT_TRUE(bytes.has_value());
+  return bytes.value_or(std::vector<unsigned char>{});
+}
+
+uint16_t U16(const std::vector<unsigned char>& b, size_t at) {
+  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+void SetU16(std::vector<unsigned char>& b, size_t at, uint16_t v) {
+  b[at] = static_cast<unsigned char>(v);
+  b[at + 1] = static_cast<unsigned char>(v >> 8);
+}
+// The offset of a field of item `index` (header 14 bytes, items 30).
+size_t ItemField(size_t index, size_t field) { return 14 + 30 * index + field; }
+
+// ---------------------------------------------------------------- the fixture
+
+// A WM_COMMAND (its ID and source) or WM_CONTROL (its ID and code) the dialog received.
+struct Cmd {
+  ULONG msg;
+  USHORT id;
+  USHORT code;
+  friend bool operator==(const Cmd&, const Cmd&) = default;
+};
+
+void PrintTo(const Cmd& c, std::ostream* os) {
+  *os << "{" << pm::MessageName(c.msg) << ", " << c.id << ", " << c.code << "}";
+}
+
+class DialogTest : public test::PmTest {
+ protected:
+  void SetUp() override {
+    PmTest::SetUp();
+    g_dlgNotes = &dlgNotes;
+    WinRegisterClass(hab, "TestField", TestFieldProc, 0, 0);
+    parent = MakeParent({20, 30, 700, 500});
+  }
+  void TearDown() override {
+    g_dlgNotes = nullptr;
+    pm::SetMessageHook({});
+    PmTest::TearDown();
+  }
+
+  HWND Load(const rc::DialogTemplate& t, PFNWP proc = PassingDlgProc) {
+    const auto bytes = Bytes(t);
+    return pm::LoadDialogFromTemplate(parent, parent, proc, bytes.data(), bytes.size(), nullptr);
+  }
+  // Loads, shows and focuses the keys dialog on `first`.
+  HWND ShowKeys(PFNWP proc = PassingDlgProc, USHORT first = 11) {
+    const HWND dlg = Load(KeysDialog(), proc);
+    EXPECT_NE(dlg, 0u);
+    pm::SetWindowPos(dlg, 0, 0, 0, 0, 0, SWP_SHOW);
+    pm::SetFocus(Ctl(dlg, first));
+    Pump();
+    dlgNotes.clear();
+    return dlg;
+  }
+  HWND Ctl(HWND dlg, USHORT id) { return pm::WindowFromId(dlg, id); }
+  USHORT FocusId() {
+    const pm::Window* w = pm::Find(pm::Focus());
+    return w ? w->id : 0;
+  }
+  int Checked(HWND dlg, USHORT id) {
+    return static_cast<int>(LONGFROMMR(pm::SendMsg(Ctl(dlg, id), BM_QUERYCHECK)));
+  }
+  USHORT LastError() { return ERRORIDERROR(WinGetLastError(hab)); }
+
+  std::vector<Cmd> Commands() {
+    std::vector<Cmd> out;
+    for (const DlgNote& n : dlgNotes) {
+      if (n.msg == WM_INITDLG) continue;
+      // WM_COMMAND carries its source in mp2; WM_CONTROL its notification in mp1.
+      const USHORT code = n.msg == WM_COMMAND ? SHORT1FROMMP(n.mp2) : SHORT2FROMMP(n.mp1);
+      out.push_back({n.msg, SHORT1FROMMP(n.mp1), code});
+    }
+    return out;
+  }
+
+  HWND parent = 0;
+  std::vector<DlgNote> dlgNotes;
+};
+
+json FindWindow(const json& windows, HWND hwnd) {
+  for (const json& w : windows) {
+    if (w["hwnd"] == hwnd) return w;
+    if (json found = FindWindow(w["children"], hwnd); !found.is_null()) return found;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- the program's dialogs
+
+// A control as the dump shows it: the spin buttons show their value as their text.
+struct ControlRow {
+  unsigned id;
+  const char* cls;
+  const char* text;
+  int x, y, cx, cy;
+  uint32_t style;
+};
+struct DialogRow {
+  ULONG id;
+  const char* text;
+  std::vector<ControlRow> controls;
+};
+
+const std::vector<DialogRow>& ProgramDialogs() {
+  static const std::vector<DialogRow> rows = {
+      {1000,
+       "Page 1",
+       {{1001, "WC_ENTRYFIELD", "", 62, 23, 123, 8, 0x8003000C},
+        {1002, "WC_MLE", "", 9, 89, 178, 62, 0x8003000F},
+        {1003, "WC_MLE", "", 9, 36, 178, 50, 0x8003000F},
+        {1004, "WC_BUTTON", "~Undo", 62, 4, 40, 14, 0x80020000},
+        {1005, "WC_BUTTON", "~Help", 108, 4, 40, 14, 0x80020000},
+        {1006, "WC_STATIC", "Enter info:", 13, 23, 46, 8, 0x80010001}}},
+      {2100,
+       "Page 2A",
+       {{2101, "WC_ENTRYFIELD", "", 90, 38, 94, 8, 0x8003000C},
+        {2102, "WC_CONTAINER", "", 10, 106, 170, 40, 0x80030004},
+        {2103, "WC_STATIC", "Group", 13, 62, 113, 40, 0x80010002},
+        {2104, "WC_BUTTON", "Choice Number 1", 22, 85, 93, 10, 0x80020004},
+        {2105, "WC_BUTTON", "Choice Number 2", 22, 75, 94, 10, 0x80020004},
+        {2106, "WC_BUTTON", "Choice Number 3", 22, 65, 91, 10, 0x80020004},
+        {2107, "WC_BUTTON", "~Undo", 58, 8, 40, 14, 0x80020000},
+        {2108, "WC_BUTTON", "~Help", 104, 8, 40, 14, 0x80020000},
+        {2109, "WC_STATIC", "Enter vital info:", 18, 38, 64, 8, 0x80010001}}},
+      {2200,
+       "Page 2B",
+       {{2201, "WC_ENTRYFIELD", "", 92, 36, 90, 8, 0x8003000C},
+        {2202, "WC_SPINBUTTON", "0", 20, 138, 32, 12, 0x80030010},
+        {2203, "WC_SPINBUTTON", "0", 55, 138, 29, 12, 0x80030010},
+        {2204, "WC_SPINBUTTON", "0", 86, 138, 29, 12, 0x80030010},
+        {2205, "WC_SPINBUTTON", "0", 117, 138, 29, 12, 0x80030010},
+        {2206, "WC_SPINBUTTON", "0", 149, 138, 29, 12, 0x80030010},
+        {2207, "WC_COMBOBOX", "", 16, 94, 168, 35, 0x80030001},
+        {2208, "WC_STATIC", "Group", 17, 52, 168, 40, 0x80010002},
+        {2209, "WC_BUTTON", "Flag Number 1", 23, 74, 72, 10, 0x80020002},
+        {2210, "WC_BUTTON", "Flag Number 2", 23, 65, 70, 10, 0x80020002},
+        {2211, "WC_BUTTON", "Flag Number 3", 23, 56, 72, 10, 0x80020002},
+        {2212, "WC_BUTTON", "Flag Number 4", 102, 74, 76, 10, 0x80020002},
+        {2213, "WC_BUTTON", "Flag Number 5", 102, 65, 76, 10, 0x80020002},
+        {2214, "WC_BUTTON", "Flag Number 6", 102, 55, 78, 10, 0x80020002},
+        {2215, "WC_STATIC", "What did U say?:", 14, 36, 72, 8, 0x80010001},
+        {2216, "WC_BUTTON", "~Undo", 58, 4, 40, 14, 0x80020000},
+        {2217, "WC_BUTTON", "~Help", 104, 4, 40, 14, 0x80020000}}},
+      {3000,
+       "Page 3",
+       {{3001, "WC_ENTRYFIELD", "", 84, 24, 105, 8, 0x8003000C},
+        {3002, "WC_LISTBOX", "", 14, 113, 172, 40, 0x80020000},
+        {3003, "WC_MLE", "", 14, 70, 173, 40, 0x8003000F},
+        {3004, "WC_SLIDER", "", 13, 54, 175, 16, 0x80030008},
+        {3005, "WC_VALUESET", "", 20, 37, 165, 18, 0x80030030},
+        {3006, "WC_STATIC", "Hello? Hello?", 18, 23, 61, 8, 0x80010001},
+        {3007, "WC_BUTTON", "~Undo", 55, 6, 40, 14, 0x80020000},
+        {3008, "WC_BUTTON", "~Help", 101, 6, 40, 14, 0x80020000}}},
+  };
+  return rows;
+}
+
+// Dialog units by their definition: a quarter of the average character width, an
+// eighth of the character height.
+int DuX(int v) { return v * pm::DefaultFontMetrics().aveCharWidth / 4; }
+int DuY(int v) { return v * pm::DefaultFontMetrics().height / 8; }
+
+TEST_F(DialogTest, ProgramDialogsCreateTheirControlsHiddenUntilShown) {
+  const pm::Rect origin = pm::DesktopRect(parent);
+  for (const DialogRow& row : ProgramDialogs()) {
+    SCOPED_TRACE(row.id);
+    dlgNotes.clear();
+    const HWND dlg = pm::LoadDialog(parent, parent, PassingDlgProc, row.id, nullptr);
+    ASSERT_NE(dlg, 0u) << "error " << std::hex << LastError();
+    const json dump = json::parse(pm::DumpWindows());
+    const json d = FindWindow(dump["windows"], dlg);
+    EXPECT_EQ(d["class"], "WC_FRAME");
+    EXPECT_EQ(d["id"], row.id);
+    EXPECT_EQ(d["text"], row.text);
+    EXPECT_EQ(d["style"], 0x14000010u);
+    EXPECT_EQ(d["visible"], false);
+    EXPECT_EQ(d["owner"], parent);
+    EXPECT_EQ((std::vector<int>{d["x"], d["y"], d["cx"], d["cy"]}),
+              (std::vector<int>{origin.x, origin.y, DuX(197), DuY(163)}));
+    ASSERT_EQ(d["children"].size(), row.controls.size());
+    for (size_t i = 0; i < row.controls.size(); ++i) {
+      const ControlRow& c = row.controls[i];
+      const json& w = d["children"][i];
+      SCOPED_TRACE(c.id);
+      EXPECT_EQ(w["id"], c.id);
+      EXPECT_EQ(w["class"], c.cls);
+      EXPECT_EQ(w["text"], c.text);
+      EXPECT_EQ(w["style"], c.style);
+      EXPECT_EQ(w["owner"], dlg);
+      EXPECT_EQ(w["visible"], false);
+      EXPECT_EQ((std::vector<int>{w["x"], w["y"], w["cx"], w["cy"]}),
+                (std::vector<int>{origin.x + DuX(c.x), origin.y + DuY(c.y), DuX(c.cx), DuY(c.cy)}));
+    }
+    // WM_INITDLG came once, after the controls, naming the entry field as the focus.
+    ASSERT_EQ(dlgNotes.size(), 1u);
+    EXPECT_EQ(dlgNotes[0].msg, ULONG{WM_INITDLG});
+    EXPECT_EQ(HWNDFROMMP(dlgNotes[0].mp1), pm::WindowFromId(dlg, row.controls[0].id));
+    // Hidden, it has not taken the focus; shown, everything in it is visible.
+    EXPECT_FALSE(pm::Focus() && pm::IsDescendant(pm::Focus(), dlg));
+    pm::SetWindowPos(dlg, 0, 0, 0, 0, 0, SWP_SHOW);
+    EXPECT_TRUE(pm::IsVisible(pm::WindowFromId(dlg, row.controls.back().id)));
+    pm::DestroyWindow(dlg);
+  }
+}
+
+TEST_F(DialogTest, ControlDataReachesTheControlsWithItsLength) {
+  const HWND dlg = pm::LoadDialog(parent, parent, PassingDlgProc, 3000, nullptr);
+  ASSERT_NE(dlg, 0u);
+  const std::vector<unsigned char> slider{12, 0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0};
+  const std::vector<unsigned char> valueSet{8, 0, 0, 0, 2, 0, 8, 0};
+  EXPECT_EQ(pm::Find(pm::WindowFromId(dlg, 3004))->ctlData, slider);
+  EXPECT_EQ(pm::Find(pm::WindowFromId(dlg, 3005))->ctlData, valueSet);
+  EXPECT_EQ(pm::Find(dlg)->ctlData, (std::vector<unsigned char>{0, 0, 0, 0}));
+  EXPECT_TRUE(pm::Find(pm::WindowFromId(dlg, 3001))->ctlData.empty());
+}
+
+TEST_F(DialogTest, MissingTemplateFailsWithResourceNotFound) {
+  const size_t before = pm::Find(parent)->children.size();
+  EXPECT_EQ(pm::LoadDialog(parent, parent, PassingDlgProc, 4242, nullptr), 0u);
+  EXPECT_EQ(LastError(), PMERR_RESOURCE_NOT_FOUND);
+  EXPECT_EQ(WinLoadDlg(parent, parent, PassingDlgProc, 0, 4242, nullptr), 0u);
+  EXPECT_EQ(LastError(), PMERR_RESOURCE_NOT_FOUND);
+  EXPECT_EQ(pm::Find(parent)->children.size(), before);
+}
+
+// ---------------------------------------------------------------- malformed templates
+
+TEST_F(DialogTest, MalformedTemplatesFailCleanlyAndCreateNothing) {
+  const std::vector<unsigned char> good = Bytes(KeysDialog());
+  const auto size = static_cast<uint16_t>(good.size());
+  const size_t kOffText = 10, kCchText = 8, kChildren = 2, kOffClassName = 6, kOffCtlData = 28,
+               kOffPresParams = 26;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<unsigned char>&)> spoil;
+    const char* reason;  // in the reader's message; empty when the classes are what is wrong
+  };
+  const Case cases[] = {
+      {"shorter than the header", [](auto& b) { b.resize(10); }, "header"},
+      {"cbTemplate larger than the data", [&](auto& b) { SetU16(b, 0, size + 1); }, "cbTemplate"},
+      {"cbTemplate smaller than the header", [](auto& b) { SetU16(b, 0, 6); }, "cbTemplate"},
+      {"truncated in the texts", [&](auto& b) { b.resize(size - 20), SetU16(b, 0, size - 20); }, "text"},
+      {"item array past the end", [&](auto& b) { SetU16(b, 6, size - 10); }, "item 0"},
+      {"item array over the header", [](auto& b) { SetU16(b, 6, 4); }, "header"},
+      {"more children than fit", [](auto& b) { SetU16(b, ItemField(0, kChildren), 2000); }, "item 11"},
+      {"text offset past the end", [&](auto& b) { SetU16(b, ItemField(2, kOffText), size + 5); }, "text"},
+      {"text without its terminator",
+       [](auto& b) { b[U16(b, ItemField(1, kOffText)) + U16(b, ItemField(1, kCchText))] = 'x'; },
+       "zero-terminated"},
+      {"cchText longer than the text", [](auto& b) { SetU16(b, ItemField(1, kCchText), 9); }, "ends before"},
+      {"class name past the end", [&](auto& b) { SetU16(b, ItemField(2, kOffClassName), size - 3); },
+       "class name"},
+      {"control data past the end", [&](auto& b) { SetU16(b, ItemField(0, kOffCtlData), size); },
+       "control data"},
+      {"presentation parameters past the end",
+       [&](auto& b) { SetU16(b, ItemField(3, kOffPresParams), size - 2); }, "presentation parameters"},
+      {"focus item out of range", [](auto& b) { SetU16(b, 10, 11); }, "iItemFocus"},
+      {"no class", [](auto& b) { SetU16(b, ItemField(4, kOffClassName), 0); }, "names no class"},
+      {"unknown predefined class", [](auto& b) { SetU16(b, ItemField(4, kOffClassName), 0x77); }, ""},
+      {"dialog not a frame", [](auto& b) { SetU16(b, ItemField(0, kOffClassName), kButton); }, ""},
+  };
+  int creates = 0;
+  pm::SetMessageHook(
+      {[&](HWND, ULONG msg, MPARAM, MPARAM, pm::MessageHook::How) { creates += msg == WM_CREATE; }});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned char> bytes = good;
+    c.spoil(bytes);
+    const auto read = pm::ReadDialogTemplate(bytes);
+    if (*c.reason) {
+      ASSERT_TRUE(std::holds_alternative<std::string>(read));
+      EXPECT_NE(std::get<std::string>(read).find(c.reason), std::string::npos) << std::get<std::string>(read);
+    } else {
+      EXPECT_TRUE(std::holds_alternative<pm::DialogTemplate>(read));
+    }
+    EXPECT_EQ(pm::LoadDialogFromTemplate(parent, parent, PassingDlgProc, bytes.data(), bytes.size(), nullptr),
+              0u);
+    EXPECT_EQ(LastError(), PMERR_INVALID_PARAMETERS);
+    EXPECT_EQ(creates, 0);
+    EXPECT_TRUE(dlgNotes.empty());
+  }
+}
+
+TEST_F(DialogTest, EveryTruncationOfARealTemplateFailsOrLoadsWithinItsBytes) {
+  const pm::ResourceEntry* res = pm::FindResource(RT_DIALOG, 2200);
+  ASSERT_NE(res, nullptr);
+  const std::vector<unsigned char> whole(res->data, res->data + res->size);
+  const size_t frameData = 4;  // the frame's control data ends the template
+  for (size_t n = 0; n < whole.size(); ++n) {
+    SCOPED_TRACE(n);
+    // An exact-size copy, so that a read past it is caught; cbTemplate says n too.
+    std::vector<unsigned char> cut(whole.begin(), whole.begin() + static_cast<long>(n));
+    if (n >= 2) SetU16(cut, 0, static_cast<uint16_t>(n));
+    const HWND dlg =
+        pm::LoadDialogFromTemplate(parent, parent, PassingDlgProc, cut.data(), cut.size(), nullptr);
+    if (n <= whole.size() - frameData) {
+      EXPECT_EQ(dlg, 0u);
+    }
+    if (dlg) pm::DestroyWindow(dlg);
+  }
+  EXPECT_EQ(pm::Find(parent)->children.size(), 0u);
+}
+
+TEST_F(DialogTest, ItemsNestedTooDeepAreRefused) {
+  rc::DialogTemplate t = KeysDialog();
+  rc::DialogItem* at = &t.root;
+  for (int depth = 0; depth < 40; ++depth) {
+    at->children.assign(1, MakeItem(kStatic, "", 1, 0, 0, 10, 10, SS_TEXT | kVisible));
+    at = &at->children.front();
+  }
+  const auto bytes = Bytes(t);
+  const auto read = pm::ReadDialogTemplate(bytes);
+  ASSERT_TRUE(std::holds_alternative<std::string>(read));
+  EXPECT_NE(std::get<std::string>(read).find("nested"), std::string::npos);
+  EXPECT_EQ(pm::LoadDialogFromTemplate(parent, parent, nullptr, bytes.data(), bytes.size(), nullptr), 0u);
+}
+
+TEST_F(DialogTest, NestedItemsBecomeChildrenOfTheirItem) {
+  rc::DialogTemplate t = KeysDialog();
+  rc::DialogItem box = MakeItem(kStatic, "Box", 50, 10, 10, 100, 60, SS_GROUPBOX | kVisible);
+  box.children.push_back(MakeItem(kButton, "Inner", 51, 4, 4, 40, 14, kPush));
+  t.root.children.push_back(box);
+  const HWND dlg = Load(t);
+  ASSERT_NE(dlg, 0u);
+  const HWND boxWnd = Ctl(dlg, 50);
+  const HWND inner = pm::WindowFromId(boxWnd, 51);
+  ASSERT_NE(inner, 0u);
+  EXPECT_EQ(pm::Find(inner)->owner, boxWnd);
+  EXPECT_EQ(pm::Find(inner)->rect, (pm::Rect{DuX(4), DuY(4), DuX(40), DuY(14)}));
+}
+
+// ---------------------------------------------------------------- focus at creation
+
+TEST_F(DialogTest, InitialFocusIsTheFirstTabStopOrTheTemplatesFocusItem) {
+  const HWND hidden = Load(KeysDialog());
+  ASSERT_NE(hidden, 0u);
+  ASSERT_EQ(dlgNotes.size(), 1u);
+  EXPECT_EQ(HWNDFROMMP(dlgNotes[0].mp1), Ctl(hidden, 11));
+  EXPECT_EQ(pm::Focus(), 0u);  // hidden: no focus yet
+  pm::DestroyWindow(hidden);
+
+  // A visible dialog takes the focus at once, here the item the template names.
+  dlgNotes.clear();
+  std::vector<unsigned char> bytes = Bytes(KeysDialog(WS_VISIBLE));
+  SetU16(bytes, 10, 5);  // item 5: radio button 14
+  const HWND shown =
+      pm::LoadDialogFromTemplate(parent, parent, PassingDlgProc, bytes.data(), bytes.size(), nullptr);
+  ASSERT_NE(shown, 0u);
+  EXPECT_EQ(HWNDFROMMP(dlgNotes[0].mp1), Ctl(shown, 14));
+  EXPECT_EQ(FocusId(), 14);
+}
+
+// ---------------------------------------------------------------- keyboard interface
+
+TEST_F(DialogTest, TabVisitsTabStopsInTemplateOrderAndWraps) {
+  const HWND dlg = ShowKeys();
+  std::vector<USHORT> forward;
+  for (int i = 0; i < 7; ++i) {
+    Key(VK_TAB);
+    forward.push_back(FocusId());
+  }
+  // Statics and the disabled button are skipped.
+  EXPECT_EQ(forward, (std::vector<USHORT>{13, 14, 15, 16, 18, 19, 11}));
+  std::vector<USHORT> backward;
+  for (int i = 0; i < 3; ++i) {
+    Key(VK_TAB, 0, true);
+    backward.push_back(FocusId());
+  }
+  Key(VK_BACKTAB);
+  backward.push_back(FocusId());
+  EXPECT_EQ(backward, (std::vector<USHORT>{19, 18, 16, 15}));
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_TRUE(pm::IsVisible(dlg));
+}
+
+TEST_F(DialogTest, ArrowsMoveFocusAndCheckWithinARadioGroup) {
+  const HWND dlg = ShowKeys(PassingDlgProc, 13);
+  struct Step {
+    USHORT vk;
+    USHORT focus;
+    int checked13, checked14, checked15;
+  };
+  // The group runs from the group box (skipped: a static) to the last radio button.
+  const Step steps[] = {
+      {VK_DOWN, 14, 0, 1, 0}, {VK_RIGHT, 15, 0, 0, 1}, {VK_DOWN, 13, 1, 0, 0},  // wraps within the group
+      {VK_UP, 15, 0, 0, 1},   {VK_LEFT, 14, 0, 1, 0},
+  };
+  for (const Step& s : steps) {
+    Key(s.vk);
+    EXPECT_EQ(FocusId(), s.focus);
+    EXPECT_EQ((std::vector<int>{Checked(dlg, 13), Checked(dlg, 14), Checked(dlg, 15)}),
+              (std::vector<int>{s.checked13, s.checked14, s.checked15}));
+  }
+  EXPECT_EQ(Commands(), (std::vector<Cmd>{{WM_CONTROL, 14, BN_CLICKED},
+                                          {WM_CONTROL, 15, BN_CLICKED},
+                                          {WM_CONTROL, 13, BN_CLICKED},
+                                          {WM_CONTROL, 15, BN_CLICKED},
+                                          {WM_CONTROL, 14, BN_CLICKED}}));
+  // Among push buttons the arrows move the focus only, past the disabled one.
+  pm::SetFocus(Ctl(dlg, 18));
+  Key(VK_DOWN);
+  EXPECT_EQ(FocusId(), 19);
+  Key(VK_DOWN);
+  EXPECT_EQ(FocusId(), 18);
+  EXPECT_EQ(Commands().size(), 5u);
+}
+
+TEST_F(DialogTest, MnemonicsActivateTheirControl) {
+  const HWND dlg = ShowKeys(SwallowingDlgProc);
+  struct Step {
+    uint32_t chr;
+    bool alt;
+    USHORT focus;
+    std::vector<Cmd> commands;  // what reached the dialog procedure
+  };
+  const Step steps[] = {
+      // A static's mnemonic moves the focus to the tab stop after it.
+      {'n', true, 11, {}},
+      // The group box comes before "~Cancel": the search starts after the focus.
+      {'c', true, 13, {}},
+      {'C', true, 19, {{WM_COMMAND, 19, CMDSRC_PUSHBUTTON}}},
+      // On a button the letter alone will do.
+      {'f', false, 16, {{WM_CONTROL, 16, BN_CLICKED}}},
+      {'2', false, 14, {{WM_CONTROL, 14, BN_CLICKED}}},
+      // The disabled button's mnemonic matches nothing.
+      {'o', true, 14, {}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(static_cast<char>(s.chr));
+    dlgNotes.clear();
+    Key(0, s.chr, false, false, s.alt);
+    EXPECT_EQ(FocusId(), s.focus);
+    EXPECT_EQ(Commands(), s.commands);
+  }
+  EXPECT_EQ(Checked(dlg, 16), 1);
+  EXPECT_EQ(Checked(dlg, 14), 1);
+  // In the field, a letter alone is no mnemonic.
+  pm::SetFocus(Ctl(dlg, 11));
+  dlgNotes.clear();
+  Key(0, 'a');
+  EXPECT_EQ(FocusId(), 11);
+  EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(DialogTest, EscapeAndEnterCommandTheDialog) {
+  const HWND dlg = ShowKeys(SwallowingDlgProc);
+  Key(VK_ESC);
+  Key(VK_NEWLINE);
+  Key(VK_ENTER);
+  EXPECT_EQ(Commands(), (std::vector<Cmd>{{WM_COMMAND, DID_CANCEL, CMDSRC_ACCELERATOR},
+                                          {WM_COMMAND, DID_OK, CMDSRC_ACCELERATOR},
+                                          {WM_COMMAND, DID_OK, CMDSRC_ACCELERATOR}}));
+  // With a default push button, Enter presses it.
+  dlgNotes.clear();
+  pm::SendMsg(Ctl(dlg, 18), BM_SETDEFAULT, MPFROMSHORT(TRUE));
+  Key(VK_NEWLINE);
+  EXPECT_EQ(Commands(), (std::vector<Cmd>{{WM_COMMAND, 18, CMDSRC_PUSHBUTTON}}));
+  EXPECT_TRUE(pm::IsVisible(dlg));
+}
+
+// A dialog procedure that swallows WM_COMMAND keeps its dialog; one that passes it to
+// the default processing is dismissed by it.
+TEST_F(DialogTest, CommandsDismissUnlessTheProcedureSwallowsThem) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> act;
+  };
+  const Case cases[] = {
+      {"Escape", [this](HWND) { Key(VK_ESC); }},
+      {"Enter", [this](HWND) { Key(VK_NEWLINE); }},
+      {"push button click", [this](HWND dlg) { Click(CentreOf(Ctl(dlg, 18))); }},
+      {"mnemonic", [this](HWND) { Key(0, 'a', false, false, true); }},
+      {"WM_CLOSE", [](HWND dlg) { pm::SendMsg(dlg, WM_CLOSE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const PFNWP proc : {SwallowingDlgProc, PassingDlgProc}) {
+      const HWND dlg = ShowKeys(proc);
+      c.act(dlg);
+      EXPECT_FALSE(Commands().empty());
+      EXPECT_EQ(pm::IsVisible(dlg), proc == SwallowingDlgProc);
+      EXPECT_TRUE(pm::Find(dlg));  // dismissed means hidden, not destroyed
+      pm::DestroyWindow(dlg);
+    }
+  }
+}
+
+TEST_F(DialogTest, UnusedKeysTravelOnToTheOwner) {
+  std::vector<USHORT> ownerKeys;
+  pm::SetMessageHook({[&](HWND hwnd, ULONG msg, MPARAM, MPARAM mp2, pm::MessageHook::How) {
+    if (hwnd == parent && msg == WM_CHAR) ownerKeys.push_back(SHORT2FROMMP(mp2));
+  }});
+  ShowKeys();
+  Key(VK_F5);
+  Key(VK_TAB);
+  // F5 went down and up; Tab was used by the dialog and only its key-up travels.
+  EXPECT_EQ(ownerKeys, (std::vector<USHORT>{VK_F5, VK_F5, VK_TAB}));
+}
+
+// ---------------------------------------------------------------- modal dialogs
+
+void QueueKey(USHORT vk) {
+  pm::InputEvent ev;
+  ev.kind = pm::InputEvent::Kind::Key;
+  ev.vk = vk;
+  pm::QueueInput(ev);
+  ev.up = true;
+  pm::QueueInput(ev);
+}
+
+TEST_F(DialogTest, ProcessDlgShowsFocusesAndEndsWithTheDismissal) {
+  const HWND before = parent;
+  pm::SetFocus(before);
+  const HWND dlg = Load(KeysDialog());
+  ASSERT_NE(dlg, 0u);
+  // The user tabs once and presses Space on the focused radio button, then Escape.
+  QueueKey(VK_TAB);
+  QueueKey(VK_SPACE);
+  QueueKey(VK_ESC);
+  EXPECT_EQ(pm::ProcessDlg(dlg), ULONG{DID_CANCEL});
+  EXPECT_EQ(Checked(dlg, 13), 1);
+  EXPECT_FALSE(pm::IsVisible(dlg));
+  EXPECT_EQ(pm::Focus(), before);  // the focus returns where it was
+
+  // Shown again, a click on a push button ends it with the button's ID.
+  pm::InputEvent ev;
+  const pm::Point at = CentreOf(Ctl(dlg, 19));
+  for (auto kind :
+       {pm::InputEvent::Kind::Motion, pm::InputEvent::Kind::ButtonDown, pm::InputEvent::Kind::ButtonUp}) {
+    ev.kind = kind;
+    ev.pos = at;
+    pm::QueueInput(ev);
+  }
+  EXPECT_EQ(pm::ProcessDlg(dlg), 19u);
+}
+
+TEST_F(DialogTest, DismissAndProcessNeedADialog) {
+  EXPECT_FALSE(pm::DismissDlg(parent, 1));
+  EXPECT_EQ(LastError(), PMERR_INVALID_HWND);
+  EXPECT_EQ(pm::ProcessDlg(parent), ULONG{DID_ERROR});
+  EXPECT_EQ(LastError(), PMERR_INVALID_HWND);
+}
+
+TEST_F(DialogTest, DlgBoxRunsAProgramDialogAndDestroysIt) {
+  QueueKey(VK_ESC);
+  const size_t before = pm::Find(HWND_DESKTOP)->children.size();
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, parent, PassingDlgProc, 0, 1000, nullptr), ULONG{DID_CANCEL});
+  EXPECT_EQ(pm::Find(HWND_DESKTOP)->children.size(), before);
+}
+
+// ---------------------------------------------------------------- the program's page dialogs
+
+TEST_F(DialogTest, PageDialogsSwallowTheirCommandsAndStay) {
+  const struct {
+    ULONG id;
+    PFNWP proc;
+    USHORT undo, help;
+  } pages[] = {{1000, wpPage1, 1004, 1005},
+               {2100, wpPage2A, 2107, 2108},
+               {2200, wpPage2B, 2216, 2217},
+               {3000, wpPage3, 3007, 3008}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.id);
+    const HWND dlg = WinLoadDlg(parent, parent, page.proc, 0, page.id, nullptr);
+    ASSERT_NE(dlg, 0u);
+    pm::SetWindowPos(dlg, 0, 0, 0, 0, 0, SWP_SHOW);
+    Click(CentreOf(pm::WindowFromId(dlg, page.undo)));
+    Click(CentreOf(pm::WindowFromId(dlg, page.help)));
+    Key(VK_ESC);
+    Key(0, 'u', false, false, true);
+    EXPECT_TRUE(pm::IsVisible(dlg));
+    EXPECT_EQ(pm::Focus(), pm::WindowFromId(dlg, page.undo));
+    pm::DestroyWindow(dlg);
+  }
+}
+
+TEST_F(DialogTest, PageTwoARadioButtonsFollowTheArrows) {
+  const HWND dlg = WinLoadDlg(parent, parent, wpPage2A, 0, 2100, nullptr);
+  ASSERT_NE(dlg, 0u);
+  pm::SetWindowPos(dlg, 0, 0, 0, 0, 0, SWP_SHOW);
+  Click(CentreOf(Ctl(dlg, 2104)));
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  EXPECT_EQ(FocusId(), 2106);
+  EXPECT_EQ((std::vector<int>{Checked(dlg, 2104), Checked(dlg, 2105), Checked(dlg, 2106)}),
+            (std::vector<int>{0, 0, 1}));
+  const json d = FindWindow(json::parse(pm::DumpWindows())["windows"], Ctl(dlg, 2106));
+  EXPECT_EQ(d["checked"], 1);
+}
+
+// For people: the two pages with the most controls, shown on the desktop.
+TEST_F(DialogTest, ScreenshotsOfPagesTwoAAndTwoB) {
+  pm::DestroyWindow(parent);
+  for (const ULONG id : {2100ul, 2200ul}) {
+    const HWND dlg = pm::LoadDialog(HWND_DESKTOP, 0, SwallowingDlgProc, id, nullptr);
+    ASSERT_NE(dlg, 0u);
+    pm::SetWindowPos(dlg, HWND_TOP, 20, 20, 0, 0, SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    if (id == 2100) Click(CentreOf(Ctl(dlg, 2105)));
+    if (id == 2200) {
+      Click(CentreOf(Ctl(dlg, 2210)));
+      Click(CentreOf(Ctl(dlg, 2214)));
+      pm::SetFocus(Ctl(dlg, 2216));
+    }
+    Pump();
+    Shot("dialog_" + std::to_string(id));
+    pm::DestroyWindow(dlg);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "harness/json.h"
+#include "harness/trace.h"
+
+namespace pm {
+namespace {
+
+class TraceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = testing::TempDir() + "harness_trace_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
+    std::remove(path_.c_str());
+  }
+  void TearDown() override { std::remove(path_.c_str()); }
+
+  std::vector<std::string> Lines() const {
+    std::ifstream in(path_);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::string path_;
+};
+
+TEST_F(TraceTest, WritesEachEventAsOneLineAsItHappens) {
+  Trace trace;
+  ASSERT_TRUE(trace.open(path_));
+  EXPECT_TRUE(trace.active());
+  trace.call("WinCreateMsgQueue", 1);
+  // Visible before the trace is closed: a crash later keeps it.
+  EXPECT_EQ(Lines(), std::vector<std::string>{R"({"event":"call","api":"WinCreateMsgQueue","result":1})"});
+
+  trace.call("WinSendMsg", 3, [](JsonWriter& json) {
+    json.field("msg", "BKM_INSERTPAGE");
+    json.field("hwnd", 12u);
+  });
+  trace.call("WinSendMsg", -1);
+  trace.msgbox("Error \"1\"", "Line one\nline two", 16384);
+  trace.alarm(0);
+  trace.beep(1000, 1000);
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{
+                R"({"event":"call","api":"WinCreateMsgQueue","result":1})",
+                R"({"event":"call","api":"WinSendMsg","msg":"BKM_INSERTPAGE","hwnd":12,"result":3})",
+                R"({"event":"call","api":"WinSendMsg","result":-1})",
+                R"({"event":"msgbox","title":"Error \"1\"","text":"Line one\u000Aline two","style":16384})",
+                R"({"event":"alarm","style":0})",
+                R"({"event":"beep","hz":1000,"ms":1000})",
+            }));
+}
+
+TEST_F(TraceTest, AppendsToAnExistingFile) {
+  std::ofstream(path_) << "{\"event\":\"earlier\"}\n";
+  {
+    Trace trace;
+    ASSERT_TRUE(trace.open(path_));
+    trace.alarm(2);
+  }
+  Trace again;
+  ASSERT_TRUE(again.open(path_));
+  again.beep(440, 50);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{R"({"event":"earlier"})", R"({"event":"alarm","style":2})",
+                                               R"({"event":"beep","hz":440,"ms":50})"}));
+}
+
+TEST_F(TraceTest, AnInactiveTraceWritesNothing) {
+  Trace trace;
+  EXPECT_FALSE(trace.open(testing::TempDir() + "no_such_folder/trace.jsonl"));
+  EXPECT_FALSE(trace.active());
+  trace.call("WinInitialize", 1);
+  trace.beep(1, 1);
+
+  Trace moved;
+  ASSERT_TRUE(moved.open(path_));
+  Trace target = std::move(moved);
+  EXPECT_FALSE(moved.active());
+  target.alarm(0);
+  moved.alarm(1);
+  EXPECT_EQ(Lines(), std::vector<std::string>{R"({"event":"alarm","style":0})"});
+}
+
+}  // namespace
+}  // namespace pm

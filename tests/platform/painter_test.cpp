@@ -1,0 +1,349 @@
+#include "gpi/painter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gpi/palette.h"
+#include "os2.h"
+#include "support/canvas.h"
+
+namespace pm {
+namespace {
+
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kRed{255, 0, 0};
+
+// The columns (or rows) of the canvas that hold anything but white.
+struct Ink {
+  int left = -1, right = -1, bottom = -1, top = -1;
+  int pixels = 0;
+};
+
+Ink InkOf(const Canvas& canvas, const Rect& area) {
+  Ink ink;
+  for (int y = area.y; y < area.top(); ++y) {
+    for (int x = area.x; x < area.right(); ++x) {
+      if (canvas.at(x, y) == kWhite) continue;
+      if (ink.pixels++ == 0) ink = {x, x, y, y, 1};
+      ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+      ink.bottom = std::min(ink.bottom, y), ink.top = std::max(ink.top, y);
+    }
+  }
+  return ink;
+}
+
+Ink InkOf(const Canvas& canvas) { return InkOf(canvas, {0, 0, canvas.width(), canvas.height()}); }
+
+TEST(Painter, WindowOriginIsLowerLeftOfTheWindow) {
+  Canvas canvas(40, 30);
+  {
+    Painter p(canvas.cr(), {10, 5}, canvas.height());
+    p.fill({0, 0, 3, 2}, kRed);
+  }
+  // Window pixel (0, 0) is desktop pixel (10, 5): the bottom rows of the surface.
+  const Ink ink = InkOf(canvas);
+  EXPECT_EQ(ink.left, 10);
+  EXPECT_EQ(ink.right, 12);
+  EXPECT_EQ(ink.bottom, 5);
+  EXPECT_EQ(ink.top, 6);
+  EXPECT_EQ(ink.pixels, 6);
+  EXPECT_EQ(canvas.at(10, 5), kRed);
+}
+
+TEST(Painter, LinesAreOnePixelAndCrisp) {
+  Canvas canvas(20, 20);
+  {
+    Painter p(canvas.cr(), {0, 0}, canvas.height());
+    p.vline(5, 0, 19, kBlack);
+    p.hline(8, 12, 3, kBlack);
+    p.line({14, 10}, {14, 15}, kBlack);
+  }
+  for (int y = 0; y < 20; ++y) {
+    EXPECT_EQ(canvas.at(5, y), kBlack) << y;
+    EXPECT_EQ(canvas.at(4, y), kWhite) << y;
+    EXPECT_EQ(canvas.at(6, y), kWhite) << y;
+  }
+  const Ink row = InkOf(canvas, {7, 0, 6, 20});
+  EXPECT_EQ(row.pixels, 5);  // both ends included, nothing blurred
+  EXPECT_EQ(row.bottom, 3);
+  EXPECT_EQ(row.top, 3);
+  const Ink column = InkOf(canvas, {13, 0, 7, 20});
+  EXPECT_EQ(column.pixels, 6);
+  EXPECT_EQ(column.left, 14);
+}
+
+TEST(Painter, DottedLinesAlternatePixels) {
+  Canvas canvas(12, 4);
+  {
+    Painter p(canvas.cr(), {0, 0}, canvas.height());
+    p.hline(0, 9, 0, kBlack, LineStyle::Dotted);
+    p.frame({0, 1, 12, 3}, kBlack, LineStyle::Dotted);
+  }
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(canvas.at(x, 0), x % 2 == 0 ? kBlack : kWhite) << x;
+  EXPECT_EQ(canvas.at(1, 1), kBlack);
+  EXPECT_EQ(canvas.at(2, 1), kWhite);
+  EXPECT_EQ(canvas.at(0, 2), kBlack);  // the left side keeps the same checkerboard
+  EXPECT_EQ(canvas.at(5, 2), kWhite);  // a frame is only its outline
+}
+
+TEST(Painter, FrameIsInsideItsRectangle) {
+  Canvas canvas(20, 20);
+  {
+    Painter p(canvas.cr(), {0, 0}, canvas.height());
+    p.frame({2, 3, 10, 6}, kBlack);
+  }
+  const Ink ink = InkOf(canvas);
+  EXPECT_EQ(ink.left, 2);
+  EXPECT_EQ(ink.right, 11);
+  EXPECT_EQ(ink.bottom, 3);
+  EXPECT_EQ(ink.top, 8);
+  EXPECT_EQ(ink.pixels, 2 * 10 + 2 * 4);
+}
+
+TEST(Painter, ClipsNestAndTheDestructorDropsLeftoverClips) {
+  Canvas canvas(20, 20);
+  {
+    Painter p(canvas.cr(), {0, 0}, canvas.height());
+    p.pushClip({2, 2, 10, 10});
+    p.pushClip({6, 6, 10, 10});
+    p.fill({0, 0, 20, 20}, kRed);
+    p.popClip();
+    p.fill({0, 0, 4, 4}, kBlack);
+    p.pushClip({0, 0, 1, 1});  // left pushed on purpose
+  }
+  EXPECT_EQ(canvas.at(6, 6), kRed);
+  EXPECT_EQ(canvas.at(11, 11), kRed);
+  EXPECT_EQ(canvas.at(12, 12), kWhite);
+  EXPECT_EQ(canvas.at(5, 8), kWhite);
+  EXPECT_EQ(canvas.at(2, 2), kBlack);
+  EXPECT_EQ(canvas.at(1, 1), kWhite);
+  {
+    Painter p(canvas.cr(), {0, 0}, canvas.height());
+    p.fill({0, 0, 20, 20}, kRed);
+  }
+  EXPECT_EQ(InkOf(canvas).pixels, 400);
+}
+
+TEST(Painter, RoundedCornersFollowTheMaskAndArcsRunCounterClockwise) {
+  Canvas canvas(40, 20);
+  {
+    Painter p(canvas.cr(), {0, 0}, canvas.height());
+    p.roundedRect({0, 0, 20, 20}, 6, 4 | 2, kWhite, kBlack);  // right corners rounded
+    p.arc({30, 10}, 6, 0, 90, kBlack);                        // the upper right quarter
+  }
+  EXPECT_EQ(canvas.at(0, 19), kBlack);
+  EXPECT_EQ(canvas.at(0, 0), kBlack);
+  EXPECT_EQ(canvas.at(19, 19), kWhite);
+  EXPECT_EQ(canvas.at(19, 0), kWhite);
+  EXPECT_EQ(canvas.at(19, 10), kBlack);
+  const Ink arc = InkOf(canvas, {21, 0, 19, 20});
+  EXPECT_GE(arc.left, 30);
+  EXPECT_GE(arc.bottom, 10);
+  EXPECT_LE(arc.top, 17);
+}
+
+TEST(Painter, ImageScalesWithNearestPixelsAndRefusesShortData) {
+  Canvas canvas(20, 10);
+  const std::vector<uint32_t> argb{0xFFFF0000, 0xFF000000, 0xFF000000, 0xFFFF0000};  // row 0 is the top
+  {
+    Painter p(canvas.cr(), {0, 0}, canvas.height());
+    p.image(argb, 2, 2, {0, 0, 8, 8});
+    p.image(std::span(argb).first(3), 2, 2, {10, 0, 8, 8});
+    p.image(argb, -2, 2, {10, 0, 8, 8});
+  }
+  EXPECT_EQ(canvas.at(0, 7), kRed);
+  EXPECT_EQ(canvas.at(3, 4), kRed);
+  EXPECT_EQ(canvas.at(4, 4), kBlack);
+  EXPECT_EQ(canvas.at(0, 3), kBlack);
+  EXPECT_EQ(canvas.at(7, 0), kRed);
+  EXPECT_EQ(InkOf(canvas, {8, 0, 12, 10}).pixels, 0);
+}
+
+TEST(Font, MetricsDescribeASmallSansCell) {
+  const FontMetrics fm = DefaultFontMetrics();
+  EXPECT_GE(fm.height, 13);
+  EXPECT_LE(fm.height, 17);
+  EXPECT_EQ(fm.height, fm.ascent + fm.descent);
+  EXPECT_GE(fm.aveCharWidth, 5);
+  EXPECT_LE(fm.aveCharWidth, 7);
+  EXPECT_GT(fm.maxCharWidth, fm.aveCharWidth);
+  EXPECT_GT(fm.emHeight, 0);
+}
+
+TEST(Font, WidthsAddUpAndMnemonicMarkersTakeNoRoom) {
+  EXPECT_EQ(TextWidth("~Undo", true), TextWidth("Undo"));
+  EXPECT_GT(TextWidth("~Undo", false), TextWidth("Undo"));
+  EXPECT_EQ(TextWidth("Page 2~A", true), TextWidth("Page 2A"));
+  EXPECT_EQ(TextWidth("Notebook"), TextWidth("Note") + TextWidth("book"));
+  EXPECT_EQ(TextWidth(""), 0);
+  EXPECT_GT(TextWidth("\xff\xfe"), 0);  // broken UTF-8 measures as replacement characters
+}
+
+TEST(Font, OffsetsAreNearestCharacterBoundaries) {
+  const std::string text =
+      "a\xc3\xa9\xe2\x82\xac"
+      "b";  // a é € b: bytes 0, 1, 3, 6, 7
+  const size_t offsets[] = {0, 1, 3, 6, 7};
+  for (size_t i = 0; i + 1 < std::size(offsets); ++i) {
+    const int32_t left = TextWidth(text.substr(0, offsets[i]));
+    const int32_t right = TextWidth(text.substr(0, offsets[i + 1]));
+    ASSERT_GT(right - left, 2) << i;
+    EXPECT_EQ(TextOffsetAt(text, left), offsets[i]) << i;
+    EXPECT_EQ(TextOffsetAt(text, left + 1), offsets[i]) << i;
+    EXPECT_EQ(TextOffsetAt(text, right - 1), offsets[i + 1]) << i;
+  }
+  EXPECT_EQ(TextOffsetAt(text, -50), 0u);
+  EXPECT_EQ(TextOffsetAt(text, 10000), text.size());
+  EXPECT_EQ(TextOffsetAt("", 5), 0u);
+  EXPECT_LE(TextOffsetAt("\xe2\x82", 100), 2u);  // a cut-off sequence still ends at the end
+}
+
+TEST(Font, WrapBreaksBetweenWordsThenWithinLongWords) {
+  const int32_t width = TextWidth("one two");
+  EXPECT_EQ(WrapText("one two three", width), (std::vector<std::string_view>{"one two", "three"}));
+  EXPECT_EQ(WrapText("one\ntwo three", 1000), (std::vector<std::string_view>{"one", "two three"}));
+  EXPECT_EQ(WrapText("a\r\n\nb", 1000), (std::vector<std::string_view>{"a", "", "b"}));
+  EXPECT_TRUE(WrapText("", 100).empty());
+  const std::vector<std::string_view> broken = WrapText("abcdefghij", TextWidth("abcd"));
+  ASSERT_GE(broken.size(), 3u);
+  EXPECT_EQ(broken[0], "abcd");
+  std::string joined;
+  for (std::string_view line : broken) joined += line;
+  EXPECT_EQ(joined, "abcdefghij");
+  EXPECT_EQ(WrapText("ab", 0).size(), 2u);  // no room at all: a character per line
+}
+
+TEST(Text, DrawnInkStaysWithinTheMeasuredWidth) {
+  for (std::string_view sample : {"Wolf", "Notebook Control", "Page ~1", "\xc3\xa9t\xc3\xa9"}) {
+    Canvas canvas(200, 30);
+    {
+      Painter p(canvas.cr(), {0, 0}, canvas.height());
+      p.text(10, 10, sample, kBlack);
+    }
+    const FontMetrics fm = DefaultFontMetrics();
+    const Ink ink = InkOf(canvas);
+    const int32_t width = TextWidth(sample);
+    EXPECT_GE(ink.left, 9) << sample;
+    EXPECT_LT(ink.right, 10 + width) << sample;
+    EXPECT_GT(ink.right, 10 + width - 4) << sample;
+    EXPECT_LT(ink.top, 10 + fm.ascent) << sample;
+    EXPECT_GE(ink.bottom, 10 - fm.descent) << sample;
+  }
+}
+
+TEST(Text, MnemonicIsUnderlinedAndItsMarkerNotDrawn) {
+  Canvas plain(100, 30), marked(100, 30);
+  {
+    Painter p(plain.cr(), {0, 0}, plain.height());
+    p.text(10, 10, "Undo", kBlack);
+  }
+  {
+    Painter p(marked.cr(), {0, 0}, marked.height());
+    p.text(10, 10, "~Undo", kBlack, true);
+  }
+  // Above the baseline the two are the same pixels; below it only the U is underlined.
+  for (int y = 10; y < 30; ++y)
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(plain.at(x, y), marked.at(x, y)) << x << "," << y;
+  EXPECT_EQ(InkOf(plain, {0, 0, 100, 10}).pixels, 0);
+  const Ink underline = InkOf(marked, {0, 0, 100, 10});
+  EXPECT_EQ(underline.bottom, underline.top);
+  EXPECT_EQ(underline.left, 10);
+  EXPECT_EQ(underline.right, 10 + TextWidth("U") - 1);
+}
+
+TEST(Text, TextInAlignsClipsAndAnswersItsHeight) {
+  const FontMetrics fm = DefaultFontMetrics();
+  struct Case {
+    uint32_t flags;
+    int left, bottom;  // where the line's box starts, from the rectangle {20, 10, 100, 40}
+  };
+  const int32_t width = TextWidth("Hello");
+  const Case cases[] = {
+      {DT_LEFT | DT_TOP, 20, 50 - fm.height},
+      {DT_RIGHT | DT_BOTTOM, 120 - width, 10},
+      {DT_CENTER | DT_VCENTER, 20 + (100 - width) / 2, 10 + (40 - fm.height) / 2},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(140, 60);
+    int32_t used = 0;
+    {
+      Painter p(canvas.cr(), {0, 0}, canvas.height());
+      used = p.textIn({20, 10, 100, 40}, "Hello", kBlack, c.flags);
+    }
+    EXPECT_EQ(used, fm.height);
+    const Ink ink = InkOf(canvas);
+    EXPECT_NEAR(ink.left, c.left, 1) << c.flags;
+    EXPECT_GE(ink.bottom, c.bottom) << c.flags;
+    EXPECT_LT(ink.top, c.bottom + fm.height) << c.flags;
+  }
+
+  Canvas canvas(140, 60);
+  {
+    Painter p(canvas.cr(), {0, 0}, canvas.height());
+    EXPECT_EQ(p.textIn({20, 10, TextWidth("one two"), 40}, "one two three", kBlack, DT_WORDBREAK),
+              2 * fm.height);
+    p.textIn({0, 0, 15, 8}, "Clipped text", kBlack, DT_LEFT | DT_BOTTOM);
+  }
+  const Ink clipped = InkOf(canvas, {0, 0, 20, 10});
+  EXPECT_LT(clipped.right, 15);
+  EXPECT_LT(clipped.top, 8);
+}
+
+TEST(Palette, IndicesMapOntoThePalette) {
+  using namespace palette;
+  struct Case {
+    int32_t index;
+    Rgb colour;
+  };
+  const Case cases[] = {
+      {SYSCLR_FIELDBACKGROUND, {204, 204, 204}},
+      {SYSCLR_PAGEBACKGROUND, {255, 255, 255}},
+      {SYSCLR_DIALOGBACKGROUND, kFace},
+      {SYSCLR_BUTTONMIDDLE, kFace},
+      {SYSCLR_MENU, kFace},
+      {SYSCLR_WINDOW, kField},
+      {SYSCLR_ENTRYFIELD, kField},
+      {SYSCLR_BACKGROUND, {0, 128, 128}},
+      {SYSCLR_ACTIVETITLE, {0, 0, 128}},
+      {SYSCLR_ACTIVETITLETEXT, {255, 255, 255}},
+      {SYSCLR_INACTIVETITLE, {204, 204, 204}},
+      {SYSCLR_INACTIVETITLETEXT, {64, 64, 64}},
+      {SYSCLR_HILITEBACKGROUND, kHighlight},
+      {SYSCLR_HILITEFOREGROUND, kHighlightText},
+      {SYSCLR_BUTTONLIGHT, kLight},
+      {SYSCLR_BUTTONDARK, kDark},
+      {SYSCLR_WINDOWTEXT, kText},
+      {SYSCLR_MENUDISABLEDTEXT, kDisabledText},
+      {SYSCLR_SHADOWHILITEBGND, kHighlight},
+      {SYSCLR_HELPHILITE, kHighlight},
+      {CLR_WHITE, {255, 255, 255}},
+      {CLR_BLACK, {0, 0, 0}},
+      {CLR_BACKGROUND, {255, 255, 255}},
+      {CLR_BLUE, {0, 0, 255}},
+      {CLR_NEUTRAL, {0, 0, 0}},
+      {CLR_DARKCYAN, {0, 128, 128}},
+      {CLR_BROWN, {128, 128, 0}},
+      {CLR_PALEGRAY, {204, 204, 204}},
+      {CLR_DEFAULT, kText},
+      {-51, kText},
+      {16, kText},
+      {0x7FFFFFFF, kText},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FromIndex(c.index), c.colour) << c.index;
+}
+
+TEST(Palette, StandardTableInOrder) {
+  const Rgb expected[16] = {{255, 255, 255}, {0, 0, 255},   {255, 0, 0},   {255, 0, 255},
+                            {0, 255, 0},     {0, 255, 255}, {255, 255, 0}, {0, 0, 0},
+                            {128, 128, 128}, {0, 0, 128},   {128, 0, 0},   {128, 0, 128},
+                            {0, 128, 0},     {0, 128, 128}, {128, 128, 0}, {204, 204, 204}};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(palette::StandardColour(i), expected[i]) << i;
+  EXPECT_EQ(palette::StandardColour(-1), palette::kText);
+  EXPECT_EQ(palette::StandardColour(16), palette::kText);
+}
+
+}  // namespace
+}  // namespace pm

@@ -1,0 +1,276 @@
+// Message sequences of the window manager: what a window receives, in order, for
+// each action of a program.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gpi/painter.h"
+#include "support/pm_fixture.h"
+#include "win/frame.h"
+#include "win/message_names.h"
+#include "win/system.h"
+
+namespace {
+
+struct Seen {
+  std::string window;
+  std::string msg;
+  bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) { return os << s.window << ":" << s.msg; }
+
+std::vector<Seen>* g_log = nullptr;
+std::map<HWND, std::string>* g_names = nullptr;
+bool g_refuseCreate = false;
+
+const std::vector<std::string> kIgnored = {"WM_PAINT", "WM_SETWINDOWPARAMS"};
+
+MRESULT LoggingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const std::string name = pm::MessageName(msg);
+  if (g_log && std::find(kIgnored.begin(), kIgnored.end(), name) == kIgnored.end()) {
+    auto it = g_names->find(hwnd);
+    g_log->push_back({it == g_names->end() ? "?" : it->second, name});
+  }
+  if (msg == WM_CREATE && g_refuseCreate) return MRFROMLONG(TRUE);
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class WindowManagerTest : public test::PmTest {
+ protected:
+  void SetUp() override {
+    PmTest::SetUp();
+    g_log = &log;
+    g_names = &names;
+    g_refuseCreate = false;
+    ASSERT_TRUE(WinRegisterClass(hab, "Logged", LoggingProc, 0, 0));
+  }
+  void TearDown() override {
+    g_log = nullptr;
+    g_names = nullptr;
+    PmTest::TearDown();
+  }
+  HWND Make(const std::string& name, HWND parent, LONG cx = 100, LONG cy = 50) {
+    // The handle is not known before WM_CREATE, so name the next one in advance.
+    names[NextHandleGuess()] = name;
+    const HWND h = WinCreateWindow(parent, "Logged", "", WS_VISIBLE, 0, 0, cx, cy, parent, HWND_TOP, 7,
+                                   nullptr, nullptr);
+    if (h) names[h] = name;
+    return h;
+  }
+  HWND NextHandleGuess() {
+    // Create and destroy a probe to learn which handle comes next.
+    const HWND probe = pm::CreateWindow(HWND_DESKTOP, "TestParent", "", 0, {}, 0, HWND_TOP, 0, nullptr, 0);
+    pm::DestroyWindow(probe);
+    return (((probe >> 20) + 1) << 20) | (probe & 0xFFFFF);
+  }
+
+  std::vector<Seen> log;
+  std::map<HWND, std::string> names;
+};
+
+// Creating a window with a size: WM_CREATE, then WM_SIZE from 0 x 0.
+TEST_F(WindowManagerTest, CreationSendsCreateThenSize) {
+  const HWND w = Make("w", HWND_DESKTOP);
+  ASSERT_NE(w, 0u);
+  EXPECT_EQ(log, (std::vector<Seen>{{"w", "WM_CREATE"}, {"w", "WM_SIZE"}}));
+}
+
+// A window that refuses WM_CREATE is destroyed at once and the call fails.
+TEST_F(WindowManagerTest, RefusedCreateDestroysAndFails) {
+  g_refuseCreate = true;
+  const HWND w = Make("w", HWND_DESKTOP);
+  EXPECT_EQ(w, 0u);
+  EXPECT_EQ(log, (std::vector<Seen>{{"w", "WM_CREATE"}, {"w", "WM_DESTROY"}}));
+  EXPECT_NE(ERRORIDERROR(WinGetLastError(hab)), 0);
+}
+
+// Sizing sends WM_SIZE with the old size in mp1 and the new in mp2.
+TEST_F(WindowManagerTest, SizingReportsOldAndNewSize) {
+  const HWND w = Make("w", HWND_DESKTOP, 100, 50);
+  MPARAM oldSize = nullptr, newSize = nullptr;
+  pm::SetMessageHook({[&](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, pm::MessageHook::How) {
+    if (h == w && msg == WM_SIZE) oldSize = mp1, newSize = mp2;
+  }});
+  ASSERT_TRUE(WinSetWindowPos(w, 0, 0, 0, 300, 200, SWP_SIZE));
+  EXPECT_EQ(SHORT1FROMMP(oldSize), 100);
+  EXPECT_EQ(SHORT2FROMMP(oldSize), 50);
+  EXPECT_EQ(SHORT1FROMMP(newSize), 300);
+  EXPECT_EQ(SHORT2FROMMP(newSize), 200);
+  log.clear();
+  ASSERT_TRUE(WinSetWindowPos(w, 0, 0, 0, 300, 200, SWP_SIZE));
+  EXPECT_TRUE(log.empty()) << "the same size again sends nothing";
+}
+
+// A sent message is handled at once; a posted one waits for the queue.
+TEST_F(WindowManagerTest, SentBeforePosted) {
+  const HWND w = Make("w", HWND_DESKTOP);
+  log.clear();
+  WinPostMsg(w, WM_USER + 1, nullptr, nullptr);
+  WinSendMsg(w, WM_USER + 2, nullptr, nullptr);
+  EXPECT_EQ(log, (std::vector<Seen>{{"w", "0x1002"}}));
+  Pump();
+  EXPECT_EQ(log, (std::vector<Seen>{{"w", "0x1002"}, {"w", "0x1001"}}));
+}
+
+// WM_CLOSE with default processing posts WM_QUIT, which ends WinGetMsg.
+TEST_F(WindowManagerTest, CloseLeadsToQuit) {
+  const HWND w = Make("w", HWND_DESKTOP);
+  WinPostMsg(w, WM_CLOSE, nullptr, nullptr);
+  QMSG q;
+  int dispatched = 0;
+  while (WinGetMsg(hab, &q, 0, 0, 0)) {
+    WinDispatchMsg(hab, &q);
+    ASSERT_LT(++dispatched, 1000);
+  }
+  EXPECT_EQ(q.msg, static_cast<ULONG>(WM_QUIT));
+}
+
+// Destroying a window sends WM_DESTROY to it and then to each descendant.
+TEST_F(WindowManagerTest, DestructionReachesEveryDescendant) {
+  const HWND a = Make("a", HWND_DESKTOP);
+  const HWND b = Make("b", a);
+  Make("c", b);
+  Make("d", a);
+  log.clear();
+  ASSERT_TRUE(WinDestroyWindow(a));
+  EXPECT_EQ(log, (std::vector<Seen>{
+                     {"a", "WM_DESTROY"}, {"b", "WM_DESTROY"}, {"c", "WM_DESTROY"}, {"d", "WM_DESTROY"}}));
+  EXPECT_FALSE(WinIsWindow(hab, b));
+}
+
+// A stale handle fails with an error and never reaches the window that took its slot.
+TEST_F(WindowManagerTest, StaleHandleFailsCleanly) {
+  const HWND old = Make("old", HWND_DESKTOP);
+  ASSERT_TRUE(WinDestroyWindow(old));
+  const HWND fresh = Make("fresh", HWND_DESKTOP);
+  EXPECT_NE(fresh, old);
+  WinGetLastError(hab);
+  EXPECT_FALSE(WinSetWindowText(old, "x"));
+  EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab)), PMERR_INVALID_HWND);
+  EXPECT_EQ(WinGetLastError(hab), 0u) << "reading the error clears it";
+  EXPECT_FALSE(WinDestroyWindow(old));
+  EXPECT_EQ(WinSendMsg(old, WM_USER, nullptr, nullptr), nullptr);
+  EXPECT_TRUE(WinIsWindow(hab, fresh));
+}
+
+TEST_F(WindowManagerTest, QueryWindowRelations) {
+  const HWND parent = Make("p", HWND_DESKTOP);
+  const HWND first = Make("1", parent);
+  const HWND second = Make("2", parent);
+  const struct {
+    HWND hwnd;
+    LONG cmd;
+    HWND expected;
+  } cases[] = {
+      {first, QW_PARENT, parent}, {first, QW_OWNER, parent}, {parent, QW_TOP, second},
+      {parent, QW_BOTTOM, first}, {second, QW_NEXT, first},  {first, QW_PREV, second},
+      {first, QW_NEXT, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WinQueryWindow(c.hwnd, c.cmd), c.expected) << c.cmd;
+}
+
+// The focus moves with WM_SETFOCUS to the window losing it, then to the one gaining it.
+TEST_F(WindowManagerTest, FocusChangeNotifiesBoth) {
+  const HWND top = Make("top", HWND_DESKTOP);
+  const HWND a = Make("a", top);
+  const HWND b = Make("b", top);
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, a));
+  log.clear();
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, b));
+  EXPECT_EQ(log, (std::vector<Seen>{{"a", "WM_SETFOCUS"}, {"b", "WM_SETFOCUS"}}));
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), b);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), top);
+}
+
+// Focus into another top-level window activates it: the old one is told first.
+TEST_F(WindowManagerTest, FocusIntoAnotherTopWindowActivatesIt) {
+  const HWND a = Make("a", HWND_DESKTOP);
+  const HWND b = Make("b", HWND_DESKTOP);
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, a));
+  log.clear();
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, b));
+  EXPECT_EQ(log, (std::vector<Seen>{{"a", "WM_SETFOCUS"}, {"a", "WM_ACTIVATE"}, {"b", "WM_ACTIVATE"},
+                                    {"b", "WM_SETFOCUS"}}));
+}
+
+class FrameTest : public test::PmTest {};
+
+// The frame rectangle of a client rectangle gives that client rectangle back.
+TEST_F(FrameTest, CalcFrameRectRoundTrips) {
+  for (ULONG fcf : std::vector<ULONG>{FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX, FCF_DLGBORDER | FCF_TITLEBAR,
+                    FCF_BORDER, 0}) {
+    ULONG flags = fcf;
+    HWND client = 0;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestParent", "t", 0, 0, 1, &client);
+    ASSERT_NE(frame, 0u);
+    const RECTL clientRect{10, 20, 310, 220};
+    RECTL r = clientRect;
+    ASSERT_TRUE(WinSendMsg(frame, WM_CALCFRAMERECT, MPFROMP(&r), MPFROMSHORT(FALSE)));
+    const int b = pm::FrameBorderWidth(fcf, 0);
+    const int th = (fcf & FCF_TITLEBAR) ? pm::TitleBarHeight() : 0;
+    EXPECT_EQ(r.xLeft, clientRect.xLeft - b);
+    EXPECT_EQ(r.yTop, clientRect.yTop + b + th);
+    ASSERT_TRUE(WinSendMsg(frame, WM_CALCFRAMERECT, MPFROMP(&r), MPFROMSHORT(TRUE)));
+    EXPECT_EQ(r.xLeft, clientRect.xLeft);
+    EXPECT_EQ(r.yBottom, clientRect.yBottom);
+    EXPECT_EQ(r.xRight, clientRect.xRight);
+    EXPECT_EQ(r.yTop, clientRect.yTop);
+    // Sizing the frame puts the client exactly where the calculation said.
+    RECTL fr = clientRect;
+    WinSendMsg(frame, WM_CALCFRAMERECT, MPFROMP(&fr), MPFROMSHORT(FALSE));
+    WinSetWindowPos(frame, 0, fr.xLeft, fr.yBottom, fr.xRight - fr.xLeft, fr.yTop - fr.yBottom,
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const pm::Rect c = pm::DesktopRect(client);
+    EXPECT_EQ(c, (pm::Rect{10, 20, 300, 200}));
+    WinDestroyWindow(frame);
+  }
+}
+
+// A frame made hidden stays hidden until shown; its frame controls are real children.
+TEST_F(FrameTest, StandardFrameHasRealControls) {
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_TASKLIST;
+  HWND client = 0;
+  const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestParent", "Title", 0, 0, 1, &client);
+  ASSERT_NE(frame, 0u);
+  EXPECT_FALSE(WinIsWindowVisible(frame));
+  for (ULONG id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX, FID_CLIENT})
+    EXPECT_NE(WinWindowFromID(frame, id), 0u) << id;
+  EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
+  WinSetWindowPos(frame, 0, 10, 10, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+  EXPECT_TRUE(WinIsWindowVisible(client));
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+}
+
+// A client that refuses WM_CREATE makes the whole frame creation fail and leaves nothing.
+TEST_F(FrameTest, RefusingClientFailsFrameCreation) {
+  g_refuseCreate = true;
+  std::map<HWND, std::string> names;
+  std::vector<Seen> log;
+  g_names = &names;
+  g_log = &log;
+  ASSERT_TRUE(WinRegisterClass(hab, "Refusing", LoggingProc, 0, 0));
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU;
+  HWND client = 123;
+  const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Refusing", "t", 0, 0, 1, &client);
+  g_log = nullptr;
+  g_names = nullptr;
+  g_refuseCreate = false;
+  EXPECT_EQ(frame, 0u);
+  EXPECT_EQ(client, 0u);
+  EXPECT_TRUE(pm::Find(HWND_DESKTOP)->children.empty());
+}
+
+// Dialog units follow the default font: x units are a quarter of the average
+// character width, y units an eighth of the character height.
+TEST_F(FrameTest, DialogUnitsFollowTheFontCell) {
+  const pm::FontMetrics fm = pm::DefaultFontMetrics();
+  POINTL pts[2] = {{4, 8}, {197, 163}};
+  ASSERT_TRUE(WinMapDlgPoints(HWND_DESKTOP, pts, 2, TRUE));
+  EXPECT_EQ(pts[0].x, fm.aveCharWidth);
+  EXPECT_EQ(pts[0].y, fm.height);
+  EXPECT_EQ(pts[1].x, 197 * fm.aveCharWidth / 4);
+  EXPECT_EQ(pts[1].y, 163 * fm.height / 8);
+}
+
+}  // namespace

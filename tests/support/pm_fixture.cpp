@@ -1,0 +1,211 @@
+#include "support/pm_fixture.h"
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "gpi/painter.h"
+#include "gpi/palette.h"
+#include "harness/harness.h"
+#include "harness/utf8.h"
+#include "win/input.h"
+#include "win/message_names.h"
+#include "win/system.h"
+
+namespace test {
+
+namespace {
+
+std::vector<Received>* g_notes = nullptr;
+
+MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if ((msg == WM_CONTROL || msg == WM_COMMAND) && g_notes) g_notes->push_back({hwnd, msg, mp1, mp2});
+  if (msg == WM_PAINT) {
+    pm::PaintSession ps(hwnd);
+    return nullptr;
+  }
+  return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT DialogColourProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) {
+    pm::PaintSession ps(hwnd);
+    ps.painter().fill(pm::WindowRect(hwnd), pm::palette::kFace);
+    return nullptr;
+  }
+  return RecordingProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+std::string Received::name() const { return pm::MessageName(msg); }
+
+void PmTest::SetUp() {
+  setenv("PM_BACKEND", "headless", 1);
+  unsetenv("PM_SCRIPT");
+  unsetenv("PM_TRACE");
+  unsetenv("PM_FAULTS");
+  unsetenv("PM_DESKTOP");
+  hab = WinInitialize(0);
+  ASSERT_NE(hab, 0u);
+  hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_NE(hmq, 0u);
+  g_notes = &notes;
+  WinRegisterClass(hab, "TestParent", RecordingProc, 0, 0);
+  WinRegisterClass(hab, "TestDialogParent", DialogColourProc, 0, 0);
+}
+
+void PmTest::TearDown() {
+  g_notes = nullptr;
+  if (hmq) WinDestroyMsgQueue(hmq);
+  if (hab) WinTerminate(hab);
+}
+
+HWND PmTest::MakeParent(pm::Rect r) {
+  return WinCreateWindow(HWND_DESKTOP, "TestParent", "", WS_VISIBLE, r.x, r.y, r.cx, r.cy, 0, HWND_TOP, 1, nullptr,
+                         nullptr);
+}
+
+HWND PmTest::MakeDialogParent(pm::Rect r) {
+  return WinCreateWindow(HWND_DESKTOP, "TestDialogParent", "", WS_VISIBLE, r.x, r.y, r.cx, r.cy, 0, HWND_TOP, 1,
+                         nullptr, nullptr);
+}
+
+void PmTest::Pump() {
+  QMSG q;
+  for (int guard = 0; guard < 100000 && pm::PeekMsg(q, true); ++guard) {
+    if (q.msg == WM_QUIT) continue;
+    pm::DispatchMsg(q);
+  }
+  pm::UpdateAll();
+}
+
+void PmTest::PumpFor(int ms) {
+  const uint32_t end = pm::NowMs() + static_cast<uint32_t>(ms);
+  while (static_cast<int32_t>(end - pm::NowMs()) > 0) {
+    Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Pump();
+}
+
+void PmTest::Click(pm::Point p) {
+  pm::InputEvent ev;
+  ev.pos = p;
+  ev.kind = pm::InputEvent::Kind::Motion;
+  pm::QueueInput(ev);
+  ev.kind = pm::InputEvent::Kind::ButtonDown;
+  pm::QueueInput(ev);
+  ev.kind = pm::InputEvent::Kind::ButtonUp;
+  pm::QueueInput(ev);
+  Pump();
+}
+
+void PmTest::Drag(pm::Point from, pm::Point to) {
+  pm::InputEvent ev;
+  ev.pos = from;
+  ev.kind = pm::InputEvent::Kind::Motion;
+  pm::QueueInput(ev);
+  ev.kind = pm::InputEvent::Kind::ButtonDown;
+  pm::QueueInput(ev);
+  Pump();
+  for (int i = 1; i <= 8; ++i) {
+    ev.kind = pm::InputEvent::Kind::Motion;
+    ev.pos = {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8};
+    pm::QueueInput(ev);
+    Pump();
+  }
+  ev.kind = pm::InputEvent::Kind::ButtonUp;
+  ev.pos = to;
+  pm::QueueInput(ev);
+  Pump();
+}
+
+void PmTest::ButtonDown(pm::Point p) {
+  pm::InputEvent ev;
+  ev.pos = p;
+  ev.kind = pm::InputEvent::Kind::Motion;
+  pm::QueueInput(ev);
+  ev.kind = pm::InputEvent::Kind::ButtonDown;
+  pm::QueueInput(ev);
+  Pump();
+}
+
+void PmTest::ButtonUp(pm::Point p) {
+  pm::InputEvent ev;
+  ev.pos = p;
+  ev.kind = pm::InputEvent::Kind::ButtonUp;
+  pm::QueueInput(ev);
+  Pump();
+}
+
+void PmTest::Key(USHORT vk, uint32_t chr, bool shift, bool ctrl, bool alt) {
+  pm::InputEvent ev;
+  ev.kind = pm::InputEvent::Kind::Key;
+  ev.vk = vk;
+  ev.chr = chr;
+  ev.shift = shift;
+  ev.ctrl = ctrl;
+  ev.alt = alt;
+  pm::QueueInput(ev);
+  ev.up = true;
+  pm::QueueInput(ev);
+  Pump();
+}
+
+void PmTest::Type(const std::string& utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const pm::Utf8Step step = pm::DecodeUtf8(utf8, i);
+    i += step.length;
+    const auto cp = static_cast<uint32_t>(step.code);
+    Key(cp == ' ' ? VK_SPACE : 0, cp);
+  }
+}
+
+pm::Point PmTest::CentreOf(HWND hwnd) {
+  const pm::Rect r = pm::DesktopRect(hwnd);
+  return {r.x + r.cx / 2, r.y + r.cy / 2};
+}
+
+void PmTest::Shot(const std::string& name) {
+  const std::string dir = std::string(BINARY_DIR) + "/test-output";
+  std::filesystem::create_directories(dir);
+  pm::WriteScreenshot(dir + "/" + name + ".png");
+}
+
+std::vector<USHORT> PmTest::Codes(USHORT id) const {
+  std::vector<USHORT> codes;
+  for (const Received& r : notes)
+    if (r.msg == WM_CONTROL && SHORT1FROMMP(r.mp1) == id) codes.push_back(SHORT2FROMMP(r.mp1));
+  return codes;
+}
+
+nlohmann::json PmTest::DumpOf(HWND hwnd) {
+  std::vector<const nlohmann::json*> pending;
+  const nlohmann::json dump = nlohmann::json::parse(pm::DumpWindows());
+  for (const auto& w : dump["windows"]) pending.push_back(&w);
+  while (!pending.empty()) {
+    const nlohmann::json& w = *pending.back();
+    pending.pop_back();
+    if (w.value("hwnd", 0u) == hwnd) return w;
+    if (w.contains("children"))
+      for (const auto& c : w["children"]) pending.push_back(&c);
+  }
+  return nullptr;
+}
+
+pm::Rgb PmTest::PixelAt(pm::Point p) {
+  cairo_surface_t* surface = pm::Sys().display->surface();
+  cairo_surface_flush(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  if (p.x < 0 || p.y < 0 || p.x >= cairo_image_surface_get_width(surface) || p.y >= height) return {};
+  const unsigned char* row =
+      cairo_image_surface_get_data(surface) + (height - 1 - p.y) * cairo_image_surface_get_stride(surface);
+  const uint32_t argb = reinterpret_cast<const uint32_t*>(row)[p.x];
+  return {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb)};
+}
+
+}  // namespace test

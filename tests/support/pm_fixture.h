@@ -1,0 +1,64 @@
+// A headless window system for in-process tests, with a recording owner window and
+// helpers that feed input the way the script does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <os2.h>
+
+#include "display/display.h"
+#include "gpi/geometry.h"
+
+namespace test {
+
+// One message a window received, for message-sequence tables.
+struct Received {
+  HWND hwnd;
+  ULONG msg;
+  MPARAM mp1;
+  MPARAM mp2;
+  std::string name() const;
+};
+
+class PmTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A visible frame-less parent window of the desktop at (x, y, cx, cy) whose
+  // procedure records WM_CONTROL and WM_COMMAND into `notes`.
+  HWND MakeParent(pm::Rect r = {0, 0, 600, 400});
+  // The same on the dialog background colour, as controls sit on a page dialog.
+  HWND MakeDialogParent(pm::Rect r = {0, 0, 600, 400});
+  // Runs the queue until nothing is left (posted, input, timers due, paints).
+  void Pump();
+  // Runs the queue for `ms` milliseconds of real time, timers included.
+  void PumpFor(int ms);
+  // Input at desktop pixels, as the script gives it; each runs the queue afterwards.
+  void Click(pm::Point desktop);
+  void Drag(pm::Point from, pm::Point to);
+  // Button 1 held down at a point (after moving there), and let go; for holds that repeat.
+  void ButtonDown(pm::Point desktop);
+  void ButtonUp(pm::Point desktop);
+  void Key(USHORT vk, uint32_t chr = 0, bool shift = false, bool ctrl = false, bool alt = false);
+  void Type(const std::string& utf8);
+  // The centre of a window in desktop pixels.
+  pm::Point CentreOf(HWND hwnd);
+  // Writes the desktop to build/test-output/<name>.png for people to look at.
+  void Shot(const std::string& name);
+  // The colour of a desktop pixel as last painted (origin at the lower left).
+  pm::Rgb PixelAt(pm::Point desktop);
+  // The notification codes of the WM_CONTROL notes from control `id`, in order.
+  std::vector<USHORT> Codes(USHORT id) const;
+  // The window's entry in pm::DumpWindows() (null when it is not there).
+  nlohmann::json DumpOf(HWND hwnd);
+
+  HAB hab = 0;
+  HMQ hmq = 0;
+  std::vector<Received> notes;  // WM_CONTROL and WM_COMMAND the parent received, in order
+};
+
+}  // namespace test

@@ -1,0 +1,129 @@
+#include "support/run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace test {
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+std::string FreshDir(const std::string& name) {
+  static std::atomic<int> counter{0};
+  const std::string dir = std::string(BINARY_DIR) + "/test-output/" + name + "-" + std::to_string(getpid()) + "-" +
+                          std::to_string(counter++);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+RunResult Run(const RunOptions& options) {
+  RunResult result;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  result.dir = FreshDir(info ? std::string(info->test_suite_name()) + "." + info->name() : "run");
+  const std::string scriptPath = result.dir + "/script.txt";
+  {
+    std::ofstream script(scriptPath);
+    for (const std::string& line : options.script) script << line << '\n';
+  }
+  const std::string tracePath = result.dir + "/trace.jsonl";
+  const std::string errPath = result.dir + "/stderr.txt";
+
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string s = *e;
+    if (s.rfind("PM_", 0) == 0) continue;
+    env.push_back(s);
+  }
+  env.push_back("PM_BACKEND=" + options.backend);
+  env.push_back("PM_SCRIPT=" + scriptPath);
+  env.push_back("PM_TRACE=" + tracePath);
+  if (!options.faults.empty()) env.push_back("PM_FAULTS=" + options.faults);
+  if (!options.desktop.empty()) env.push_back("PM_DESKTOP=" + options.desktop);
+  // Settings given by the test replace any of the same name.
+  for (const std::string& e : options.env) {
+    const std::string name = e.substr(0, e.find('=') + 1);
+    std::erase_if(env, [&](const std::string& have) { return have.rfind(name, 0) == 0; });
+    env.push_back(e);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, result.dir.c_str());
+  std::string exe = options.exe;
+  char* argv[] = {exe.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return result;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      status = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (status != -1 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  result.stderrText = ReadFile(errPath);
+  std::ifstream trace(tracePath);
+  for (std::string line; std::getline(trace, line);)
+    if (!line.empty()) result.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+  return result;
+}
+
+std::vector<nlohmann::json> RunResult::events(const std::string& kind) const {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : trace)
+    if (e.is_object() && e.value("event", "") == kind) out.push_back(e);
+  return out;
+}
+
+std::vector<nlohmann::json> RunResult::calls(const std::string& api) const {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : events("call"))
+    if (e.value("api", "") == api) out.push_back(e);
+  return out;
+}
+
+nlohmann::json RunResult::json(const std::string& name) const {
+  return nlohmann::json::parse(ReadFile(path(name)), nullptr, false);
+}
+
+}  // namespace test
