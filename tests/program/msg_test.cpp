@@ -17,11 +17,18 @@ bool g_failNothrowArrays = false;
 
 }  // namespace
 
-// The error reporter takes its buffer with new (std::nothrow); this lets a test make it fail.
+// The error reporter takes its buffer with new (std::nothrow); this lets a test make it
+// fail. All array forms are replaced together so that every pair matches.
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   if (g_failNothrowArrays) return nullptr;
   return std::malloc(size ? size : 1);
 }
+void* operator new[](std::size_t size) {
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
