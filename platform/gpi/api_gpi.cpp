@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "gpi/painter.h"
+#include "gpi/presentation_space.h"
 #include "gpi/palette.h"
 #include "harness/api_call.h"
 #include "win/system.h"
@@ -11,16 +12,7 @@ using namespace pm;
 
 namespace {
 
-struct PresentationSpace {
-  HWND hwnd = 0;
-  std::unique_ptr<PaintSession> session;
-};
-
-HandleTable<PresentationSpace>& Spaces() {
-  // Presentation spaces live as long as the window system; one table for the process.
-  static HandleTable<PresentationSpace> spaces{1};
-  return spaces;
-}
+HandleTable<PresentationSpace>& Spaces() { return Sys().spaces; }
 
 PresentationSpace* FindPs(HPS hps) {
   PresentationSpace* ps = Spaces().find(hps);

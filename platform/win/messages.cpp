@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "harness/harness.h"
+#include "win/frame.h"
 #include "win/input.h"
 #include "win/message_names.h"
 #include "win/paint_internal.h"
@@ -131,6 +132,7 @@ MRESULT DispatchMsg(const QMSG& qmsg) {
   Window* w = Find(qmsg.hwnd);
   if (!w) return nullptr;
   if (qmsg.msg == WM_PAINT) {
+    EraseClientBackground(qmsg.hwnd);
     const Rect before = w->invalid;
     MRESULT r = Call(qmsg.hwnd, WM_PAINT, qmsg.mp1, qmsg.mp2, MessageHook::How::Posted);
     // A procedure that painted nothing still leaves the window valid.

@@ -13,6 +13,7 @@
 #include <os2.h>
 
 #include "display/display.h"
+#include "gpi/presentation_space.h"
 #include "win/window.h"
 #include "win/wm.h"
 
@@ -28,16 +29,19 @@ struct Timer {
 };
 
 struct System {
+  // First, so that it goes last: everything below may still refer to its surface.
+  std::unique_ptr<Display> display;
+  std::unique_ptr<Harness> harness;
+
   // Anchor block and queue: one thread, so at most one of each.
   HAB hab = 0;
   HMQ hmq = 0;
   ERRORID lastError = 0;
 
   HandleTable<Window> windows{5};
+  HandleTable<PresentationSpace> spaces{1};  // the program's presentation spaces
   std::vector<std::unique_ptr<WindowClass>> classes;
 
-  std::unique_ptr<Display> display;
-  std::unique_ptr<Harness> harness;
 
   std::deque<QMSG> posted;      // WinPostMsg, in order
   std::deque<InputEvent> rawInput;  // events from the display or the script, not yet routed

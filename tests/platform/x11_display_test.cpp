@@ -642,14 +642,20 @@ TEST_F(X11DisplayTest, ClipboardWorksWithXclip) {
   if (!HaveProgram("xclip")) GTEST_SKIP() << "xclip is not installed";
   // xclip keeps serving its selection in the background until someone takes it over.
   ASSERT_EQ(std::system("printf 'from xclip \\303\\251' | xclip -selection clipboard -i"), 0);
-  EXPECT_EQ(display_->clipboard(), "from xclip \xC3\xA9");
+  // xclip returns before its background copy has taken the selection: ask until it has.
+  auto askUntil = [&](auto done) {
+    std::string text;
+    for (int i = 0; i < 40 && !done(text = display_->clipboard()); ++i) std::this_thread::sleep_for(50ms);
+    return text;
+  };
+  EXPECT_EQ(askUntil([](const std::string& t) { return !t.empty(); }), "from xclip \xC3\xA9");
 
   // Longer than one request: xclip sends it in parts.
   const std::string big(5 << 20, 'x');
   const auto file = std::filesystem::temp_directory_path() / ("x11_display_test_" + std::to_string(getpid()));
   std::ofstream(file, std::ios::binary) << big;
   ASSERT_EQ(std::system(("xclip -selection clipboard -i " + file.string()).c_str()), 0);
-  EXPECT_EQ(display_->clipboard().size(), big.size());
+  EXPECT_EQ(askUntil([&](const std::string& t) { return t.size() == big.size(); }).size(), big.size());
 
   display_->setClipboard("to xclip \xC3\xA9");
   RunAndCollect("xclip -selection clipboard -o -target UTF8_STRING > " + file.string());
