@@ -1,7 +1,6 @@
 // The dialog manager: the program's dialogs as their templates describe them, the
 // checks on malformed templates, the dialog keyboard interface, dismissal and modal
 // dialogs.
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -327,12 +326,14 @@ TEST_F(DialogTest, ControlDataReachesTheControlsWithItsLength) {
   EXPECT_TRUE(pm::Find(pm::WindowFromId(dlg, 3001))->ctlData.empty());
 }
 
-TEST_F(DialogTest, MissingTemplateFailsWithResourceNotFound) {
+TEST_F(DialogTest, LoadFailsWithAnErrorCodeForAMissingTemplateOrParent) {
   const size_t before = pm::Find(parent)->children.size();
   EXPECT_EQ(pm::LoadDialog(parent, parent, PassingDlgProc, 4242, nullptr), 0u);
   EXPECT_EQ(LastError(), PMERR_RESOURCE_NOT_FOUND);
   EXPECT_EQ(WinLoadDlg(parent, parent, PassingDlgProc, 0, 4242, nullptr), 0u);
   EXPECT_EQ(LastError(), PMERR_RESOURCE_NOT_FOUND);
+  EXPECT_EQ(pm::LoadDialog(0x7777, parent, PassingDlgProc, 1000, nullptr), 0u);
+  EXPECT_EQ(LastError(), PMERR_INVALID_HWND);
   EXPECT_EQ(pm::Find(parent)->children.size(), before);
 }
 

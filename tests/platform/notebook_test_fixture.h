@@ -19,7 +19,7 @@ namespace nbtest {
 
 inline constexpr ULONG kProgramStyle =
     BKS_STATUSTEXTCENTER | BKS_SPIRALBIND | BKS_ROUNDEDTABS | BKS_MAJORTABRIGHT | BKS_BACKPAGESBR;
-inline constexpr MRESULT kInvalid = MRFROMLONG(BOOKERR_INVALID_PARAMETERS);
+inline const MRESULT kInvalid = MRFROMLONG(BOOKERR_INVALID_PARAMETERS);
 
 // One BKN_PAGESELECTED as the owner saw it.
 struct Selected {
@@ -73,9 +73,15 @@ inline MRESULT PageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return nullptr;
 }
 
-// A focusable item inside a page window; keys it does not use travel to its owner.
+// A focusable item inside a page window, drawn as a field; keys it does not use travel
+// to its owner.
 inline MRESULT ItemProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+  if (msg != WM_PAINT) return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+  pm::PaintSession ps(hwnd);
+  const pm::Rect r = pm::WindowRect(hwnd);
+  ps.painter().fill(r, pm::palette::kField);
+  pm::style::SunkenBorder(ps.painter(), r);
+  return nullptr;
 }
 
 class NotebookTest : public test::PmTest {
@@ -108,6 +114,13 @@ class NotebookTest : public test::PmTest {
     return LONGFROMMR(Send(BKM_QUERYPAGEID, MPFROMLONG(reference), MPFROM2SHORT(order, filter)));
   }
   ULONG Top() { return Query(BKA_TOP); }
+  // The pages in order, each named by its page data (a small number).
+  std::vector<uintptr_t> OrderByData() {
+    std::vector<uintptr_t> order;
+    for (ULONG id = Query(BKA_FIRST); id; id = Query(BKA_NEXT, 0, id))
+      order.push_back(reinterpret_cast<uintptr_t>(Send(BKM_QUERYPAGEDATA, MPFROMLONG(id))));
+    return order;
+  }
   bool Turn(ULONG id) { return Send(BKM_TURNTOPAGE, MPFROMLONG(id)) != nullptr; }
 
   // The program's pages, texts and tab sizes: Page 1, Page 2, 2A, 2B, Page 3.
@@ -158,7 +171,8 @@ class NotebookTest : public test::PmTest {
   }
   // A page's entry in the dump.
   nlohmann::json PageDump(ULONG id) {
-    for (const auto& page : BookDump()["pages"])
+    const nlohmann::json dump = BookDump();
+    for (const auto& page : dump["pages"])
       if (page["id"] == id) return page;
     return {};
   }

@@ -36,15 +36,6 @@ bool FilterFrom(USHORT word, Filter& filter) {
   }
 }
 
-bool Matches(const Page& page, Filter filter) {
-  switch (filter) {
-    case Filter::Any: return true;
-    case Filter::Major: return page.kind() == TabKind::Major;
-    case Filter::Minor: return page.kind() == TabKind::Minor;
-  }
-  return false;
-}
-
 // The invalidation and page-window placement every change of the layout needs.
 void Relayout(NotebookState& st) {
   st.majorFirst = LayoutOf(st).major.first;
@@ -129,32 +120,33 @@ MRESULT DeletePages(NotebookState& st, PageId id, USHORT what) {
   const HWND hwnd = st.hwnd;
   const PageId before = from ? st.pages.prev(from) : 0;
   std::vector<HWND> windows;
-  bool topGone = false;
   for (PageId page = from; page && page != to;) {
     const PageId following = st.pages.next(page);
     if (const HWND window = st.pages.find(page)->window) windows.push_back(window);
-    topGone = topGone || page == st.top;
     st.pages.erase(page);
     page = following;
   }
-  if (!topGone && !st.pages.contains(st.cursor)) st.cursor = TabOf(st, st.top);
+  // A top page that is gone is no page: the turn that follows reports 0 as the page
+  // that was on top.
+  if (!st.pages.contains(st.top)) st.top = 0;
+  if (!st.pages.contains(st.cursor)) st.cursor = TabOf(st, st.top);
   // Hiding the windows runs their code, which may change the notebook: the state is
   // looked up afresh afterwards.
   for (const HWND window : windows) ForgetWindow(hwnd, window);
   NotebookState* now = State<NotebookState>(hwnd);
   if (!now) return Done();
-  if (!topGone) {
+  if (now->top) {
     Relayout(*now);
     return Done();
   }
   // The page after the deleted ones comes to the top, or else the one before them.
-  for (const PageId next : {to, before}) {
+  for (const PageId next : {to, before, now->pages.first()}) {
     if (now->pages.contains(next)) {
       TurnTo(hwnd, next);
       return Done();
     }
   }
-  now->top = now->cursor = 0;
+  now->cursor = 0;
   now->majorFirst = now->minorFirst = 0;
   Invalidate(hwnd);
   return Done();
@@ -205,15 +197,18 @@ MRESULT SetPageWindow(NotebookState& st, PageId id, HWND window) {
   Page* page = st.pages.find(id);
   if (!page) return Invalid();
   if (window && !Find(window)) return Failed(PMERR_INVALID_HWND);
+  // The notebook cannot show itself, or a window holding it, on one of its pages.
+  if (window && IsDescendant(st.hwnd, window)) return Failed(PMERR_INVALID_PARAMETERS);
   const HWND hwnd = st.hwnd;
   const HWND old = page->window;
   page->window = window;
+  if (window) Find(window)->book = hwnd;
+  // Hiding and showing run the windows' code, which may change the notebook.
   if (old && old != window) ForgetWindow(hwnd, old);
-  if (!window) return Done();
-  Find(window)->book = hwnd;
-  // Showing or hiding runs the page window's code, which may change the notebook.
-  if (id == st.top)
-    PlaceTopWindow(st);
+  const NotebookState* now = State<NotebookState>(hwnd);
+  if (!now || !window) return Done();
+  if (id == now->top)
+    PlaceTopWindow(*now);
   else
     HidePageWindow(hwnd, window);
   return Done();

@@ -3,26 +3,25 @@
 // at the bottom right, major tabs in a column on the right, minor tabs in a row along
 // the bottom, the binding on the left.
 //
-//   +------------------------------------------------------------+ window (face grey)
-//   |                        kMargin                             |
-//   |  ,-+--------------------------------------+                |
-//   | (o |  +--------------------------------+  |--+ - - +-----+ | front major tab,
-//   |  `-|  |                                |  |  |     |Tab 1| | joined to the page
-//   |  ,-|  |          page window           |  |==+=====+-----+ |
-//   | (o |  |     (the page rectangle of     |  |  |  |  |Tab 2| | tabs behind, from
-//   |  `-|  |      BKM_CALCPAGERECT)         |  |  |  |  +-----+ | the top down
-//   |  ,-|  |                                |  |  |  |  |Tab 3| |
-//   | (o |  +--------------------------------+  |  |  |  +-----+ |
-//   |  `-|  |      status line       [<][>]  |  |  |  |  [^][v]  | scroll arrows, when
-//   |    +--------------------------------------+  |  |          | the tabs do not fit
-//   |     +--------------------------------------+ |  |          |
-//   |      +---------------------------------------+  |          | back pages: kBackPageStep
-//   |       +-----------------------------------------+          | apart, at most kMaxBackPages
-//   |        +-----+ +-----+                   [<][>]           |
-//   |        |2A   | |2B   |  minor tabs of the section on top   |
-//   |        +-----+ +-----+                                     |
-//   +------------------------------------------------------------+
-//    binding: coils through holes kHoleInset inside the page's left edge
+//   +----------------------------------------------------------+ the window (face grey)
+//   |                          kMargin                         |
+//   |  .-+-------------------------------------+               |
+//   | (o |  +-------------------------------+  +--.----------. | front major tab: joined
+//   |  '-|  |                               |     |  Page 1  | | to the page, in its colour
+//   |  .-|  |         page window           |  +--'----------' |
+//   | (o |  |  (the page rectangle of       |  |==.----------. | tabs behind come out from
+//   |  '-|  |   BKM_CALCPAGERECT)           |  |==|  Page 2  | | under the back pages, from
+//   |  .-|  |                               |  |==`----------' | the top down
+//   | (o |  +-------------------------------+  |==   [^][v]    | scroll arrows at the end of
+//   |  '-|     status line          [<][>]     |==             | the column when tabs do not fit
+//   |    +-------------------------------------+==             |
+//   |     +======================================+             | back pages: kBackPageStep
+//   |      +======================================+            | apart, at most kMaxBackPages
+//   |        .------. .------.                  [<][>]         |
+//   |        |  2A  | |  2B  |  minor tabs of the section on top|
+//   |        `------' `------'                                 |
+//   +----------------------------------------------------------+
+//   binding: coils looping over the page's left edge, through holes kHoleInset inside it
 #pragma once
 
 #include <cstdint>

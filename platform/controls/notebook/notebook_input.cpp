@@ -1,8 +1,9 @@
 // The notebook's mouse and keyboard.
-#include <string_view>
+#include <cstdint>
 
 #include "controls/notebook/notebook_state.h"
-#include "harness/utf8.h"
+#include "win/dialog.h"
+#include "win/dialog_keys.h"
 #include "win/wm.h"
 
 namespace pm::notebook {
@@ -11,22 +12,13 @@ namespace {
 
 using Part = Hit::Part;
 
-char32_t Folded(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
-// The character after the "~" of a tab text, folded; 0 when there is none.
-char32_t MnemonicOf(std::string_view text) {
-  const size_t tilde = text.find('~');
-  if (tilde == std::string_view::npos || tilde + 1 >= text.size()) return 0;
-  return Folded(DecodeUtf8(text, tilde + 1).code);
-}
-
-// The page of the first shown tab whose mnemonic is `c`, majors before minors.
-PageId MnemonicPage(const NotebookState& st, char32_t c) {
+// The page of the first shown tab whose mnemonic is `chr`, majors before minors.
+PageId MnemonicPage(const NotebookState& st, uint32_t chr) {
   const Layout layout = LayoutOf(st);
   auto search = [&](const TabStrip& strip, auto pageAt) -> PageId {
     for (size_t i = 0; i < strip.tabs.size(); ++i) {
       const PageId id = pageAt(st, strip.first + static_cast<int32_t>(i));
-      if (const Page* page = st.pages.find(id); page && MnemonicOf(page->tabText) == Folded(c)) return id;
+      if (const Page* page = st.pages.find(id); page && HasMnemonic(page->tabText, chr)) return id;
     }
     return 0;
   };
@@ -44,12 +36,8 @@ void FocusIntoPage(const NotebookState& st) {
   const Page* page = st.pages.find(st.top);
   const Window* window = page ? Find(page->window) : nullptr;
   if (!window) return;
-  for (const HWND child : window->children)
-    if (const Window* c = Find(child); c && (c->style & WS_TABSTOP) && IsVisible(child) && IsEnabled(child)) {
-      SetFocus(child);
-      return;
-    }
-  SetFocus(window->hwnd);
+  const HWND first = FirstTabStop(window->hwnd);
+  SetFocus(first ? first : window->hwnd);
 }
 
 void MoveCursor(NotebookState& st, bool forward) {
@@ -83,7 +71,7 @@ enum class Action {
 
 // What a key does. Alt+PageDown / Alt+PageUp work from anywhere in the notebook (keys
 // come here from its page windows too); the rest only while the notebook has the focus.
-Action ActionOf(USHORT fs, USHORT vk, char32_t chr, bool focused, const NotebookState& st) {
+Action ActionOf(USHORT fs, USHORT vk, uint32_t chr, bool focused, const NotebookState& st) {
   const bool alt = fs & KC_ALT, ctrl = fs & KC_CTRL;
   const bool virtualKey = fs & KC_VIRTUALKEY;
   if (virtualKey && alt && !ctrl) {
@@ -133,15 +121,18 @@ MRESULT OnButtonDown(HWND hwnd, Point p) {
       SetCapture(hwnd);
       Invalidate(hwnd);
       break;
-    case Part::MajorBack: st->majorFirst = layout.major.first - 1; break;
-    case Part::MajorForward: st->majorFirst = layout.major.first + 1; break;
-    case Part::MinorBack: st->minorFirst = layout.minor.first - 1; break;
-    case Part::MinorForward: st->minorFirst = layout.minor.first + 1; break;
+    case Part::MajorBack:
+    case Part::MajorForward:
+      st->majorFirst = layout.major.first + (hit.part == Part::MajorForward ? 1 : -1);
+      Invalidate(hwnd);
+      break;
+    case Part::MinorBack:
+    case Part::MinorForward:
+      st->minorFirst = layout.minor.first + (hit.part == Part::MinorForward ? 1 : -1);
+      Invalidate(hwnd);
+      break;
     case Part::Nothing: break;
   }
-  if (hit.part == Part::MajorBack || hit.part == Part::MajorForward || hit.part == Part::MinorBack ||
-      hit.part == Part::MinorForward)
-    Invalidate(hwnd);
   return MRFROMLONG(TRUE);
 }
 
@@ -160,7 +151,7 @@ MRESULT OnButtonUp(HWND hwnd, Point p) {
 MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   NotebookState* st = State<NotebookState>(hwnd);
   const USHORT fs = SHORT1FROMMP(mp1);
-  const char32_t chr = SHORT1FROMMP(mp2);
+  const uint32_t chr = SHORT1FROMMP(mp2);
   const USHORT vk = SHORT2FROMMP(mp2);
   const Action action = ActionOf(fs, vk, chr, Focus() == hwnd, *st);
   if (action == Action::Pass) return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);

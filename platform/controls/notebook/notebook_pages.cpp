@@ -23,14 +23,7 @@ const Page* PageList::find(PageId id) const {
   return slot ? &slots_[slot].page : nullptr;
 }
 
-bool PageList::matches(uint32_t node, Filter filter) const {
-  switch (filter) {
-    case Filter::Any: return true;
-    case Filter::Major: return slots_[node].page.kind() == TabKind::Major;
-    case Filter::Minor: return slots_[node].page.kind() == TabKind::Minor;
-  }
-  return false;
-}
+bool PageList::matches(uint32_t node, Filter filter) const { return Matches(slots_[node].page, filter); }
 
 uint32_t PageList::countIn(uint32_t node, Filter filter) const {
   const Slot& s = slots_[node];
@@ -240,15 +233,11 @@ MinorRun PageList::minorRun(PageId id) const {
 }
 
 PageId PageList::minorNeighbour(PageId id, bool forward) const {
-  const uint32_t slot = slotOf(id);
-  if (!slot) return 0;
-  const MinorRun run = minorRun(id);
-  const uint32_t before = rank(slot, Filter::Minor);
-  if (forward) {
-    const uint32_t k = before + (matches(slot, Filter::Minor) ? 1 : 0);
-    return k < run.end ? nth(k, Filter::Minor) : 0;
-  }
-  return before > run.begin ? nth(before - 1, Filter::Minor) : 0;
+  const PageId minor = forward ? next(id, Filter::Minor) : prev(id, Filter::Minor);
+  const PageId major = forward ? next(id, Filter::Major) : prev(id, Filter::Major);
+  if (!minor || !major) return minor;
+  const bool minorFirst = forward ? position(minor) < position(major) : position(minor) > position(major);
+  return minorFirst ? minor : 0;
 }
 
 }  // namespace pm::notebook

@@ -34,6 +34,15 @@ struct Page {
   }
 };
 
+inline bool Matches(const Page& page, Filter filter) {
+  switch (filter) {
+    case Filter::Any: return true;
+    case Filter::Major: return page.kind() == TabKind::Major;
+    case Filter::Minor: return page.kind() == TabKind::Minor;
+  }
+  return false;
+}
+
 // A range of minor-page indices (as counted by nth(k, Filter::Minor)): [begin, end).
 struct MinorRun {
   uint32_t begin = 0;
@@ -83,8 +92,8 @@ class PageList {
   PageId sectionHead(PageId id) const;
   // The minor pages of the page's section.
   MinorRun minorRun(PageId id) const;
-  // The nearest minor page after / before the page within its section: 0 when a major
-  // page (or the end) comes first.
+  // The nearest minor page after / before the page, unless a major page comes first:
+  // the minor pages right next to it, pages without a tab passed over.
   PageId minorNeighbour(PageId id, bool forward) const;
 
   // Calls f(id, page) for every page in order.

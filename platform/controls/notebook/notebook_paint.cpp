@@ -1,6 +1,7 @@
 // Drawing the notebook: back to front, so that the top page and its tabs cover what is
 // behind them. Only the tabs that are shown are visited.
-#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "controls/notebook/notebook_state.h"
 #include "gpi/painter.h"
@@ -14,6 +15,10 @@ namespace {
 using style::Direction;
 
 constexpr int32_t kHoleSize = 5;
+constexpr int32_t kCoilOutside = 2;    // the loop's centre, left of the page's edge
+constexpr int32_t kCoilRise = 3;       // and above its hole
+constexpr double kCoilEndAngle = 215;  // where the wire goes behind the page
+constexpr int32_t kCoilHeadroom = 8;   // the top loop stays this far below the page's top
 constexpr double kCoilWidth = 2.0;
 constexpr Rgb kCoil{64, 64, 64};
 constexpr Rgb kCoilShine{160, 160, 160};
@@ -59,7 +64,7 @@ class NotebookPainter {
         st_(st),
         layout_(LayoutOf(st)),
         focused_(Focus() == st.hwnd),
-        rounded_(Style() & BKS_ROUNDEDTABS) {}
+        rounded_(windowStyle() & BKS_ROUNDEDTABS) {}
 
   void draw() {
     p_.fill(WindowRect(st_.hwnd), palette::kFace);
@@ -79,7 +84,7 @@ class NotebookPainter {
   }
 
  private:
-  ULONG Style() const {
+  ULONG windowStyle() const {
     const Window* w = Find(st_.hwnd);
     return w ? w->style : 0;
   }
@@ -113,26 +118,29 @@ class NotebookPainter {
     const Rect& b = layout_.binding;
     const Rect& page = layout_.page;
     if (b.empty() || page.empty()) return;
-    if (!(Style() & BKS_SPIRALBIND)) {
+    if (!(windowStyle() & BKS_SPIRALBIND)) {
       p_.fill({page.x, page.y, kHoleSize, page.cy}, palette::kDark);
       return;
     }
     const int32_t holeX = page.x + kHoleInset;
-    for (const int32_t y : CoilCentres(b)) {
-      const Rect hole{holeX - kHoleSize / 2, y - kHoleSize / 2, kHoleSize, kHoleSize};
-      p_.ellipse(hole, palette::kFace, palette::kDark, true, true);
-      // The coil leaves the hole, wraps round the page's edge and comes back from behind.
-      const double radius = holeX - b.x - 2;
-      const Point centre{holeX - static_cast<int32_t>(radius), y + 2};
-      p_.arc(centre, radius, -10, 130, kCoil, kCoilWidth);
-      p_.arc(centre, radius - 1, 20, 100, kCoilShine, 1.0);
+    for (const int32_t y : CoilCentres({b.x, b.y, b.cx, b.cy - kCoilHeadroom})) {
+      // A loop of wire from the hole over the page's edge and round behind it: an arc
+      // whose right end lies in the hole, centred just outside the edge.
+      const Point centre{page.x - kCoilOutside, y + kCoilRise};
+      const double dx = holeX - centre.x, dy = y - centre.y;
+      const double radius = std::sqrt(dx * dx + dy * dy);
+      const double holeAngle = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+      p_.ellipse({holeX - kHoleSize / 2, y - kHoleSize / 2, kHoleSize, kHoleSize}, palette::kDark,
+                 palette::kOutline, true, true);
+      p_.arc(centre, radius, holeAngle, kCoilEndAngle, kCoil, kCoilWidth);
+      p_.arc(centre, radius - 1, holeAngle + 30, 150, kCoilShine, 1.0);
     }
   }
 
   void statusLine() {
     const Page* top = st_.pages.find(st_.top);
     if (top && (top->style & BKA_STATUSTEXTON) && !layout_.status.empty()) {
-      const ULONG s = Style();
+      const ULONG s = windowStyle();
       const uint32_t align = (s & BKS_STATUSTEXTCENTER)  ? DT_CENTER
                              : (s & BKS_STATUSTEXTRIGHT) ? DT_RIGHT
                                                          : DT_LEFT;

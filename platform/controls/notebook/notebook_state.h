@@ -50,7 +50,7 @@ void HidePageWindow(HWND hwnd, HWND window);
 // Brings a page to the top and tells the owner with BKN_PAGESELECTED, also when it was
 // on top already. The owner may turn again, or destroy the notebook, from inside.
 void TurnTo(HWND hwnd, PageId id);
-// Scrolls the tab strips so that the page's tab is shown.
+// Scrolls the tab strips so that the page's tab, and its section's major tab, are shown.
 void Reveal(NotebookState& st, PageId id);
 
 void Paint(const NotebookState& st);

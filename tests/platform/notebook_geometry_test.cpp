@@ -1,0 +1,209 @@
+// The notebook's layout with plain numbers: page rectangle both ways, the parts
+// around the page, tab strips that fit and that scroll, and hit-testing.
+#include <gtest/gtest.h>
+
+#include "controls/notebook/notebook_geometry.h"
+
+namespace pm {
+void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "{" << r.x << ", " << r.y << ", " << r.cx << ", " << r.cy << "}";
+}
+}  // namespace pm
+
+namespace {
+
+using namespace pm;
+using namespace pm::notebook;
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+         inner.top() <= outer.top();
+}
+
+LayoutInput Input(int32_t cx, int32_t cy) {
+  LayoutInput in;
+  in.window = {cx, cy};
+  in.lineHeight = 15;
+  return in;
+}
+
+TEST(NotebookGeometry, InsetsAddUpTheParts) {
+  const Insets i = PageInsets({64, 28}, {60, 26}, {21, 21}, 15);
+  EXPECT_EQ(i.left, kMargin + kBindingWidth + kOutline + kBindingInset);
+  EXPECT_EQ(i.right, kMargin + 64 + kBackBand + kOutline + kPagePad);
+  EXPECT_EQ(i.top, kMargin + kOutline + kPagePad);
+  // The status line is as high as the page buttons when they are higher than the text.
+  EXPECT_EQ(i.bottom, kMargin + 26 + kBackBand + kOutline + 21 + 2 * kStatusPad);
+  EXPECT_EQ(PageInsets({64, 28}, {60, 26}, {21, 10}, 15).bottom,
+            kMargin + 26 + kBackBand + kOutline + 15 + 2 * kStatusPad);
+}
+
+TEST(NotebookGeometry, PageRectangleBothWaysGivesItBack) {
+  const Insets insets = PageInsets({51, 27}, {57, 27}, {21, 21}, 15);
+  const Rect pages[] = {{0, 0, 296, 305}, {10, 20, 1, 1}, {-5, 7, 400, 90}, {0, 0, 0, 0}};
+  for (const Rect& page : pages) {
+    const Rect window = WindowRectFromPage(page, insets);
+    EXPECT_EQ(window.cx, page.cx + insets.left + insets.right);
+    EXPECT_EQ(window.cy, page.cy + insets.bottom + insets.top);
+    EXPECT_EQ(PageRectFromWindow(window, insets), page);
+  }
+}
+
+TEST(NotebookGeometry, WindowTooSmallForAPageGivesAnEmptyPage) {
+  const Insets insets = PageInsets(kDefaultMajorTab, kDefaultMinorTab, kDefaultPageButton, 15);
+  const Rect page = PageRectFromWindow({0, 0, 50, 40}, insets);
+  EXPECT_TRUE(page.empty());
+  EXPECT_EQ(page.x, insets.left);
+  EXPECT_EQ(page.y, insets.bottom);
+  const Layout l = ComputeLayout(Input(0, 0));  // the notebook's size before its first WM_SIZE
+  EXPECT_TRUE(l.pageWindow.empty());
+  EXPECT_TRUE(l.major.tabs.empty());
+}
+
+TEST(NotebookGeometry, LayoutPutsThePageWindowExactlyOnThePageRectangle) {
+  for (const Size window : {Size{400, 300}, Size{377, 411}, Size{1024, 700}}) {
+    LayoutInput in = Input(window.cx, window.cy);
+    in.majorTab = {51, 27};
+    in.minorTab = {57, 27};
+    const Layout l = ComputeLayout(in);
+    const Insets insets = PageInsets(in.majorTab, in.minorTab, in.pageButton, in.lineHeight);
+    EXPECT_EQ(l.pageWindow, PageRectFromWindow({0, 0, window.cx, window.cy}, insets));
+    EXPECT_TRUE(Inside(l.pageWindow, l.page.inset(kOutline)));
+    EXPECT_TRUE(Inside(l.page, {0, 0, window.cx, window.cy}));
+    // The status line and the page buttons share the strip below the page window.
+    EXPECT_EQ(l.nextButton.right(), l.pageWindow.right());
+    EXPECT_EQ(l.prevButton.right(), l.nextButton.x);
+    EXPECT_EQ(l.prevButton.y, l.nextButton.y);
+    EXPECT_LE(l.nextButton.top(), l.pageWindow.y);
+    EXPECT_GE(l.nextButton.y, l.page.y + kOutline);
+    EXPECT_EQ(l.status.x, l.pageWindow.x);
+    EXPECT_LT(l.status.right(), l.prevButton.x);
+    EXPECT_LE(l.status.top(), l.pageWindow.y);
+    // The binding lies left of the page window, over the page's left edge.
+    EXPECT_LE(l.binding.right(), l.pageWindow.x);
+    EXPECT_LT(l.binding.x, l.page.x);
+  }
+}
+
+TEST(NotebookGeometry, BackPagesStepDownRightAndStopAtFive) {
+  const struct {
+    int32_t behind;
+    size_t steps;
+  } cases[] = {{0, 0}, {1, 1}, {4, 4}, {5, 5}, {99999, 5}};
+  for (const auto& c : cases) {
+    LayoutInput in = Input(400, 300);
+    in.pagesBehind = c.behind;
+    const Layout l = ComputeLayout(in);
+    ASSERT_EQ(l.backPages.size(), c.steps) << c.behind;
+    for (size_t i = 0; i < l.backPages.size(); ++i) {
+      const int32_t step = static_cast<int32_t>(i + 1) * kBackPageStep;
+      EXPECT_EQ(l.backPages[i], l.page.offset(step, -step));
+      EXPECT_TRUE(Inside(l.backPages[i], {0, 0, 400, 300}));
+    }
+  }
+}
+
+TEST(NotebookGeometry, MajorTabsRunDownTheRightOutsideTheBackPages) {
+  LayoutInput in = Input(400, 300);
+  in.majorTab = {50, 27};
+  in.majorCount = 3;
+  const Layout l = ComputeLayout(in);
+  ASSERT_EQ(l.major.tabs.size(), 3u);
+  EXPECT_FALSE(l.major.scrolls());
+  for (size_t i = 0; i < 3; ++i) {
+    const Rect& tab = l.major.tabs[i];
+    EXPECT_EQ(tab.x, l.page.right() + kBackBand);
+    EXPECT_EQ(tab.cx, 50);
+    EXPECT_EQ(tab.cy, 27);
+    EXPECT_LE(tab.right(), 400 - kMargin);
+    const int32_t expectedTop = i == 0 ? l.page.top() - kTabStart : l.major.tabs[i - 1].y - kTabGap;
+    EXPECT_EQ(tab.top(), expectedTop);
+  }
+}
+
+TEST(NotebookGeometry, MinorTabsRunAlongTheBottomBelowTheBackPages) {
+  LayoutInput in = Input(400, 300);
+  in.minorTab = {57, 27};
+  in.minorCount = 2;
+  const Layout l = ComputeLayout(in);
+  ASSERT_EQ(l.minor.tabs.size(), 2u);
+  EXPECT_EQ(l.minor.tabs[0].x, l.page.x + kTabStart);
+  EXPECT_EQ(l.minor.tabs[1].x, l.minor.tabs[0].right() + kTabGap);
+  for (const Rect& tab : l.minor.tabs) {
+    EXPECT_EQ(tab.top(), l.page.y - kBackBand);
+    EXPECT_GE(tab.y, kMargin);
+  }
+}
+
+TEST(NotebookGeometry, TabsThatDoNotFitScrollBehindArrows) {
+  LayoutInput in = Input(400, 300);
+  in.majorCount = 50;
+  in.majorFirst = 3;
+  Layout l = ComputeLayout(in);
+  ASSERT_TRUE(l.major.scrolls());
+  const int32_t shown = l.major.shown();
+  EXPECT_GT(shown, 0);
+  EXPECT_LT(shown, 50);
+  EXPECT_EQ(l.major.first, 3);
+  EXPECT_EQ(l.major.count, 50);
+  // The arrows sit at the end of the column, below the last tab shown, and inside it.
+  EXPECT_LE(l.major.back.top(), l.major.tabs.back().y);
+  EXPECT_EQ(l.major.forward.x, l.major.back.right());
+  EXPECT_GE(l.major.back.x, l.major.tabs[0].x);
+  EXPECT_LE(l.major.forward.right(), l.major.tabs[0].right());
+  EXPECT_GE(l.major.back.y, l.page.y);
+
+  // Scrolled too far, the strip shows the last tabs.
+  in.majorFirst = 1000;
+  EXPECT_EQ(ComputeLayout(in).major.first, 50 - shown);
+  in.majorFirst = -4;
+  EXPECT_EQ(ComputeLayout(in).major.first, 0);
+
+  in.minorCount = 40;
+  l = ComputeLayout(in);
+  ASSERT_TRUE(l.minor.scrolls());
+  EXPECT_LE(l.minor.tabs.back().right(), l.minor.back.x);
+  EXPECT_EQ(l.minor.forward.right(), l.page.right());
+}
+
+TEST(NotebookGeometry, HitTestFindsTabsButtonsAndArrows) {
+  LayoutInput in = Input(400, 300);
+  in.majorCount = 50;
+  in.majorFirst = 7;
+  in.minorCount = 2;
+  const Layout l = ComputeLayout(in);
+  auto centre = [](const Rect& r) { return Point{r.x + r.cx / 2, r.y + r.cy / 2}; };
+  using Part = Hit::Part;
+  EXPECT_EQ(HitTest(l, centre(l.prevButton)), (Hit{Part::PrevButton, 0}));
+  EXPECT_EQ(HitTest(l, centre(l.nextButton)), (Hit{Part::NextButton, 0}));
+  EXPECT_EQ(HitTest(l, centre(l.major.back)), (Hit{Part::MajorBack, 0}));
+  EXPECT_EQ(HitTest(l, centre(l.major.forward)), (Hit{Part::MajorForward, 0}));
+  EXPECT_EQ(HitTest(l, centre(l.major.tabs[0])), (Hit{Part::MajorTab, 7}));
+  EXPECT_EQ(HitTest(l, centre(l.major.tabs[2])), (Hit{Part::MajorTab, 9}));
+  EXPECT_EQ(HitTest(l, centre(l.minor.tabs[1])), (Hit{Part::MinorTab, 1}));
+  EXPECT_EQ(HitTest(l, centre(l.pageWindow)), Hit{});
+  // Exclusive edges: the first pixel right of a tab is not the tab.
+  EXPECT_EQ(HitTest(l, {l.minor.tabs[0].right(), l.minor.tabs[0].y}), Hit{});
+}
+
+TEST(NotebookGeometry, CoilsAreEvenlySpacedOverTheBinding) {
+  const Rect binding{4, 60, 30, 300};
+  const std::vector<int32_t> c = CoilCentres(binding);
+  ASSERT_EQ(c.size(), static_cast<size_t>(300 / kCoilSpacing));
+  for (size_t i = 1; i < c.size(); ++i) {
+    const int32_t gap = c[i - 1] - c[i];
+    EXPECT_GE(gap, kCoilSpacing);
+    EXPECT_LE(gap, kCoilSpacing + 1);
+  }
+  EXPECT_NEAR(c.front() - binding.y, binding.top() - c.back(), 1);  // as much room above as below
+  EXPECT_TRUE(CoilCentres({0, 0, 30, kCoilSpacing - 1}).empty());
+}
+
+TEST(NotebookGeometry, ScrollToShowMovesOnlyWhenNeeded) {
+  const struct {
+    int32_t first, shown, index, expected;
+  } cases[] = {{0, 5, 3, 0}, {0, 5, 5, 1}, {4, 5, 2, 2}, {4, 5, 8, 4}, {4, 5, 9, 5}, {0, 0, 3, 3}};
+  for (const auto& c : cases) EXPECT_EQ(ScrollToShow(c.first, c.shown, c.index), c.expected) << c.index;
+}
+
+}  // namespace
