@@ -28,13 +28,17 @@ namespace {
 constexpr int32_t kFieldPad = 1;  // above and below the text inside the field's border
 constexpr int32_t kGap = 2;       // between the field and the list
 
+// A list box message's answer, which is a signed number for the ones used here.
+LONG AskList(HWND list, ULONG msg, MPARAM mp1) {
+  return static_cast<LONG>(reinterpret_cast<intptr_t>(SendMsg(list, msg, mp1, nullptr)));
+}
+
 struct ComboBox : ControlState {
   HWND field = 0;
   HWND list = 0;
 
   void dump(JsonWriter& json) const override {
-    const auto selected = static_cast<LONG>(
-        reinterpret_cast<intptr_t>(SendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)));
+    const LONG selected = AskList(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST));
     if (selected >= 0)
       json.field("selected", static_cast<int>(selected));
     else
@@ -71,11 +75,9 @@ void MirrorField(HWND hwnd, const ComboBox& cb) {
 }
 
 void OnListSelect(HWND hwnd, const ComboBox& cb) {
-  const auto index = static_cast<LONG>(
-      reinterpret_cast<intptr_t>(SendMsg(cb.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), nullptr)));
+  const LONG index = AskList(cb.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST));
   if (index >= 0) {
-    const auto length = static_cast<LONG>(
-        reinterpret_cast<intptr_t>(SendMsg(cb.list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(index), nullptr)));
+    const LONG length = AskList(cb.list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(index));
     std::string text(static_cast<size_t>(std::max<LONG>(0, length)) + 1, '\0');
     SendMsg(cb.list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, text.size()), MPFROMP(text.data()));
     text.resize(std::char_traits<char>::length(text.c_str()));
@@ -92,7 +94,6 @@ MRESULT OnFieldNote(HWND hwnd, const ComboBox& cb, USHORT code) {
       NotifyOwner(hwnd, CBN_EFCHANGE, MPFROMHWND(hwnd));
       break;
     case EN_SCROLL: NotifyOwner(hwnd, CBN_EFSCROLL, MPFROMHWND(hwnd)); break;
-    case EN_MEMERROR: NotifyOwner(hwnd, CBN_MEMERROR, MPFROMHWND(hwnd)); break;
     default: break;
   }
   return nullptr;

@@ -292,7 +292,7 @@ void Paint(HWND hwnd, const Container& c) {
   if (Focus() == hwnd) {
     const int cursor = c.find(CRA_CURSORED);
     if (cursor < 0)
-      style::FocusRect(p, view);
+      style::FocusRect(p, view.inset(1));
     else
       rows::PaintCursor(p, rows::RowRect(view, c.top, cursor),
                         (c.order[static_cast<size_t>(cursor)]->flRecordAttr & CRA_SELECTED) != 0);

@@ -81,6 +81,7 @@ void ScrollTo(HWND hwnd, ListBox& lb, int top) {
   if (top == lb.top) return;
   lb.top = top;
   Invalidate(hwnd);
+  NotifyOwner(hwnd, LN_SCROLL, MPFROMHWND(hwnd));
 }
 
 void Reveal(HWND hwnd, ListBox& lb, int index) {
@@ -398,7 +399,7 @@ void Paint(HWND hwnd, const ListBox& lb) {
     if (row.top() <= l.list.y) break;
     rows::PaintRow(p, row, lb.items[static_cast<size_t>(i)].text, i == lb.selected);
   }
-  if (Focus() == hwnd && lb.items.empty()) style::FocusRect(p, l.list);
+  if (Focus() == hwnd && lb.items.empty()) style::FocusRect(p, l.list.inset(1));
   if (Focus() == hwnd && lb.valid(lb.cursor))
     rows::PaintCursor(p, rows::RowRect(l.list, lb.top, lb.cursor), lb.cursor == lb.selected);
   p.popClip();

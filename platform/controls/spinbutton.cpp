@@ -218,6 +218,12 @@ MRESULT OnFieldNote(HWND hwnd, SpinButton& sb, MPARAM mp1) {
   return nullptr;
 }
 
+// The focus given to the spin button goes to its field.
+MRESULT OnSetFocus(const SpinButton& sb, bool gaining) {
+  if (gaining) SetFocus(sb.field);
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- input
 
 Arrow ArrowAt(HWND hwnd, Point p) {
@@ -299,9 +305,7 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: Paint(hwnd, *sb); return nullptr;
     case WM_SIZE: Arrange(hwnd, *sb); return nullptr;
     case WM_CONTROL: return OnFieldNote(hwnd, *sb, mp1);
-    case WM_SETFOCUS:
-      if (SHORT1FROMMP(mp2)) SetFocus(sb->field);
-      return nullptr;
+    case WM_SETFOCUS: return OnSetFocus(*sb, SHORT1FROMMP(mp2) != 0);
     case WM_ENABLE: EnableWindow(sb->field, SHORT1FROMMP(mp1) != 0); return nullptr;
     case WM_BUTTON1DOWN: return OnButtonDown(hwnd, *sb, MouseAt(mp1));
     case WM_BUTTON1DBLCLK: return OnButtonDown(hwnd, *sb, MouseAt(mp1));

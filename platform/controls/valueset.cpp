@@ -27,6 +27,7 @@ namespace {
 constexpr int32_t kBorderSpace = 2;  // the border and a pixel inside it
 constexpr int32_t kSwatchInset = 2;  // from a cell's edge: cursor ring, focus ring
 constexpr int kStandardColours = 16;
+constexpr USHORT kMaxSide = 256;  // rows or columns; more is not a value set anyone can use
 
 struct Cell {
   int row = 0;  // 1-based; 0 for none
@@ -108,8 +109,10 @@ MRESULT OnCreate(HWND hwnd, const void* ctlData) {
   if (ctlData && w->ctlData.size() >= sizeof(VSCDATA)) {
     VSCDATA data;
     std::memcpy(&data, ctlData, sizeof data);
-    vs->rows = std::max<int>(1, data.usRowCount);
-    vs->cols = std::max<int>(1, data.usColumnCount);
+    const auto fits = [](USHORT n) { return n >= 1 && n <= kMaxSide; };
+    if (!fits(data.usRowCount) || !fits(data.usColumnCount)) return MRFROMLONG(TRUE);  // refuse the grid
+    vs->rows = data.usRowCount;
+    vs->cols = data.usColumnCount;
   }
   const bool rgb = w->style & VS_RGB;
   vs->items.resize(static_cast<size_t>(vs->rows) * static_cast<size_t>(vs->cols));

@@ -244,6 +244,10 @@ TEST_F(ListBoxTest, TheScrollBarScrollsByLinePageAndThumb) {
   Drag({barX, r.y + 2 + 16 + 2}, {barX, r.top() + 50});  // and back up
   EXPECT_EQ(Send(LM_QUERYTOPINDEX), 0);
   EXPECT_EQ(Selection(), LIT_NONE);  // scrolling selects nothing
+  const std::vector<USHORT> codes = Codes(kId);
+  ASSERT_GE(codes.size(), 7u);
+  EXPECT_EQ(codes.front(), LN_SETFOCUS);
+  EXPECT_TRUE(std::all_of(codes.begin() + 1, codes.end(), [](USHORT c) { return c == LN_SCROLL; }));
 }
 
 TEST_F(ListBoxTest, HoldingAScrollArrowRepeats) {
