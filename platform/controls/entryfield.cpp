@@ -8,6 +8,7 @@
 //   | Some te|xt                     |  for it keeps a one-pixel sunken edge, so the
 //   +--------------------------------+  text stays whole. The text sits on one
 //                                       baseline, centred, scrolled to keep the caret in.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -98,15 +99,17 @@ size_t OffsetAtX(HWND hwnd, const EntryField& st, int32_t x) {
 void ScrollToCaret(HWND hwnd, EntryField& st) {
   const std::string_view text = TextOf(hwnd);
   const int32_t avail = AreasOf(hwnd).text.cx - 1;
+  auto prefix = [&](size_t end) { return TextWidth(text.substr(0, end)); };
+  // The first character whose start is at least x pixels into the text.
+  auto firstFrom = [&](int32_t x) {
+    const size_t near = TextOffsetAt(text, x);
+    return prefix(near) < x ? edit::NextChar(text, near) : near;
+  };
   st.first = std::min(st.first, text.size());
   if (st.caret < st.first) st.first = st.caret;
-  while (st.first < st.caret && TextWidth(text.substr(st.first, st.caret - st.first)) > avail)
-    st.first = edit::NextChar(text, st.first);
-  while (st.first > 0) {
-    const size_t before = edit::PrevChar(text, st.first);
-    if (TextWidth(text.substr(before)) > avail) break;
-    st.first = before;
-  }
+  const int32_t caretX = prefix(st.caret);
+  if (caretX - prefix(st.first) > avail) st.first = firstFrom(caretX - avail);
+  st.first = std::min(st.first, firstFrom(prefix(text.size()) - avail));
 }
 
 void ShowCaret(HWND hwnd, EntryField& st) {
@@ -224,22 +227,22 @@ void Step(HWND hwnd, EntryField& st, const edit::EditKey& key, bool right) {
   MoveCaret(hwnd, st, to, key.shift);
 }
 
-// Runs an editing key; false for the keys the field leaves to the dialog.
-bool RunKey(HWND hwnd, EntryField& st, const edit::EditKey& key) {
+// Runs an editing key (the ones it leaves to the dialog never come here).
+void RunKey(HWND hwnd, EntryField& st, const edit::EditKey& key) {
   using edit::Action;
   switch (key.action) {
-    case Action::Type: TypeChar(hwnd, st, key.chr); return true;
-    case Action::Left: Step(hwnd, st, key, false); return true;
-    case Action::Right: Step(hwnd, st, key, true); return true;
-    case Action::Home: MoveCaret(hwnd, st, 0, key.shift); return true;
-    case Action::End: MoveCaret(hwnd, st, TextOf(hwnd).size(), key.shift); return true;
-    case Action::Backspace: Erase(hwnd, st, false); return true;
-    case Action::Delete: Erase(hwnd, st, true); return true;
-    case Action::ToggleInsert: ToggleInsert(hwnd, st); return true;
-    case Action::Cut: Cut(hwnd, st); return true;
-    case Action::Copy: Copy(hwnd, st); return true;
-    case Action::Paste: Paste(hwnd, st); return true;
-    default: return false;
+    case Action::Type: TypeChar(hwnd, st, key.chr); return;
+    case Action::Left: Step(hwnd, st, key, false); return;
+    case Action::Right: Step(hwnd, st, key, true); return;
+    case Action::Home: MoveCaret(hwnd, st, 0, key.shift); return;
+    case Action::End: MoveCaret(hwnd, st, TextOf(hwnd).size(), key.shift); return;
+    case Action::Backspace: Erase(hwnd, st, false); return;
+    case Action::Delete: Erase(hwnd, st, true); return;
+    case Action::ToggleInsert: ToggleInsert(hwnd, st); return;
+    case Action::Cut: Cut(hwnd, st); return;
+    case Action::Copy: Copy(hwnd, st); return;
+    case Action::Paste: Paste(hwnd, st); return;
+    default: return;
   }
 }
 

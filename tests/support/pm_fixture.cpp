@@ -92,54 +92,42 @@ void PmTest::PumpFor(int ms) {
   Pump();
 }
 
-void PmTest::Click(pm::Point p) {
+namespace {
+
+void Mouse(pm::InputEvent::Kind kind, pm::Point p) {
   pm::InputEvent ev;
+  ev.kind = kind;
   ev.pos = p;
-  ev.kind = pm::InputEvent::Kind::Motion;
   pm::QueueInput(ev);
-  ev.kind = pm::InputEvent::Kind::ButtonDown;
-  pm::QueueInput(ev);
-  ev.kind = pm::InputEvent::Kind::ButtonUp;
-  pm::QueueInput(ev);
-  Pump();
 }
 
-void PmTest::Drag(pm::Point from, pm::Point to) {
-  pm::InputEvent ev;
-  ev.pos = from;
-  ev.kind = pm::InputEvent::Kind::Motion;
-  pm::QueueInput(ev);
-  ev.kind = pm::InputEvent::Kind::ButtonDown;
-  pm::QueueInput(ev);
-  Pump();
-  for (int i = 1; i <= 8; ++i) {
-    ev.kind = pm::InputEvent::Kind::Motion;
-    ev.pos = {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8};
-    pm::QueueInput(ev);
-    Pump();
-  }
-  ev.kind = pm::InputEvent::Kind::ButtonUp;
-  ev.pos = to;
-  pm::QueueInput(ev);
-  Pump();
-}
+}  // namespace
 
 void PmTest::ButtonDown(pm::Point p) {
-  pm::InputEvent ev;
-  ev.pos = p;
-  ev.kind = pm::InputEvent::Kind::Motion;
-  pm::QueueInput(ev);
-  ev.kind = pm::InputEvent::Kind::ButtonDown;
-  pm::QueueInput(ev);
+  Mouse(pm::InputEvent::Kind::Motion, p);
+  Mouse(pm::InputEvent::Kind::ButtonDown, p);
   Pump();
 }
 
 void PmTest::ButtonUp(pm::Point p) {
-  pm::InputEvent ev;
-  ev.pos = p;
-  ev.kind = pm::InputEvent::Kind::ButtonUp;
-  pm::QueueInput(ev);
+  Mouse(pm::InputEvent::Kind::ButtonUp, p);
   Pump();
+}
+
+void PmTest::Click(pm::Point p) {
+  Mouse(pm::InputEvent::Kind::Motion, p);
+  Mouse(pm::InputEvent::Kind::ButtonDown, p);
+  Mouse(pm::InputEvent::Kind::ButtonUp, p);
+  Pump();
+}
+
+void PmTest::Drag(pm::Point from, pm::Point to) {
+  ButtonDown(from);
+  for (int i = 1; i <= 8; ++i) {
+    Mouse(pm::InputEvent::Kind::Motion, {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+    Pump();
+  }
+  ButtonUp(to);
 }
 
 void PmTest::Key(USHORT vk, uint32_t chr, bool shift, bool ctrl, bool alt) {

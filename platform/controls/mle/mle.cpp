@@ -1,7 +1,7 @@
 // WC_MLE: the multi-line editor's view and window procedure. The text and selection
 // live in MleBuffer, the lines in MleLayout; this file shows them, scrolls them and
-// turns input into edits. The window record's text mirrors the buffer after every
-// change. Insertion points in MLM_* messages count characters.
+// turns input into edits (the MLM_* messages are in mle_messages.cpp). The window
+// record's text mirrors the buffer after every change.
 //
 //   +--------------------------------+-+
 //   | view: lines from `top`,        |^|  MLS_BORDER: a sunken border round it all
@@ -11,23 +11,20 @@
 //   |<                              >| |  the corner between the bars
 //   +--------------------------------+-+
 #include <algorithm>
-#include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "controls/control_input.h"
 #include "controls/controls.h"
-#include "controls/mle/mle_buffer.h"
-#include "controls/mle/mle_layout.h"
+#include "controls/mle/mle_state.h"
 #include "controls/text_edit.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
 #include "win/wm.h"
 
-namespace pm {
+namespace pm::mle {
 
 namespace {
 
@@ -36,14 +33,7 @@ constexpr int32_t kPadX = 2;    // between the view's left edge and the text
 constexpr int32_t kPadTop = 1;  // above the first line
 constexpr int kWheelLines = 3;  // lines per wheel notch
 
-struct Parts {
-  Rect view;    // where the text shows
-  Rect vbar;    // empty without MLS_VSCROLL
-  Rect hbar;    // empty without MLS_HSCROLL
-  Rect corner;  // between the two bars
-};
-
-Parts PartsOf(const Rect& window, ULONG style) {
+Parts PartsFor(const Rect& window, ULONG style) {
   const Rect inner = style & MLS_BORDER ? window.inset(style::kSunkenBorderWidth) : window;
   const int32_t bar = style::kScrollBarWidth;
   const int32_t v = style & MLS_VSCROLL ? bar : 0, h = style & MLS_HSCROLL ? bar : 0;
@@ -56,28 +46,6 @@ Parts PartsOf(const Rect& window, ULONG style) {
 }
 
 int32_t LineHeight() { return std::max(1, DefaultFontMetrics().height); }
-
-struct Mle final : ControlState {
-  MleBuffer buffer;
-  MleLayout layout{[](std::string_view s) { return TextWidth(s); }};
-  size_t top = 0;          // the first line shown
-  int32_t scrollX = 0;     // pixels scrolled out at the left
-  int32_t goalX = -1;      // the x that Up and Down keep; -1: the caret's own
-  bool atLineEnd = false;  // a caret at a wrap point shows at the end of the earlier line
-  bool insert = true;
-  bool readOnly = false;
-  bool changed = false;
-  bool wrap = false;
-  bool caretShown = false;
-  enum class Drag { None, Text, VThumb, HThumb } drag = Drag::None;
-  int32_t grab = 0;  // while dragging a thumb: the pointer's distance into it
-
-  size_t caretLine() const { return layout.lineOf(buffer.caret(), atLineEnd); }
-};
-
-// ---------------------------------------------------------------- geometry and scrolling
-
-Parts PartsOf(HWND hwnd) { return PartsOf(WindowRect(hwnd), Find(hwnd)->style); }
 
 int32_t TextWidthOf(const Parts& parts) { return std::max(1, parts.view.cx - 2 * kPadX); }
 int VisibleLines(const Parts& parts) { return std::max(1, (parts.view.cy - kPadTop) / LineHeight()); }
@@ -98,25 +66,7 @@ void ClampScroll(Mle& st, const Parts& parts) {
   st.scrollX = std::clamp(st.scrollX, 0, MaxScrollX(st, parts));
 }
 
-void Relayout(HWND hwnd, Mle& st) {
-  const Parts parts = PartsOf(hwnd);
-  st.layout.build(st.buffer.text(), st.wrap ? TextWidthOf(parts) - 1 : 0);
-  ClampScroll(st, parts);
-}
-
 int32_t CaretX(const Mle& st) { return st.layout.xOf(st.buffer.text(), st.caretLine(), st.buffer.caret()); }
-
-void ScrollToCaret(HWND hwnd, Mle& st) {
-  const Parts parts = PartsOf(hwnd);
-  const size_t line = st.caretLine();
-  const size_t visible = static_cast<size_t>(VisibleLines(parts));
-  if (line < st.top) st.top = line;
-  if (line >= st.top + visible) st.top = line - visible + 1;
-  const int32_t x = CaretX(st), width = TextWidthOf(parts);
-  if (x < st.scrollX) st.scrollX = x;
-  if (x > st.scrollX + width - 1) st.scrollX = x - width + 1;
-  ClampScroll(st, parts);
-}
 
 // The line and offset under a point of the window (clamped into the text).
 struct Hit {
@@ -134,12 +84,34 @@ Hit HitAt(const Mle& st, const Parts& parts, Point p) {
   return {offset, l.wrapped && offset == l.end};
 }
 
-// ---------------------------------------------------------------- caret and edits
-
 void ShowCaret(HWND hwnd, Mle& st) {
   if (Focus() != hwnd) return;
   st.caretShown = true;
   StartTimer(hwnd, edit::kCaretTimer, edit::kCaretBlinkMs);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared with the MLM_* handlers
+
+Parts PartsOf(HWND hwnd) { return PartsFor(WindowRect(hwnd), Find(hwnd)->style); }
+
+void Relayout(HWND hwnd, Mle& st) {
+  const Parts parts = PartsOf(hwnd);
+  st.layout.build(st.buffer.text(), st.wrap ? TextWidthOf(parts) - 1 : 0);
+  ClampScroll(st, parts);
+}
+
+void ScrollToCaret(HWND hwnd, Mle& st) {
+  const Parts parts = PartsOf(hwnd);
+  const size_t line = st.caretLine();
+  const size_t visible = static_cast<size_t>(VisibleLines(parts));
+  if (line < st.top) st.top = line;
+  if (line >= st.top + visible) st.top = line - visible + 1;
+  const int32_t x = CaretX(st), width = TextWidthOf(parts);
+  if (x < st.scrollX) st.scrollX = x;
+  if (x > st.scrollX + width - 1) st.scrollX = x - width + 1;
+  ClampScroll(st, parts);
 }
 
 void CaretMoved(HWND hwnd, Mle& st) {
@@ -148,13 +120,6 @@ void CaretMoved(HWND hwnd, Mle& st) {
   Invalidate(hwnd);
 }
 
-void MoveCaret(HWND hwnd, Mle& st, size_t to, bool extend, bool atLineEnd = false) {
-  st.buffer.moveCaret(to, extend);
-  st.atLineEnd = atLineEnd;
-  CaretMoved(hwnd, st);
-}
-
-// Carries an edit's consequences: the window text, the lines, the owner's notices.
 bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e) {
   if (e.changed) {
     st.changed = true;
@@ -170,17 +135,6 @@ bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e) {
     Alarm(WA_WARNING);
   }
   return e.changed;
-}
-
-// The program's new text (WinSetWindowText): already in the window record.
-void TakeWindowText(HWND hwnd, Mle& st) {
-  st.buffer.setText(Find(hwnd)->text);
-  Find(hwnd)->text = st.buffer.text();
-  st.top = 0;
-  st.scrollX = 0;
-  st.goalX = -1;
-  st.atLineEnd = false;
-  Relayout(hwnd, st);
 }
 
 bool Copy(const Mle& st) {
@@ -200,6 +154,25 @@ bool Paste(HWND hwnd, Mle& st) {
   if (st.readOnly) return false;
   const std::string clip = ClipboardText();
   return !clip.empty() && Edited(hwnd, st, st.buffer.replaceSelection(clip));
+}
+
+namespace {
+
+void MoveCaret(HWND hwnd, Mle& st, size_t to, bool extend, bool atLineEnd = false) {
+  st.buffer.moveCaret(to, extend);
+  st.atLineEnd = atLineEnd;
+  CaretMoved(hwnd, st);
+}
+
+// The program's new text (WinSetWindowText): already in the window record.
+void TakeWindowText(HWND hwnd, Mle& st) {
+  st.buffer.setText(Find(hwnd)->text);
+  Find(hwnd)->text = st.buffer.text();
+  st.top = 0;
+  st.scrollX = 0;
+  st.goalX = -1;
+  st.atLineEnd = false;
+  Relayout(hwnd, st);
 }
 
 // ---------------------------------------------------------------- keys
@@ -239,46 +212,45 @@ void HomeEnd(HWND hwnd, Mle& st, const edit::EditKey& key, bool end) {
   MoveCaret(hwnd, st, end ? l.end : l.start, key.shift, end && l.wrapped);
 }
 
-bool TypeKey(HWND hwnd, Mle& st, char32_t chr) {
-  return !st.readOnly && Edited(hwnd, st, st.buffer.type(chr, !st.insert));
+void TypeKey(HWND hwnd, Mle& st, char32_t chr) {
+  if (!st.readOnly) Edited(hwnd, st, st.buffer.type(chr, !st.insert));
 }
 
-bool Erase(HWND hwnd, Mle& st, bool forward) {
-  return !st.readOnly && Edited(hwnd, st, st.buffer.erase(forward));
+void Erase(HWND hwnd, Mle& st, bool forward) {
+  if (!st.readOnly) Edited(hwnd, st, st.buffer.erase(forward));
 }
 
-bool RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
+void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
   using edit::Action;
   const int64_t page = VisibleLines(PartsOf(hwnd));
   switch (key.action) {
-    case Action::Type: TypeKey(hwnd, st, key.chr); return true;
-    case Action::NewLine: TypeKey(hwnd, st, U'\n'); return true;
-    case Action::Left: Step(hwnd, st, key, false); return true;
-    case Action::Right: Step(hwnd, st, key, true); return true;
-    case Action::Up: MoveLines(hwnd, st, -1, key.shift); return true;
-    case Action::Down: MoveLines(hwnd, st, 1, key.shift); return true;
+    case Action::Type: TypeKey(hwnd, st, key.chr); return;
+    case Action::NewLine: TypeKey(hwnd, st, U'\n'); return;
+    case Action::Left: Step(hwnd, st, key, false); return;
+    case Action::Right: Step(hwnd, st, key, true); return;
+    case Action::Up: MoveLines(hwnd, st, -1, key.shift); return;
+    case Action::Down: MoveLines(hwnd, st, 1, key.shift); return;
     case Action::PageUp:
       st.top = st.top > static_cast<size_t>(page) ? st.top - static_cast<size_t>(page) : 0;
       MoveLines(hwnd, st, -page, key.shift);
-      return true;
+      return;
     case Action::PageDown:
       st.top += static_cast<size_t>(page);
       MoveLines(hwnd, st, page, key.shift);
-      return true;
-    case Action::Home: HomeEnd(hwnd, st, key, false); return true;
-    case Action::End: HomeEnd(hwnd, st, key, true); return true;
-    case Action::Backspace: Erase(hwnd, st, false); return true;
-    case Action::Delete: Erase(hwnd, st, true); return true;
+      return;
+    case Action::Home: HomeEnd(hwnd, st, key, false); return;
+    case Action::End: HomeEnd(hwnd, st, key, true); return;
+    case Action::Backspace: Erase(hwnd, st, false); return;
+    case Action::Delete: Erase(hwnd, st, true); return;
     case Action::ToggleInsert:
       st.insert = !st.insert;
       CaretMoved(hwnd, st);
-      return true;
-    case Action::Cut: Cut(hwnd, st); return true;
-    case Action::Copy: Copy(st); return true;
-    case Action::Paste: Paste(hwnd, st); return true;
-    case Action::None: return false;
+      return;
+    case Action::Cut: Cut(hwnd, st); return;
+    case Action::Copy: Copy(st); return;
+    case Action::Paste: Paste(hwnd, st); return;
+    case Action::None: return;
   }
-  return false;
 }
 
 MRESULT OnChar(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
@@ -505,110 +477,6 @@ void Paint(HWND hwnd, const Mle& st) {
   if (!parts.corner.empty()) p.fill(parts.corner, palette::kFace);
 }
 
-// ---------------------------------------------------------------- MLM_* messages
-
-size_t ByteOf(const Mle& st, MPARAM mp) {
-  return edit::ByteOfChar(st.buffer.text(), static_cast<size_t>(std::max<LONG>(0, LONGFROMMP(mp))));
-}
-
-MRESULT CharsOf(const Mle& st, size_t byte) {
-  return MRFROMLONG(static_cast<LONG>(edit::CharOfByte(st.buffer.text(), byte)));
-}
-
-// An insertion point argument, where -1 names the caret.
-size_t PointOrCaret(const Mle& st, MPARAM mp) {
-  return static_cast<LONG>(LONGFROMMP(mp)) < 0 ? st.buffer.caret() : ByteOf(st, mp);
-}
-
-MRESULT QuerySelection(const Mle& st, MPARAM mp1) {
-  const MleBuffer& b = st.buffer;
-  const std::string_view text = b.text();
-  switch (LONGFROMMP(mp1)) {
-    case MLFQS_MINSEL: return CharsOf(st, b.selStart());
-    case MLFQS_MAXSEL: return CharsOf(st, b.selEnd());
-    case MLFQS_ANCHORSEL: return CharsOf(st, b.anchor());
-    case MLFQS_CURSORSEL: return CharsOf(st, b.caret());
-    default: return MRFROM2SHORT(edit::CharOfByte(text, b.selStart()), edit::CharOfByte(text, b.selEnd()));
-  }
-}
-
-MRESULT SetSelection(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
-  st.buffer.select(ByteOf(st, mp1), ByteOf(st, mp2));
-  st.atLineEnd = false;
-  st.goalX = -1;
-  CaretMoved(hwnd, st);
-  return MRFROMLONG(TRUE);
-}
-
-MRESULT SetTextLimit(Mle& st, MPARAM mp1) {
-  const auto limit = static_cast<LONG>(LONGFROMMP(mp1));
-  st.buffer.setLimit(limit < 0 ? std::numeric_limits<size_t>::max() : static_cast<size_t>(limit));
-  return MRFROMLONG(TRUE);
-}
-
-MRESULT QueryTextLimit(const Mle& st) {
-  const size_t limit = std::min<size_t>(st.buffer.limit(), std::numeric_limits<LONG>::max());
-  return MRFROMLONG(static_cast<LONG>(limit));
-}
-
-MRESULT Insert(HWND hwnd, Mle& st, MPARAM mp1) {
-  const char* text = static_cast<const char*>(PVOIDFROMMP(mp1));
-  if (!text) return MRFROMLONG(0);
-  const size_t before = st.buffer.charCount();
-  const size_t selected = edit::CharCount(st.buffer.selectedText());
-  Edited(hwnd, st, st.buffer.replaceSelection(text));
-  return MRFROMLONG(static_cast<LONG>(st.buffer.charCount() + selected - before));
-}
-
-MRESULT Delete(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
-  const size_t from = ByteOf(st, mp1);
-  const size_t count = static_cast<size_t>(std::max<LONG>(0, LONGFROMMP(mp2)));
-  const size_t to = edit::ByteOfChar(st.buffer.text(), edit::CharOfByte(st.buffer.text(), from) + count);
-  const size_t before = st.buffer.charCount();
-  Edited(hwnd, st, st.buffer.eraseRange(from, to));
-  return MRFROMLONG(static_cast<LONG>(before - st.buffer.charCount()));
-}
-
-MRESULT QuerySelText(const Mle& st, MPARAM mp1) {
-  const std::string_view sel = st.buffer.selectedText();
-  if (char* out = static_cast<char*>(PVOIDFROMMP(mp1))) {
-    std::memcpy(out, sel.data(), sel.size());
-    out[sel.size()] = '\0';
-  }
-  return MRFROMLONG(static_cast<LONG>(sel.size()));
-}
-
-MRESULT CharFromLine(const Mle& st, MPARAM mp1) {
-  const auto line = static_cast<LONG>(LONGFROMMP(mp1));
-  if (line >= static_cast<LONG>(st.layout.lineCount())) return MRFROMLONG(-1);
-  const size_t index = line < 0 ? st.caretLine() : static_cast<size_t>(line);
-  return CharsOf(st, st.layout.line(index).start);
-}
-
-MRESULT LineFromChar(const Mle& st, MPARAM mp1) {
-  const bool caret = static_cast<LONG>(LONGFROMMP(mp1)) < 0;
-  return MRFROMLONG(static_cast<LONG>(caret ? st.caretLine() : st.layout.lineOf(ByteOf(st, mp1))));
-}
-
-MRESULT LineLength(const Mle& st, MPARAM mp1) {
-  const MleLine& l = st.layout.line(st.layout.lineOf(PointOrCaret(st, mp1)));
-  return MRFROMLONG(static_cast<LONG>(
-      edit::CharCount(std::string_view(st.buffer.text()).substr(l.start, l.end - l.start))));
-}
-
-MRESULT SetFlag(HWND hwnd, bool& flag, MPARAM mp1) {
-  const bool before = std::exchange(flag, SHORT1FROMMP(mp1) != 0);
-  Invalidate(hwnd);
-  return MRFROMLONG(before ? TRUE : FALSE);
-}
-
-MRESULT SetWrap(HWND hwnd, Mle& st, MPARAM mp1) {
-  const MRESULT before = SetFlag(hwnd, st.wrap, mp1);
-  Relayout(hwnd, st);
-  ScrollToCaret(hwnd, st);
-  return before;
-}
-
 MRESULT OnCreate(HWND hwnd) {
   auto st = std::make_unique<Mle>();
   const ULONG style = Find(hwnd)->style;
@@ -651,34 +519,18 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);
     case WM_SETWINDOWPARAMS: return OnTextSet(hwnd, *st);
     case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_MLE);
-    case MLM_SETTEXTLIMIT: return SetTextLimit(*st, mp1);
-    case MLM_QUERYTEXTLIMIT: return QueryTextLimit(*st);
-    case MLM_QUERYTEXTLENGTH: return CharsOf(*st, st->buffer.text().size());
-    case MLM_SETSEL: return SetSelection(hwnd, *st, mp1, mp2);
-    case MLM_QUERYSEL: return QuerySelection(*st, mp1);
-    case MLM_QUERYSELTEXT: return QuerySelText(*st, mp1);
-    case MLM_INSERT: return Insert(hwnd, *st, mp1);
-    case MLM_DELETE: return Delete(hwnd, *st, mp1, mp2);
-    case MLM_CUT: return MRFROMLONG(Cut(hwnd, *st));
-    case MLM_COPY: return MRFROMLONG(Copy(*st));
-    case MLM_PASTE: return MRFROMLONG(Paste(hwnd, *st));
-    case MLM_CLEAR: return MRFROMLONG(Clear(hwnd, *st));
-    case MLM_QUERYLINECOUNT: return MRFROMLONG(static_cast<LONG>(st->layout.lineCount()));
-    case MLM_CHARFROMLINE: return CharFromLine(*st, mp1);
-    case MLM_LINEFROMCHAR: return LineFromChar(*st, mp1);
-    case MLM_QUERYLINELENGTH: return LineLength(*st, mp1);
-    case MLM_SETREADONLY: return SetFlag(hwnd, st->readOnly, mp1);
-    case MLM_QUERYREADONLY: return MRFROMLONG(st->readOnly);
-    case MLM_QUERYCHANGED: return MRFROMLONG(st->changed);
-    case MLM_SETCHANGED: return SetFlag(hwnd, st->changed, mp1);
-    case MLM_SETWRAP: return SetWrap(hwnd, *st, mp1);
-    case MLM_QUERYWRAP: return MRFROMLONG(st->wrap);
-    default: return DefWindowProc(hwnd, msg, mp1, mp2);
+    default:
+      if (msg >= MLM_SETTEXTLIMIT && msg <= MLM_CLEAR) return MlmMessage(hwnd, *st, msg, mp1, mp2);
+      return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
 }  // namespace
 
-void RegisterMleClass() { RegisterPredefinedClass(kMleAtom, "WC_MLE", MleProc, CS_SYNCPAINT); }
+}  // namespace pm::mle
+
+namespace pm {
+
+void RegisterMleClass() { RegisterPredefinedClass(mle::kMleAtom, "WC_MLE", mle::MleProc, CS_SYNCPAINT); }
 
 }  // namespace pm

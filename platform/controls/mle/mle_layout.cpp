@@ -28,7 +28,8 @@ void MleLayout::build(std::string_view text, int32_t wrapWidth) {
 // Greedy: words go on the line while they fit; blanks never break a line.
 void MleLayout::wrapParagraph(std::string_view text, size_t from, size_t to, int32_t wrapWidth) {
   size_t lineStart = from, pos = from;
-  int32_t width = 0;
+  int32_t width = 0;     // of the line so far
+  int32_t wordsEnd = 0;  // of the line up to the end of its last word
   while (pos < to) {
     const bool blank = IsBlank(text[pos]);
     size_t segmentEnd = pos;
@@ -37,14 +38,15 @@ void MleLayout::wrapParagraph(std::string_view text, size_t from, size_t to, int
     const int32_t segmentWidth = measure_(text.substr(pos, segmentEnd - pos));
     if (blank || wrapWidth <= 0 || width + segmentWidth <= wrapWidth) {
       width += segmentWidth;
+      if (!blank) wordsEnd = width;
       pos = segmentEnd;
       continue;
     }
     if (pos > lineStart) {
       // The word starts the next line.
-      lines_.push_back({lineStart, pos, true, width});
+      lines_.push_back({lineStart, pos, true, wordsEnd});
       lineStart = pos;
-      width = 0;
+      width = wordsEnd = 0;
       continue;
     }
     // A word wider than the line alone: as many characters as fit, at least one.
@@ -58,13 +60,13 @@ void MleLayout::wrapParagraph(std::string_view text, size_t from, size_t to, int
       cut = next;
     }
     if (cut == segmentEnd) {  // it fitted after all, measured piece by piece
-      width = cutWidth;
+      width = wordsEnd = cutWidth;
       pos = cut;
       continue;
     }
     lines_.push_back({lineStart, cut, true, cutWidth});
     lineStart = pos = cut;
-    width = 0;
+    width = wordsEnd = 0;
   }
   lines_.push_back({lineStart, to, false, width});
 }

@@ -19,7 +19,7 @@ struct MleLine {
   size_t start = 0;      // the line shows text[start, end): byte offsets
   size_t end = 0;        // at a line end ("\n", not shown) or where a wrapped paragraph goes on
   bool wrapped = false;  // the next line continues this paragraph at `end`
-  int32_t width = 0;     // pixels of text[start, end)
+  int32_t width = 0;     // pixels of its text, less the blanks left hanging at a wrap
 };
 
 class MleLayout {

@@ -1,0 +1,62 @@
+// The MLE's window state and the view operations that its key, mouse and message
+// handlers share (mle.cpp and mle_messages.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include <os2.h>
+
+#include "controls/mle/mle_buffer.h"
+#include "controls/mle/mle_layout.h"
+#include "gpi/geometry.h"
+#include "gpi/painter.h"
+#include "win/window.h"
+
+namespace pm::mle {
+
+struct Parts {
+  Rect view;    // where the text shows
+  Rect vbar;    // empty without MLS_VSCROLL
+  Rect hbar;    // empty without MLS_HSCROLL
+  Rect corner;  // between the two bars
+};
+
+// The parts of the window with this style.
+Parts PartsOf(HWND hwnd);
+
+struct Mle final : ControlState {
+  MleBuffer buffer;
+  MleLayout layout{[](std::string_view s) { return TextWidth(s); }};
+  size_t top = 0;          // the first line shown
+  int32_t scrollX = 0;     // pixels scrolled out at the left
+  int32_t goalX = -1;      // the x that Up and Down keep; -1: the caret's own
+  bool atLineEnd = false;  // a caret at a wrap point shows at the end of the earlier line
+  bool insert = true;
+  bool readOnly = false;
+  bool changed = false;
+  bool wrap = false;
+  bool caretShown = false;
+  enum class Drag { None, Text, VThumb, HThumb } drag = Drag::None;
+  int32_t grab = 0;  // while dragging a thumb: the pointer's distance into it
+
+  size_t caretLine() const { return layout.lineOf(buffer.caret(), atLineEnd); }
+};
+
+// Lays the text out again for the view's width.
+void Relayout(HWND hwnd, Mle& st);
+void ScrollToCaret(HWND hwnd, Mle& st);
+// Scrolls the caret into view, shows it and repaints.
+void CaretMoved(HWND hwnd, Mle& st);
+// Carries an edit's consequences: the window text, the lines, the owner's notices.
+bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e);
+bool Copy(const Mle& st);
+bool Clear(HWND hwnd, Mle& st);
+bool Cut(HWND hwnd, Mle& st);
+bool Paste(HWND hwnd, Mle& st);
+
+// The MLM_* messages.
+MRESULT MlmMessage(HWND hwnd, Mle& st, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+}  // namespace pm::mle

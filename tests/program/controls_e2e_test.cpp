@@ -1,0 +1,123 @@
+// What a user does with the page dialogs' controls, on the real program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+
+namespace {
+
+using nlohmann::json;
+
+void Collect(const json& w, std::vector<json>& out) {
+  out.push_back(w);
+  for (const auto& c : w["children"]) Collect(c, out);
+}
+
+struct Tree {
+  std::vector<json> all;
+  json dump;
+  explicit Tree(const json& d) : dump(d) {
+    for (const auto& w : d["windows"]) Collect(w, all);
+  }
+  const json& byId(int id) const {
+    for (const auto& w : all)
+      if (w["id"] == id) return w;
+    static const json none;
+    return none;
+  }
+  json tab(const std::string& status) const {
+    for (const auto& w : all)
+      if (w["class"] == "WC_NOTEBOOK")
+        for (const auto& p : w["pages"])
+          if (p["status"] == status) return p["tabrect"];
+    return nullptr;
+  }
+  int focusId() const {
+    for (const auto& w : all)
+      if (w["hwnd"] == dump["focus"]) return w["id"];
+    return -1;
+  }
+};
+
+std::string At(const json& w, int dx, int dy) {
+  return "click " + std::to_string(w["x"].get<int>() + dx) + " " + std::to_string(w["y"].get<int>() + dy);
+}
+std::string Centre(const json& r) {
+  return "click " + std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
+         std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
+}
+
+const Tree& Start() {
+  static const Tree start = [] {
+    const auto r = test::Run({.script = {"dump start.json"}});
+    return Tree(r.json("start.json"));
+  }();
+  return start;
+}
+
+// Nothing the user enters is lost when the page is turned away and back.
+TEST(Controls, TypedTextSurvivesTurningThePage) {
+  const Tree& s = Start();
+  const auto r = test::Run({.script = {"type Entry text", At(s.byId(1002), 20, 20), "type First line",
+                                       "key Enter", "type Second line", Centre(s.tab("Page 3")),
+                                       Centre(s.tab("Page 1")), "dump back.json"}});
+  const Tree back(r.json("back.json"));
+  EXPECT_EQ(back.byId(1001)["text"], "Entry text");
+  EXPECT_EQ(back.byId(1002)["text"], "First line\nSecond line");
+  EXPECT_EQ(back.focusId(), 1001) << "the page's entry field has the focus again";
+}
+
+TEST(Controls, TabVisitsThePageInTemplateOrderAndWraps) {
+  std::vector<std::string> script;
+  for (int i = 0; i < 5; ++i) {
+    script.push_back("key Tab");
+    script.push_back("dump tab" + std::to_string(i) + ".json");
+  }
+  script.push_back("key Shift+Tab");
+  script.push_back("dump back.json");
+  const auto r = test::Run({.script = script});
+  const std::vector<int> expected = {1002, 1003, 1004, 1005, 1001};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Tree(r.json("tab" + std::to_string(i) + ".json")).focusId(), expected[i]) << i;
+  EXPECT_EQ(Tree(r.json("back.json")).focusId(), 1005);
+}
+
+TEST(Controls, ChosenRadioButtonStaysChosen) {
+  const Tree& s = Start();
+  const auto first = test::Run({.script = {Centre(s.tab("Page 2")), "dump a.json"}});
+  const Tree a(first.json("a.json"));
+  const auto r = test::Run({.script = {Centre(s.tab("Page 2")), At(a.byId(2105), 5, 8), Centre(s.tab("Page 3")),
+                                       Centre(s.tab("Page 2")), "dump b.json"}});
+  const Tree b(r.json("b.json"));
+  EXPECT_EQ(b.byId(2104)["checked"], 0);
+  EXPECT_EQ(b.byId(2105)["checked"], 1);
+  EXPECT_EQ(b.byId(2106)["checked"], 0);
+}
+
+TEST(Controls, SliderDraggedToItsMiddleSnapsNearFifty) {
+  const Tree& s = Start();
+  const auto first = test::Run({.script = {Centre(s.tab("Page 3")), "dump a.json"}});
+  const Tree a(first.json("a.json"));
+  const json& slider = a.byId(3004);
+  ASSERT_TRUE(slider.is_object());
+  EXPECT_EQ(slider["value"], 0);
+  // From the arm at the left end to the middle of the control.
+  const int y = slider["y"].get<int>() + slider["cy"].get<int>() / 2;
+  const int x0 = slider["x"].get<int>() + 6;
+  const int xm = slider["x"].get<int>() + slider["cx"].get<int>() / 2;
+  const auto r = test::Run({.script = {Centre(s.tab("Page 3")),
+                                       "drag " + std::to_string(x0) + " " + std::to_string(y) + " " +
+                                           std::to_string(xm) + " " + std::to_string(y),
+                                       "dump b.json"}});
+  const int value = Tree(r.json("b.json")).byId(3004)["value"];
+  EXPECT_NEAR(value, 50, 2);
+}
+
+TEST(Controls, NonAsciiTextArrivesAsTyped) {
+  const auto r = test::Run({.script = {"type héllo €uro 日本", "dump a.json"}});
+  EXPECT_EQ(Tree(r.json("a.json")).byId(1001)["text"], "héllo €uro 日本");
+}
+
+}  // namespace
