@@ -3,13 +3,7 @@
 // then has (a text picture, or pointer bytes), so that the picture reader is fuzzed
 // along with the parser. Whatever compiles is dumped and written as source too, and
 // every dialog template must read back.
-//
-// There is no CMake target for it yet; build and run it by hand:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Itools/rc -Iplatform/include \
-//     fuzz/rc_fuzz.cpp
-//     tools/rc/{compiler,diagnostic,dialog_template,files,icon_picture,lexer,output,parser,preprocess,resource,window_class}.cpp
-//     \ -o build/rc_fuzz
-//   build/rc_fuzz fuzz/corpus/rc
+// fuzz/README says how to build and run it.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

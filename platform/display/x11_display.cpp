@@ -30,10 +30,10 @@ using namespace x11;
 constexpr int kMaxSide = 32767;  // X window sizes and positions are 16-bit
 // After the server has gone, how long a wait without limit pauses before it says so again.
 constexpr auto kLostServerPause = std::chrono::milliseconds(250);
-constexpr uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
-                                XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
-                                XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
+constexpr uint32_t kEventMask =
+    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+    XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 // WM_SIZE_HINTS flags: program-specified size, minimum and maximum.
 constexpr uint32_t kSizeHintsSize = 8, kSizeHintsMin = 16, kSizeHintsMax = 32;
 constexpr size_t kSizeHintsFields = 18;
@@ -94,6 +94,7 @@ class X11Display final : public Display {
   void setHints();
   void replaceProperty(xcb_atom_t property, xcb_atom_t type, uint8_t format, size_t count, const void* data);
   std::vector<InputEvent> lostServer(int timeoutMs);
+  bool gone() const { return windowGone_ || conn_->broken(); }
 
   void handle(const xcb_generic_event_t& e, std::vector<InputEvent>& out);
   void key(const xcb_key_press_event_t& e, bool up, std::vector<InputEvent>& out);
@@ -116,6 +117,7 @@ class X11Display final : public Display {
   std::unique_ptr<Keyboard> keyboard_;
   Clipboard selection_;
   bool focused_ = false;
+  bool windowGone_ = false;  // someone destroyed the window: the desktop has nowhere to show
   bool lostReported_ = false;
 };
 
@@ -139,9 +141,11 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
 
 X11Display::~X11Display() {
   xcb_free_gc(c_, gc_);
-  xcb_destroy_window(c_, window_);
+  if (!windowGone_) xcb_destroy_window(c_, window_);
   if (colormap_) xcb_free_colormap(c_, colormap_);
-  xcb_flush(c_);
+  // A server that sees the connection close may drop what it has not done yet: the
+  // last beep would go unheard.
+  conn_->sync();
 }
 
 void X11Display::createWindow(const xcb_visualtype_t& visual) {
@@ -194,18 +198,18 @@ void X11Display::setHints() {
 
 void X11Display::present(const Rect& r) {
   const Rect visible = Intersect(r, size());
-  if (visible.empty()) return;
+  if (visible.empty() || windowGone_) return;
   framebuffer_->put(window_, gc_, {visible.x, height_ - visible.top(), visible.cx, visible.cy});
 }
 
 std::vector<InputEvent> X11Display::wait(int timeoutMs) {
-  if (conn_->broken()) return lostServer(timeoutMs);
+  if (gone()) return lostServer(timeoutMs);
   const Deadline deadline =
       timeoutMs < 0 ? Deadline{} : Deadline{Clock::now() + std::chrono::milliseconds(timeoutMs)};
   std::vector<InputEvent> events;
   for (;;) {
     while (const Event e = conn_->poll()) handle(*e, events);
-    if (conn_->broken()) {
+    if (gone()) {
       auto lost = lostServer(0);
       events.insert(events.end(), lost.begin(), lost.end());
       break;
@@ -216,11 +220,13 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   return events;
 }
 
-// Without its server the desktop cannot go on; it asks to be closed, and keeps
-// asking at a gentle pace should the window manager carry on waiting.
+// Without its server or its window the desktop cannot go on; it asks to be closed, and
+// keeps asking at a gentle pace should the window manager carry on waiting.
 std::vector<InputEvent> X11Display::lostServer(int timeoutMs) {
   if (!lostReported_) {
-    std::fputs("X11 display: the connection to the X server was lost\n", stderr);
+    std::fputs(windowGone_ ? "X11 display: the window was destroyed\n"
+                           : "X11 display: the connection to the X server was lost\n",
+               stderr);
     lostReported_ = true;
   } else if (timeoutMs != 0) {
     const auto pause = std::chrono::milliseconds(timeoutMs);
@@ -251,6 +257,9 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
       framebuffer_->put(window_, gc_, {x.x, x.y, x.width, x.height});
       break;
     }
+    case XCB_DESTROY_NOTIFY:
+      if (reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window == window_) windowGone_ = true;
+      break;
     case XCB_PROPERTY_NOTIFY:
       conn_->noteTime(reinterpret_cast<const xcb_property_notify_event_t&>(e).time);
       break;

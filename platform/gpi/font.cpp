@@ -294,8 +294,7 @@ std::vector<std::string_view> WrapText(std::string_view utf8, int32_t width, boo
 
 }  // namespace pm
 
-#if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps a few bytes of its parsed configuration unreachable until exit;
-// they are not ours to free, and would fail every sanitized run that draws text.
+// they are not ours to free, and would fail every sanitized run that draws text. Only
+// LeakSanitizer reads this, and clang names no macro for it, so it is always defined.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

@@ -16,7 +16,7 @@ namespace pm {
 class ApiCall {
  public:
   explicit ApiCall(std::string_view api, std::string_view qualifier = {}) : api_(api) {
-    if (!Initialized()) return;
+    if (!Initialized() || !Sys().harness->hasFaults()) return;
     take(Sys().harness->fault(api, qualifier));
   }
   ApiCall(const ApiCall&) = delete;
@@ -25,9 +25,14 @@ class ApiCall {
   // Whether the fault plan makes this call fail; its error is already left.
   bool failed() const { return failed_; }
   const FaultPlan::Hit& hit() const { return hit_; }
+  // Whether a fault plan or a trace looks at this call: what only they need (a message
+  // name, say) is worth working out only then.
+  static bool Watched() {
+    return Initialized() && (Sys().harness->hasFaults() || Sys().harness->trace().active());
+  }
   // A second target that this call also answers to (a message name for WinSendMsg).
   void alsoMatch(std::string_view target) {
-    if (failed_ || !Initialized()) return;
+    if (failed_ || !Initialized() || !Sys().harness->hasFaults()) return;
     take(Sys().harness->fault(target));
   }
 

@@ -28,6 +28,7 @@ class Harness {
   Trace& trace() { return trace_; }
   // Whether this call of the program's must fail; counts the call.
   std::optional<FaultPlan::Hit> fault(std::string_view target, std::string_view qualifier = {});
+  bool hasFaults() const { return !faults_.empty(); }
 
   // Called when the program waits for input with everything painted: runs the next
   // script command. Answers true when it did something, so the queue has work again.

@@ -118,7 +118,7 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
 
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
                      LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID) {
-  ApiCall call("WinCreateWindow", ClassQualifier(pszClass));
+  ApiCall call("WinCreateWindow", ApiCall::Watched() ? ClassQualifier(pszClass) : std::string());
   if (call.failed() || !Initialized()) return call.done(0);
   // Control data starts with its own length, as every control-data record does.
   size_t cb = 0;
@@ -232,7 +232,7 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
   Window* w = call.failed() ? nullptr : Find(hwnd);
   if (!w) return call.done(FALSE);
   if (index == QWL_STYLE) {
-    w->style = ul;
+    SetStyle(hwnd, ul);
     Invalidate(hwnd);
     return call.done(TRUE);
   }
@@ -267,7 +267,7 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd) {
 }
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
-  ApiCall call("WinSetWindowPos", Initialized() && IsClass(hwnd, 0xFFFF0001u) ? "frame" : "");
+  ApiCall call("WinSetWindowPos", ApiCall::Watched() && IsClass(hwnd, 0xFFFF0001u) ? "frame" : "");
   if (call.failed() || !Initialized()) return call.done(FALSE);
   return call.done(SetWindowPos(hwnd, hwndInsertBehind, x, y, cx, cy, fl) ? TRUE : FALSE);
 }
@@ -391,7 +391,7 @@ BOOL WinIsRectEmpty(HAB, const RECTL* prcl) {
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  const std::string name = MessageName(msg);
+  const std::string name = ApiCall::Watched() ? MessageName(msg) : std::string();
   ApiCall call("WinSendMsg");
   call.alsoMatch(name);
   auto extra = [&](JsonWriter& json) {
@@ -468,7 +468,7 @@ BOOL WinUpdateWindow(HWND hwnd) {
 }
 
 HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PVOID pCreateParams) {
-  ApiCall call("WinLoadDlg", std::to_string(idDlg));
+  ApiCall call("WinLoadDlg", ApiCall::Watched() ? std::to_string(idDlg) : std::string());
   if (call.failed() || !Initialized()) return call.done(0);
   return call.done(LoadDialog(hwndParent, hwndOwner, pfnDlgProc, idDlg, pCreateParams));
 }
@@ -492,7 +492,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
 }
 
 ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PVOID pCreateParams) {
-  ApiCall call("WinDlgBox", std::to_string(idDlg));
+  ApiCall call("WinDlgBox", ApiCall::Watched() ? std::to_string(idDlg) : std::string());
   if (call.failed() || !Initialized()) return call.done(static_cast<ULONG>(DID_ERROR));
   const HWND dlg = LoadDialog(hwndParent, hwndOwner, pfnDlgProc, idDlg, pCreateParams);
   if (!dlg) return call.done(static_cast<ULONG>(DID_ERROR));

@@ -59,8 +59,9 @@ const WindowClass* FindClass(PCSZ pszClass) {
       if (c->atom == atom) return c.get();
     return nullptr;
   }
-  // "#6"-style names are the string form of the predefined atoms.
-  if (pszClass[0] == '#') {
+  // "#6"-style names are the string form of the predefined atoms; any other name,
+  // "#" or not, is a registered class.
+  if (pszClass[0] == '#' && pszClass[1] >= '0' && pszClass[1] <= '9') {
     char* end = nullptr;
     const unsigned long n = std::strtoul(pszClass + 1, &end, 10);
     if (end && *end == 0 && n > 0 && n <= 0xFFFF) {

@@ -8,7 +8,7 @@ namespace pm {
 
 namespace {
 
-constexpr char kDesktopClass[] = "#desktop";
+constexpr char kDesktopClass[] = "PM_Desktop";
 
 MRESULT DesktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {

@@ -2,6 +2,7 @@
 #include "win/frame.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dos/pointer.h"
 #include "dos/resource_table.h"
@@ -15,8 +16,11 @@ namespace pm {
 
 namespace {
 
-constexpr uint32_t kFrameAtom = 0xFFFF0001u;
-constexpr int kIconCell = 72;  // a minimised frame: its icon and title below
+// A minimised frame: its icon, and below it two lines of its title.
+constexpr int kIconCellCx = 120, kIconCellCy = 72;
+constexpr int kIconTop = 36;      // from the cell's top to the icon's bottom
+constexpr int kLabelTop = 38;     // from the cell's top to the title's top
+constexpr int kKeyTrackStep = 8;  // pixels an arrow key moves or sizes a tracked frame
 
 FrameState* StateOf(HWND frame) { return State<FrameState>(frame); }
 
@@ -63,10 +67,13 @@ void PaintFrame(HWND frame) {
   }
   if (w->minimized) {
     p.fill(r, palette::kDesktop);
-    const Rect icon{(r.cx - 32) / 2, r.cy - 36, 32, 32};
+    const Rect icon{(r.cx - 32) / 2, r.cy - kIconTop, 32, 32};
     if (!st->icon.empty()) p.image(st->icon, st->iconSize, st->iconSize, icon);
     const bool active = Sys().active == frame;
-    const Rect label{0, 0, r.cx, r.cy - 38};
+    // Whole lines only: a line cut in half reads as a smudge.
+    const int lineCy = DefaultFontMetrics().height;
+    const int labelCy = std::max(0, r.cy - kLabelTop) / lineCy * lineCy;
+    const Rect label{0, r.cy - kLabelTop - labelCy, r.cx, labelCy};
     if (active) p.fill(label, palette::kHighlight);
     p.textIn(label, w->text, active ? palette::kHighlightText : palette::kLight,
              DT_CENTER | DT_TOP | DT_WORDBREAK);
@@ -97,6 +104,7 @@ void Track(HWND frame, Point desktop) {
   FrameState* st = StateOf(frame);
   Window* w = Find(frame);
   if (!st || !w) return;
+  st->trackPoint = desktop;
   const int dx = desktop.x - st->trackStart.x, dy = desktop.y - st->trackStart.y;
   Rect r = st->trackRect;
   if (st->track == FrameState::Track::Move) {
@@ -120,10 +128,54 @@ void Track(HWND frame, Point desktop) {
   SetWindowPos(frame, 0, r.x, r.y, r.cx, r.cy, SWP_MOVE | SWP_SIZE);
 }
 
+void EndTrack(HWND frame, bool cancel) {
+  FrameState* st = StateOf(frame);
+  if (!st || st->track == FrameState::Track::None) return;
+  st->track = FrameState::Track::None;
+  if (Capture() == frame) SetCapture(0);
+  if (cancel)
+    SetWindowPos(frame, 0, st->trackRect.x, st->trackRect.y, st->trackRect.cx, st->trackRect.cy,
+                 SWP_MOVE | SWP_SIZE);
+  if (st->focusBeforeKeyTrack) {
+    const HWND back = std::exchange(st->focusBeforeKeyTrack, 0);
+    if (Find(back)) SetFocus(back);
+  }
+}
+
+// Move and Size chosen from the system menu: the arrow keys move the pointer the
+// frame follows, Enter keeps the result and Escape puts the frame back.
+bool TrackKey(HWND frame, USHORT vk) {
+  FrameState* st = StateOf(frame);
+  Point to = st->trackPoint;
+  switch (vk) {
+    case VK_LEFT: to.x -= kKeyTrackStep; break;
+    case VK_RIGHT: to.x += kKeyTrackStep; break;
+    case VK_DOWN: to.y -= kKeyTrackStep; break;
+    case VK_UP: to.y += kKeyTrackStep; break;
+    case VK_ENTER:
+    case VK_NEWLINE: EndTrack(frame, false); return true;
+    case VK_ESC: EndTrack(frame, true); return true;
+    default: return false;
+  }
+  Track(frame, to);
+  return true;
+}
+
+// The system menu's accelerators, as the menu shows them.
+constexpr struct {
+  USHORT vk;
+  USHORT command;
+} kSysMenuKeys[] = {
+    {VK_F5, SC_RESTORE}, {VK_F7, SC_MOVE}, {VK_F8, SC_SIZE}, {VK_F9, SC_MINIMIZE}, {VK_F10, SC_MAXIMIZE},
+};
+
 MRESULT FrameChar(HWND frame, MPARAM mp1, MPARAM mp2) {
   const USHORT fs = SHORT1FROMMP(mp1);
   const USHORT vk = SHORT2FROMMP(mp2);
   if (fs & KC_KEYUP) return MRFROMLONG(FALSE);
+  if (FrameState* st = StateOf(frame);
+      st && st->focusBeforeKeyTrack && (fs & KC_VIRTUALKEY) && TrackKey(frame, vk))
+    return MRFROMLONG(TRUE);
   if ((fs & KC_ALT) && vk == VK_F4) {
     PostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     return MRFROMLONG(TRUE);
@@ -132,8 +184,26 @@ MRESULT FrameChar(HWND frame, MPARAM mp1, MPARAM mp2) {
     ShowSystemMenu(frame);
     return MRFROMLONG(TRUE);
   }
-  if (Window* w = Find(frame); w && w->owner && w->owner != HWND_DESKTOP) return SendMsg(w->owner, WM_CHAR, mp1, mp2);
+  if ((fs & KC_ALT) && !IsDialogFrame(frame))
+    for (const auto& key : kSysMenuKeys)
+      if (vk == key.vk) {
+        if (SysCommandAllowed(frame, key.command))
+          PostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(key.command), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        return MRFROMLONG(TRUE);
+      }
+  if (Window* w = Find(frame); w && w->owner && w->owner != HWND_DESKTOP)
+    return SendMsg(w->owner, WM_CHAR, mp1, mp2);
   return MRFROMLONG(FALSE);
+}
+
+// Tracking that the keyboard drives as well as the mouse: the frame takes the keys.
+void BeginKeyTrack(HWND frame, FrameState::Track how, unsigned edges) {
+  BeginFrameTrack(frame, how, edges, Sys().lastPointer);
+  FrameState* st = StateOf(frame);
+  if (!st || st->track == FrameState::Track::None) return;
+  const HWND focus = Focus();
+  st->focusBeforeKeyTrack = focus && focus != frame ? focus : WindowFromId(frame, FID_CLIENT);
+  SetFocus(frame);
 }
 
 MRESULT SysCommand(HWND frame, USHORT cmd) {
@@ -144,8 +214,8 @@ MRESULT SysCommand(HWND frame, USHORT cmd) {
     case SC_MINIMIZE: SetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MINIMIZE); break;
     case SC_MAXIMIZE: SetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE | SWP_SHOW); break;
     case SC_RESTORE: SetWindowPos(frame, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW); break;
-    case SC_MOVE: BeginFrameTrack(frame, FrameState::Track::Move, 0, Sys().lastPointer); break;
-    case SC_SIZE: BeginFrameTrack(frame, FrameState::Track::Size, 2 | 4, Sys().lastPointer); break;
+    case SC_MOVE: BeginKeyTrack(frame, FrameState::Track::Move, 0); break;
+    case SC_SIZE: BeginKeyTrack(frame, FrameState::Track::Size, 2 | 4); break;
     case SC_TASKMANAGER: ShowWindowList(); break;
     default: break;
   }
@@ -160,14 +230,13 @@ MRESULT FrameActivate(HWND frame, bool active) {
       if (HWND f = Focus(); f && IsDescendant(f, frame)) st->savedFocus = f;
     } else if (!Focus() || !IsDescendant(Focus(), frame)) {
       HWND target = st->savedFocus && Find(st->savedFocus) ? st->savedFocus : WindowFromId(frame, FID_CLIENT);
-          SetFocus(target ? target : frame);
+      SetFocus(target ? target : frame);
     }
     UpdateHostTitle();
   }
   Invalidate(frame, nullptr, true);
   return nullptr;
 }
-
 
 }  // namespace
 
@@ -185,7 +254,7 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETWINDOWPARAMS: {
       KeepError keep;
       if (HWND title = WindowFromId(hwnd, FID_TITLEBAR)) Invalidate(title);
-          UpdateHostTitle();
+      UpdateHostTitle();
       return MRFROMLONG(TRUE);
     }
     case WM_CLOSE:
@@ -200,7 +269,8 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     }
     case WM_BUTTON1DBLCLK:
-      if (Window* w = Find(hwnd); w && w->minimized) SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW);
+      if (Window* w = Find(hwnd); w && w->minimized)
+        SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW);
       return MRFROMLONG(TRUE);
     case WM_MOUSEMOVE:
       if (st && st->track != FrameState::Track::None && Capture() == hwnd) {
@@ -208,12 +278,7 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Track(hwnd, MapPoint(hwnd, HWND_DESKTOP, local));
       }
       return MRFROMLONG(TRUE);
-    case WM_BUTTON1UP:
-      if (st && st->track != FrameState::Track::None) {
-        st->track = FrameState::Track::None;
-        SetCapture(0);
-      }
-      return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP: EndTrack(hwnd, false); return MRFROMLONG(TRUE);
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
@@ -224,9 +289,24 @@ void BeginFrameTrack(HWND frame, FrameState::Track how, unsigned edges, Point de
   if (!st || !w || w->minimized || w->maximized) return;
   st->track = how;
   st->edges = edges;
-  st->trackStart = desktop;
+  st->trackStart = st->trackPoint = desktop;
   st->trackRect = w->rect;
   SetCapture(frame);
+}
+
+bool SysCommandAllowed(HWND frame, USHORT cmd) {
+  Window* w = Find(frame);
+  FrameState* st = StateOf(frame);
+  if (!w || !st) return false;
+  const bool normal = !w->minimized && !w->maximized;
+  switch (cmd) {
+    case SC_RESTORE: return !normal;
+    case SC_MOVE: return normal;
+    case SC_SIZE: return normal && (st->fcf & FCF_SIZEBORDER);
+    case SC_MINIMIZE: return !w->minimized && (st->fcf & FCF_MINBUTTON);
+    case SC_MAXIMIZE: return !w->maximized && (st->fcf & FCF_MAXBUTTON);
+    default: return true;
+  }
 }
 
 int TitleBarHeight() { return DefaultFontMetrics().height + 6; }
@@ -261,7 +341,8 @@ HWND CreateStdWindow(HWND parent, ULONG flStyle, ULONG fcf, PCSZ clientClass, st
     return 0;
   }
   // The frame is made hidden; its controls and client come first, then it shows.
-  const HWND frame = CreateWindow(parent, WC_FRAME, title, flStyle & ~WS_VISIBLE, {}, 0, HWND_TOP, 0, nullptr, 0);
+  const HWND frame =
+      CreateWindow(parent, WC_FRAME, title, flStyle & ~WS_VISIBLE, {}, 0, HWND_TOP, 0, nullptr, 0);
   if (!frame) return 0;
   auto state = std::make_unique<FrameState>();
   state->fcf = fcf;
@@ -305,7 +386,7 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->minimized = true;
     w->maximized = false;
     w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
-    next = {8, 8, kIconCell, kIconCell};
+    next = {8, 8, kIconCellCx, kIconCellCy};
     if (Sys().active == frame) Activate(0);
   } else if (fl & SWP_MAXIMIZE) {
     if (!w->minimized && !w->maximized) w->restoreRect = w->rect;

@@ -11,17 +11,21 @@
 
 namespace pm {
 
+inline constexpr uint32_t kFrameAtom = 0xFFFF0001u;  // WC_FRAME
+
 struct FrameState : ControlState {
-  ULONG fcf = 0;                 // FCF_* flags it was created with
-  std::vector<uint32_t> icon;    // 32 x 32 premultiplied ARGB, empty when none
+  ULONG fcf = 0;               // FCF_* flags it was created with
+  std::vector<uint32_t> icon;  // 32 x 32 premultiplied ARGB, empty when none
   int iconSize = 0;
-  HWND savedFocus = 0;           // the focus to give back on activation
+  HWND savedFocus = 0;  // the focus to give back on activation
   HWND client = 0;
   // Tracking a move or size with the mouse.
   enum class Track { None, Move, Size } track = Track::None;
   unsigned edges = 0;            // 1 left, 2 right, 4 bottom, 8 top
   Point trackStart;              // desktop pixels
+  Point trackPoint;              // where the pointer the frame follows is now
   Rect trackRect;                // the frame's rectangle when tracking began
+  HWND focusBeforeKeyTrack = 0;  // while Move or Size from the menu has the keys
 };
 
 void RegisterFrameClasses();
@@ -43,6 +47,8 @@ void EraseClientBackground(HWND client);
 void BeginFrameTrack(HWND frame, FrameState::Track how, unsigned edges, Point desktop);
 // Opens the frame's system menu.
 void ShowSystemMenu(HWND frame);
+// Whether the system menu offers the command (SC_*) in the frame's present state.
+bool SysCommandAllowed(HWND frame, USHORT cmd);
 // The frame's title text changed or it was activated: the host window shows it.
 void UpdateHostTitle();
 

@@ -122,7 +122,8 @@ MRESULT SysMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       PaintSession ps(hwnd);
       FrameState* st = State<FrameState>(FrameOf(hwnd));
       static const std::vector<uint32_t> kNone;
-      style::SysMenuButton(ps.painter(), WindowRect(hwnd), st ? st->icon : kNone, st ? st->iconSize : 0, false);
+      style::SysMenuButton(ps.painter(), WindowRect(hwnd), st ? st->icon : kNone, st ? st->iconSize : 0,
+                           false);
       return nullptr;
     }
     case WM_BUTTON1DOWN: ShowSystemMenu(FrameOf(hwnd)); return MRFROMLONG(TRUE);
@@ -162,14 +163,17 @@ void ShowSystemMenu(HWND frame) {
   Window* f = Find(frame);
   FrameState* st = State<FrameState>(frame);
   if (!f || !st) return;
+  const auto item = [&](const char* text, USHORT command, const char* accel) {
+    return PopupItem{text, command, SysCommandAllowed(frame, command), accel};
+  };
   std::vector<PopupItem> items = {
-      {"~Restore", SC_RESTORE, f->minimized || f->maximized, "Alt+F5"},
-      {"~Move", SC_MOVE, !f->minimized && !f->maximized, "Alt+F7"},
-      {"~Size", SC_SIZE, !f->minimized && !f->maximized && (st->fcf & FCF_SIZEBORDER), "Alt+F8"},
-      {"Mi~nimize", SC_MINIMIZE, !f->minimized && (st->fcf & FCF_MINBUTTON), "Alt+F9"},
-      {"Ma~ximize", SC_MAXIMIZE, !f->maximized && (st->fcf & FCF_MAXBUTTON), "Alt+F10"},
-      {"~Close", SC_CLOSE, true, "Alt+F4"},
-      {"~Window list", SC_TASKMANAGER, true, "Ctrl+Esc"},
+      item("~Restore", SC_RESTORE, "Alt+F5"),
+      item("~Move", SC_MOVE, "Alt+F7"),
+      item("~Size", SC_SIZE, "Alt+F8"),
+      item("Mi~nimize", SC_MINIMIZE, "Alt+F9"),
+      item("Ma~ximize", SC_MAXIMIZE, "Alt+F10"),
+      item("~Close", SC_CLOSE, "Alt+F4"),
+      item("~Window list", SC_TASKMANAGER, "Ctrl+Esc"),
   };
   const Rect fr = DesktopRect(frame);
   const Rect sysButton = DesktopRect(WindowFromId(frame, FID_SYSMENU));

@@ -2,6 +2,7 @@
 // focus window gets the keys; a modal window keeps both to itself.
 #include <cstdlib>
 
+#include "win/frame.h"
 #include "win/input.h"
 #include "win/system.h"
 #include "win/winlist.h"
@@ -13,10 +14,19 @@ namespace {
 HWND HitTest(Window& w, Point p) {  // p in w's parent's coordinates
   if (!(w.style & WS_VISIBLE) || !w.rect.contains(p)) return 0;
   const Point local{p.x - w.rect.x, p.y - w.rect.y};
-  for (auto it = w.children.rbegin(); it != w.children.rend(); ++it)
+  for (auto it = w.shown.rbegin(); it != w.shown.rend(); ++it)
     if (Window* c = Find(*it))
       if (HWND h = HitTest(*c, local)) return h;
   return w.hwnd;
+}
+
+// The frame the user last worked in: the top-most shown one that is not an icon.
+HWND TopmostRestoredFrame() {
+  Window* d = Find(HWND_DESKTOP);
+  for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
+    if (Window* w = Find(*it); w && IsClass(*it, kFrameAtom) && (w->style & WS_VISIBLE) && !w->minimized)
+      return *it;
+  return 0;
 }
 
 bool BlockedByModal(HWND target) {
@@ -38,7 +48,8 @@ void QueueMouse(HWND target, ULONG msg, Point desktop, const InputEvent& ev) {
   q.time = ev.timeMs ? ev.timeMs : NowMs();
   q.ptl = {desktop.x, desktop.y};
   auto& input = Sys().input;
-  if (msg == WM_MOUSEMOVE && !input.empty() && input.back().msg == WM_MOUSEMOVE && input.back().hwnd == target) {
+  if (msg == WM_MOUSEMOVE && !input.empty() && input.back().msg == WM_MOUSEMOVE &&
+      input.back().hwnd == target) {
     input.back() = q;
     return;
   }
@@ -92,8 +103,7 @@ void RouteMouse(const InputEvent& ev) {
         Sys().input.back().mp2 = MPFROM2SHORT(static_cast<SHORT>(ev.delta), 0);
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -143,13 +153,17 @@ void RouteInput(const InputEvent& ev) {
     case InputEvent::Kind::CloseRequest: {
       // The host closes the desktop: every frame is closed as its user would.
       for (HWND child : Find(HWND_DESKTOP)->children)
-        if (IsClass(child, 0xFFFF0001u)) PostMsg(child, WM_CLOSE);
+        if (IsClass(child, kFrameAtom)) PostMsg(child, WM_CLOSE);
       return;
     }
     case InputEvent::Kind::FocusLost:
+      // The frame keeps its focus window for later; meanwhile no caret blinks.
       if (sys.active) Activate(0);
+      SetFocus(0);
       return;
-    case InputEvent::Kind::FocusGained: return;
+    case InputEvent::Kind::FocusGained:
+      if (!sys.active) Activate(TopmostRestoredFrame());
+      return;
     default: RouteMouse(ev); return;
   }
 }

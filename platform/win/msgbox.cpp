@@ -13,7 +13,8 @@ namespace pm {
 
 namespace {
 
-constexpr char kClientClass[] = "#msgbox";
+// A "#"-name would be read as a predefined class number.
+constexpr char kClientClass[] = "PM_MessageBox";
 constexpr int kMargin = 12;
 constexpr int kButtonCx = 72;
 

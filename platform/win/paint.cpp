@@ -1,5 +1,7 @@
 // Invalidation and painting: windows paint into the desktop surface through a
 // presentation space clipped to what is visible of them.
+#include <algorithm>
+
 #include <cairo.h>
 
 #include "gpi/painter.h"
@@ -22,25 +24,15 @@ Region VisibleRegion(HWND hwnd) {
     Window* p = Find(c->parent);
     if (!p) break;
     if (p->hwnd != HWND_DESKTOP) region.intersect(DesktopRect(p->hwnd));
-    bool above = false;
-    for (HWND sib : p->children) {
-      if (sib == cur) {
-        above = true;
-        continue;
-      }
-      if (!above) continue;
-      Window* s = Find(sib);
-      if (s && (s->style & WS_VISIBLE)) {
-        const Rect sr = DesktopRect(sib);
-        if (!Intersect(sr, own).empty()) region.subtract(sr);
-      }
+    const auto& shown = p->shown;
+    for (auto sib = std::find(shown.begin(), shown.end(), cur); sib != shown.end(); ++sib) {
+      if (*sib == cur) continue;
+      const Rect sr = DesktopRect(*sib);
+      if (!Intersect(sr, own).empty()) region.subtract(sr);
     }
     cur = p->hwnd;
   }
-  for (HWND child : w->children) {
-    Window* c = Find(child);
-    if (c && (c->style & WS_VISIBLE)) region.subtract(DesktopRect(child));
-  }
+  for (HWND child : w->shown) region.subtract(DesktopRect(child));
   return region;
 }
 
@@ -50,17 +42,14 @@ void InvalidateTree(Window& w, const Rect& r, bool children) {
   if (mine.empty()) return;
   MarkInvalid(w, mine);
   if (!children) return;
-  for (HWND child : w.children) {
-    Window* c = Find(child);
-    if (!c || !(c->style & WS_VISIBLE)) continue;
-    InvalidateTree(*c, mine.offset(-c->rect.x, -c->rect.y), true);
-  }
+  for (HWND child : w.shown)
+    if (Window* c = Find(child)) InvalidateTree(*c, mine.offset(-c->rect.x, -c->rect.y), true);
 }
 
 HWND FirstInvalid(Window& w) {
   if (!(w.style & WS_VISIBLE)) return 0;
   if (!w.invalid.empty()) return w.hwnd;
-  for (HWND child : w.children)
+  for (HWND child : w.shown)
     if (Window* c = Find(child))
       if (HWND h = FirstInvalid(*c)) return h;
   return 0;
@@ -114,7 +103,7 @@ void UpdateAll() {
   PresentDirty();
 }
 
-PaintSession::PaintSession(HWND hwnd, Mode mode) : hwnd_(hwnd) {
+PaintSession::PaintSession(HWND hwnd, Mode mode) {
   System& sys = Sys();
   Window* w = Find(hwnd);
   const Rect whole = WindowRect(hwnd);

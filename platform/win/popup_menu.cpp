@@ -6,6 +6,7 @@
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
+#include "harness/json.h"
 #include "win/system.h"
 
 namespace pm {
@@ -19,6 +20,20 @@ struct PopupState : ControlState {
   std::vector<PopupItem> items;
   int current = 0;
   HWND previousFocus = 0;
+
+  void dump(JsonWriter& json) const override {
+    json.key("items");
+    json.beginArray();
+    for (const PopupItem& item : items) {
+      json.beginObject();
+      json.field("text", item.text);
+      json.field("enabled", item.enabled);
+      json.field("accel", item.accel);
+      json.endObject();
+    }
+    json.endArray();
+    json.field("selected", current);
+  }
 };
 
 int ItemHeight() { return DefaultFontMetrics().height + 4; }
@@ -84,7 +99,9 @@ void Paint(HWND hwnd) {
     const Rect row{kPad, r.cy - kPad - static_cast<int>(i + 1) * h, r.cx - 2 * kPad, h};
     const bool current = static_cast<int>(i) == st->current;
     if (current) p.fill(row, palette::kHighlight);
-    const Rgb fg = !item.enabled ? palette::kDisabledText : current ? palette::kHighlightText : palette::kText;
+    const Rgb fg = !item.enabled ? palette::kDisabledText
+                   : current     ? palette::kHighlightText
+                                 : palette::kText;
     p.textIn({row.x + 6, row.y, row.cx - 12, row.cy}, item.text, fg, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
     p.textIn({row.x + 6, row.y, row.cx - 12, row.cy}, item.accel, fg, DT_RIGHT | DT_VCENTER);
   }
@@ -94,12 +111,14 @@ void Paint(HWND hwnd) {
 
 HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor) {
   int width = 0;
-  for (const PopupItem& item : items) width = std::max(width, TextWidth(item.text, true) + TextWidth(item.accel) + 40);
+  for (const PopupItem& item : items)
+    width = std::max(width, TextWidth(item.text, true) + TextWidth(item.accel) + 40);
   const int height = static_cast<int>(items.size()) * ItemHeight() + 2 * kPad;
   const Rect desk = WindowRect(HWND_DESKTOP);
   const int x = std::clamp(anchor.x, 0, std::max(0, desk.cx - width));
   const int y = std::clamp(anchor.y - height, 0, std::max(0, desk.cy - height));
-  const HWND menu = CreateWindow(HWND_DESKTOP, WC_MENU, "", 0, {x, y, width, height}, owner, HWND_TOP, 0, nullptr, 0);
+  const HWND menu =
+      CreateWindow(HWND_DESKTOP, WC_MENU, "", 0, {x, y, width, height}, owner, HWND_TOP, 0, nullptr, 0);
   if (!menu) return 0;
   auto st = std::make_unique<PopupState>();
   st->owner = owner;
@@ -137,10 +156,14 @@ MRESULT PopupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if ((fs & KC_KEYUP) || !st) return MRFROMLONG(TRUE);
       const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
       const USHORT chr = (fs & KC_CHAR) ? SHORT1FROMMP(mp2) : 0;
-      if (vk == VK_ESC || (vk == VK_SPACE && (fs & KC_ALT))) Close(hwnd);
-      else if (vk == VK_UP) Move(hwnd, -1);
-      else if (vk == VK_DOWN) Move(hwnd, +1);
-      else if (vk == VK_ENTER || vk == VK_NEWLINE) Choose(hwnd, st->current);
+      if (vk == VK_ESC || (vk == VK_SPACE && (fs & KC_ALT)))
+        Close(hwnd);
+      else if (vk == VK_UP)
+        Move(hwnd, -1);
+      else if (vk == VK_DOWN)
+        Move(hwnd, +1);
+      else if (vk == VK_ENTER || vk == VK_NEWLINE)
+        Choose(hwnd, st->current);
       else if (chr && chr < 128) {
         for (size_t i = 0; i < st->items.size(); ++i)
           if (MnemonicOf(st->items[i].text) == std::tolower(chr)) {

@@ -28,6 +28,9 @@ struct Window {
   HWND parent = 0;               // 0 only for the desktop
   HWND owner = 0;                // who gets notifications; may be 0
   std::vector<HWND> children;    // bottom to top in z-order
+  std::vector<HWND> shown;       // the visible children, bottom to top: painting and hit-testing
+                                 // walk these, so hidden siblings (a notebook's pages) cost nothing
+  int64_t zKey = 0;              // increases bottom to top among siblings; keeps `shown` in order
   const WindowClass* cls = nullptr;
   PFNWP pfnwp = nullptr;         // the window procedure (subclassing may replace the class's)
   Rect rect;                     // position and size relative to the parent, in pixels

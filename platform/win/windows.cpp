@@ -10,25 +10,61 @@ namespace pm {
 
 namespace {
 
-void InsertChild(Window& parent, HWND child, HWND behind) {
-  auto& kids = parent.children;
-  if (behind == HWND_BOTTOM) {
-    kids.insert(kids.begin(), child);
-    return;
-  }
-  if (behind != HWND_TOP && behind != 0) {
-    auto it = std::find(kids.begin(), kids.end(), behind);
-    if (it != kids.end()) {
-      kids.insert(it, child);  // just below `behind`
+constexpr int64_t kZKeyGap = 1 << 16;
+
+int64_t ZKeyOf(HWND hwnd) { return Find(hwnd)->zKey; }
+
+// Gives the child at `at` a key between its neighbours', renumbering the siblings in
+// the rare case that there is no room left between them.
+void AssignZKey(Window& parent, size_t at) {
+  const auto& kids = parent.children;
+  Window& child = *Find(kids[at]);
+  const bool below = at > 0, above = at + 1 < kids.size();
+  if (!below && !above) {
+    child.zKey = 0;
+  } else if (!above) {
+    child.zKey = ZKeyOf(kids[at - 1]) + kZKeyGap;
+  } else if (!below) {
+    child.zKey = ZKeyOf(kids[at + 1]) - kZKeyGap;
+  } else {
+    const int64_t low = ZKeyOf(kids[at - 1]), high = ZKeyOf(kids[at + 1]);
+    if (high - low >= 2) {
+      child.zKey = low + (high - low) / 2;
       return;
     }
+    for (size_t i = 0; i < kids.size(); ++i) Find(kids[i])->zKey = static_cast<int64_t>(i) * kZKeyGap;
   }
-  kids.push_back(child);
+}
+
+// Puts the child into its parent's `shown` list in z-order when it is visible.
+void UpdateShown(Window& parent, Window& child) {
+  auto& shown = parent.shown;
+  std::erase(shown, child.hwnd);
+  if (!(child.style & WS_VISIBLE)) return;
+  const auto at = std::upper_bound(shown.begin(), shown.end(), child.zKey,
+                                   [](int64_t key, HWND sibling) { return key < ZKeyOf(sibling); });
+  shown.insert(at, child.hwnd);
+}
+
+void InsertChild(Window& parent, HWND child, HWND behind) {
+  auto& kids = parent.children;
+  size_t at = kids.size();
+  if (behind == HWND_BOTTOM) {
+    at = 0;
+  } else if (behind != HWND_TOP && behind != 0) {
+    const auto it = std::find(kids.begin(), kids.end(), behind);
+    if (it != kids.end()) at = static_cast<size_t>(it - kids.begin());  // just below `behind`
+  }
+  kids.insert(kids.begin() + static_cast<std::ptrdiff_t>(at), child);
+  AssignZKey(parent, at);
+  UpdateShown(parent, *Find(child));
 }
 
 void RemoveChild(Window& parent, HWND child) {
   auto& kids = parent.children;
-  kids.erase(std::remove(kids.begin(), kids.end(), child), kids.end());
+  const auto it = std::find(kids.begin(), kids.end(), child);
+  if (it != kids.end()) kids.erase(it);
+  std::erase(parent.shown, child);
 }
 
 void SendDestroyTree(HWND hwnd) {
@@ -197,6 +233,13 @@ std::string WindowText(HWND hwnd) {
   return w ? w->text : std::string();
 }
 
+void SetStyle(HWND hwnd, ULONG style) {
+  Window* w = Find(hwnd);
+  if (!w) return;
+  w->style = style;
+  if (Window* p = Find(w->parent)) UpdateShown(*p, *w);
+}
+
 bool IsVisible(HWND hwnd) {
   for (Window* w = Find(hwnd); w; w = Find(w->parent)) {
     if (!(w->style & WS_VISIBLE)) return false;
@@ -289,6 +332,8 @@ bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy
   }
   if (fl & SWP_SHOW) w->style |= WS_VISIBLE;
   if (fl & SWP_HIDE) w->style &= ~WS_VISIBLE;
+  if (fl & (SWP_SHOW | SWP_HIDE))
+    if (Window* p = Find(w->parent)) UpdateShown(*p, *w);
   const bool visible = IsVisible(hwnd);
 
   const bool sized = old.cx != next.cx || old.cy != next.cy;

@@ -6,6 +6,7 @@
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
+#include "harness/json.h"
 #include "win/frame.h"
 #include "win/system.h"
 
@@ -13,15 +14,10 @@ namespace pm {
 
 namespace {
 
-constexpr char kClientClass[] = "#winlist";
+// A "#"-name would be read as a predefined class number.
+constexpr char kClientClass[] = "PM_WindowList";
 constexpr int kMargin = 8;
 constexpr int kButtonCx = 80;
-
-struct ListState : ControlState {
-  int current = 0;
-  int pressed = -1;  // 0 "Switch to", 1 "Close"
-};
-
 
 std::vector<HWND> Entries() {
   std::vector<HWND> out;
@@ -30,6 +26,29 @@ std::vector<HWND> Entries() {
       if (FrameState* st = State<FrameState>(*it); st && (st->fcf & FCF_TASKLIST)) out.push_back(*it);
   return out;
 }
+
+// An entry as the list shows it: the title, and what keeps the frame out of sight.
+std::string Label(HWND frame) {
+  Window* w = Find(frame);
+  if (!w) return {};
+  std::string label = w->text;
+  if (!(w->style & WS_VISIBLE)) label += " (hidden)";
+  if (w->minimized) label += " (minimized)";
+  return label;
+}
+
+struct ListState : ControlState {
+  int current = 0;
+  int pressed = -1;  // 0 "Switch to", 1 "Close"
+
+  void dump(JsonWriter& json) const override {
+    json.key("entries");
+    json.beginArray();
+    for (HWND h : Entries()) json.value(Label(h));
+    json.endArray();
+    json.field("selected", current);
+  }
+};
 
 int RowHeight() { return DefaultFontMetrics().height + 4; }
 int ButtonHeight() { return DefaultFontMetrics().height + 10; }
@@ -49,7 +68,8 @@ HWND ListFrame() {
   HWND found = 0;
   if (Window* d = Find(HWND_DESKTOP))
     for (HWND h : d->children)
-      if (HWND c = WindowFromId(h, FID_CLIENT); c && Find(c)->cls && Find(c)->cls->name == kClientClass) found = h;
+      if (HWND c = WindowFromId(h, FID_CLIENT); c && Find(c)->cls && Find(c)->cls->name == kClientClass)
+        found = h;
   return found;
 }
 
@@ -70,7 +90,12 @@ void SwitchTo(HWND client, bool close) {
     return;
   }
   Window* w = Find(target);
-  const ULONG restore = w && (w->minimized || w->maximized) ? (w->minimized ? SWP_RESTORE : 0) : 0;
+  if (w && w->rect.empty() && !w->minimized) {
+    // A frame never placed would show as nothing: it gets a place of its own.
+    const Rect desk = WindowRect(HWND_DESKTOP);
+    SetWindowPos(target, 0, desk.cx / 8, desk.cy / 8, desk.cx * 3 / 4, desk.cy * 3 / 4, SWP_MOVE | SWP_SIZE);
+  }
+  const ULONG restore = w && w->minimized ? SWP_RESTORE : 0;
   SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE | restore);
 }
 
@@ -84,19 +109,16 @@ MRESULT ListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       PaintSession ps(hwnd);
       Painter& p = ps.painter();
       p.fill(WindowRect(hwnd), palette::kFace);
-      const Rect list{kMargin - 2, RowRect(hwnd, std::max(count, 1) - 1).y - 2, WindowRect(hwnd).cx - 2 * kMargin + 4,
-                      std::max(count, 1) * RowHeight() + 4};
+      const Rect list{kMargin - 2, RowRect(hwnd, std::max(count, 1) - 1).y - 2,
+                      WindowRect(hwnd).cx - 2 * kMargin + 4, std::max(count, 1) * RowHeight() + 4};
       p.fill(list, palette::kField);
       style::SunkenBorder(p, list);
       for (int i = 0; i < count; ++i) {
         const Rect row = RowRect(hwnd, i);
         const bool current = st && st->current == i;
         if (current) p.fill(row, palette::kHighlight);
-        Window* w = Find(entries[static_cast<size_t>(i)]);
-        std::string label = w ? w->text : std::string();
-        if (w && !(w->style & WS_VISIBLE)) label += " (hidden)";
-        if (w && w->minimized) label += " (minimized)";
-        p.textIn(row.inset(4, 0), label, current ? palette::kHighlightText : palette::kText, DT_LEFT | DT_VCENTER);
+        p.textIn(row.inset(4, 0), Label(entries[static_cast<size_t>(i)]),
+                 current ? palette::kHighlightText : palette::kText, DT_LEFT | DT_VCENTER);
       }
       style::PushButton(p, ButtonRect(hwnd, 0), "~Switch to", st && st->pressed == 0, true, true, count > 0);
       style::PushButton(p, ButtonRect(hwnd, 1), "~Close", st && st->pressed == 1, false, false, count > 0);
@@ -133,11 +155,16 @@ MRESULT ListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if ((fs & KC_KEYUP) || !st) return MRFROMLONG(TRUE);
       const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
       const USHORT chr = (fs & KC_CHAR) ? SHORT1FROMMP(mp2) : 0;
-      if (vk == VK_ESC) Hide(hwnd);
-      else if (vk == VK_UP && st->current > 0) st->current--, Invalidate(hwnd);
-      else if (vk == VK_DOWN && st->current + 1 < count) st->current++, Invalidate(hwnd);
-      else if (vk == VK_ENTER || vk == VK_NEWLINE || chr == 's' || chr == 'S') SwitchTo(hwnd, false);
-      else if (vk == VK_DELETE || chr == 'c' || chr == 'C') SwitchTo(hwnd, true);
+      if (vk == VK_ESC)
+        Hide(hwnd);
+      else if (vk == VK_UP && st->current > 0)
+        st->current--, Invalidate(hwnd);
+      else if (vk == VK_DOWN && st->current + 1 < count)
+        st->current++, Invalidate(hwnd);
+      else if (vk == VK_ENTER || vk == VK_NEWLINE || chr == 's' || chr == 'S')
+        SwitchTo(hwnd, false);
+      else if (vk == VK_DELETE || chr == 'c' || chr == 'C')
+        SwitchTo(hwnd, true);
       return MRFROMLONG(TRUE);
     }
     case WM_CLOSE: Hide(hwnd); return nullptr;
@@ -156,8 +183,8 @@ void ShowWindowList() {
   }
   const std::vector<HWND> entries = Entries();
   HWND client = 0;
-  const HWND frame = CreateStdWindow(HWND_DESKTOP, 0, FCF_TITLEBAR | FCF_DLGBORDER, kClientClass, "Window List", 0, 0,
-                                     &client);
+  const HWND frame = CreateStdWindow(HWND_DESKTOP, 0, FCF_TITLEBAR | FCF_DLGBORDER, kClientClass,
+                                     "Window List", 0, 0, &client);
   if (!frame) return;
   SetState(client, std::make_unique<ListState>());
   int width = 2 * kButtonCx + 3 * kMargin;

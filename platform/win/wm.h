@@ -69,6 +69,8 @@ HWND QueryWindow(HWND hwnd, LONG cmd);
 bool SetWindowText(HWND hwnd, std::string_view text);
 std::string WindowText(HWND hwnd);
 bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
+// Replaces the whole style word (QWL_STYLE), WS_VISIBLE included.
+void SetStyle(HWND hwnd, ULONG style);
 bool IsVisible(HWND hwnd);  // this window and all its ancestors are visible
 bool IsEnabled(HWND hwnd);
 void EnableWindow(HWND hwnd, bool enable);
@@ -146,7 +148,6 @@ class PaintSession {
   Rect area() const { return area_; }  // the area to paint, window pixels
 
  private:
-  HWND hwnd_;
   Rect area_;
   cairo_t* cr_ = nullptr;
   std::unique_ptr<Painter> painter_;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -33,29 +34,34 @@ std::string ReadFile(const std::string& path) {
 
 std::string FreshDir(const std::string& name) {
   static std::atomic<int> counter{0};
-  const std::string dir = std::string(BINARY_DIR) + "/test-output/" + name + "-" + std::to_string(getpid()) + "-" +
-                          std::to_string(counter++);
+  const std::string dir = std::string(BINARY_DIR) + "/test-output/" + name + "-" + std::to_string(getpid()) +
+                          "-" + std::to_string(counter++);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
 }
 
-RunResult Run(const RunOptions& options) {
-  RunResult result;
+RunResult Run(const RunOptions& options) { return Running(options).finish(); }
+
+Running::Running(const RunOptions& options) : timeoutSeconds_(options.timeoutSeconds) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  result.dir = FreshDir(info ? std::string(info->test_suite_name()) + "." + info->name() : "run");
-  const std::string scriptPath = result.dir + "/script.txt";
+  result_.dir = !options.dir.empty()
+                    ? options.dir
+                    : FreshDir(info ? std::string(info->test_suite_name()) + "." + info->name() : "run");
+  const std::string scriptPath = result_.dir + "/script.txt";
   {
     std::ofstream script(scriptPath);
     for (const std::string& line : options.script) script << line << '\n';
   }
-  const std::string tracePath = result.dir + "/trace.jsonl";
-  const std::string errPath = result.dir + "/stderr.txt";
+  const std::string tracePath = result_.dir + "/trace.jsonl";
+  const std::string errPath = result_.dir + "/stderr.txt";
 
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string s = *e;
     if (s.rfind("PM_", 0) == 0) continue;
+    const std::string name = s.substr(0, s.find('='));
+    if (std::find(options.unset.begin(), options.unset.end(), name) != options.unset.end()) continue;
     env.push_back(s);
   }
   env.push_back("PM_BACKEND=" + options.backend);
@@ -77,35 +83,60 @@ RunResult Run(const RunOptions& options) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, result.dir.c_str());
+  posix_spawn_file_actions_addchdir_np(&actions, result_.dir.c_str());
   std::string exe = options.exe;
   char* argv[] = {exe.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
-  }
+  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0) pid_ = pid;
   posix_spawn_file_actions_destroy(&actions);
+}
 
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      status = -1;
+Running::~Running() {
+  if (pid_ > 0 && !exited_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool Running::waitForExit(int timeoutMs) {
+  if (pid_ <= 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!exited_) {
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+      exited_ = true;
       break;
     }
+    if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (status != -1 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  result.stderrText = ReadFile(errPath);
-  std::ifstream trace(tracePath);
+  return true;
+}
+
+nlohmann::json Running::waitForJson(const std::string& name, int timeoutMs) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    // A file still being written does not parse yet.
+    if (auto parsed = nlohmann::json::parse(ReadFile(path(name)), nullptr, false); !parsed.is_discarded())
+      return parsed;
+    if (std::chrono::steady_clock::now() > deadline) return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+RunResult Running::finish() {
+  if (pid_ <= 0) return result_;
+  if (!waitForExit(timeoutSeconds_ * 1000)) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    exited_ = true;
+    status_ = -1;
+  }
+  if (status_ != -1 && WIFEXITED(status_)) result_.exitCode = WEXITSTATUS(status_);
+  result_.stderrText = ReadFile(result_.path("stderr.txt"));
+  std::ifstream trace(result_.path("trace.jsonl"));
   for (std::string line; std::getline(trace, line);)
-    if (!line.empty()) result.trace.push_back(nlohmann::json::parse(line, nullptr, false));
-  return result;
+    if (!line.empty()) result_.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+  return result_;
 }
 
 std::vector<nlohmann::json> RunResult::events(const std::string& kind) const {

@@ -1,0 +1,67 @@
+// A fixture for the real executable in a real X window: a private Xvfb, the program
+// running in the background on it, and xdotool acting as the user.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/desktop_dump.h"
+#include "support/run.h"
+#include "support/xvfb.h"
+
+namespace e2e {
+
+inline constexpr int kWidth = 1024, kHeight = 768;  // the X screen, and so the desktop
+
+class X11Session : public ::testing::Test {
+ protected:
+  static constexpr int kPhaseMs = 2000;  // how long a script waits for the test's input to arrive
+  static constexpr int kExitWaitMs = 10000;
+
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool"})
+      if (!test::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+    server_.emplace(kWidth, kHeight);
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+  }
+
+  static std::string Phase() { return "wait " + std::to_string(kPhaseMs); }
+
+  // Starts the program in a real window and answers the script's first dump, `first`
+  // (null when it never came); the keyboard then goes to the program's window, as
+  // there is no window manager to put it there.
+  json Start(std::vector<std::string> script, const std::string& first, const std::string& faults = "") {
+    program_.emplace(test::RunOptions{
+        .script = std::move(script), .faults = faults, .backend = "x11", .env = {server_->env()}});
+    const json dump = program_->waitForJson(first);
+    window_ = server_->findWindow("folvex");
+    if (window_) xdo("windowfocus --sync " + std::to_string(window_));
+    return dump;
+  }
+
+  void xdo(const std::string& args) { EXPECT_EQ(server_->run("xdotool " + args), 0) << args; }
+  // xdotool's words for a pointer at a desktop point: X counts rows from the top.
+  static std::string XPos(Point p) { return std::to_string(p.x) + " " + std::to_string(kHeight - 1 - p.y); }
+  void click(Point p) { xdo("mousemove --sync " + XPos(p) + " click 1"); }
+  // Button 1 pressed at `from`, moved through the middle, released at `to`.
+  void drag(Point from, Point to) {
+    xdo("mousemove --sync " + XPos(from) + " mousedown 1 mousemove --sync " +
+        XPos({(from.x + to.x) / 2, (from.y + to.y) / 2}) + " mousemove --sync " + XPos(to) + " mouseup 1");
+  }
+
+  // Closes the host window as a window manager does, and answers what the program left.
+  test::RunResult CloseHostWindow() {
+    EXPECT_TRUE(server_->sendDeleteWindow(window_));
+    EXPECT_TRUE(program_->waitForExit(kExitWaitMs)) << "still running after the close";
+    return program_->finish();
+  }
+
+  std::optional<test::Xvfb> server_;
+  std::optional<test::Running> program_;
+  uint32_t window_ = 0;
+};
+
+}  // namespace e2e

@@ -1,0 +1,44 @@
+// A private X server for end-to-end tests of the real window, and the tools that act
+// on it as a user would (xdotool, ImageMagick's import).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace test {
+
+// Whether an executable of this name is on PATH.
+bool HaveProgram(const std::string& name);
+
+// Xvfb picks a free display number itself and tells it through a pipe (-displayfd),
+// so that tests running side by side never meet.
+class Xvfb {
+ public:
+  explicit Xvfb(int width = 1024, int height = 768);
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  // ":N", or empty when the server did not start.
+  const std::string& display() const { return display_; }
+  // "DISPLAY=:N", for test::RunOptions::env.
+  std::string env() const { return "DISPLAY=" + display_; }
+  // Runs a shell command against this server, its output discarded; answers its exit status.
+  int run(const std::string& command) const;
+  // The root window of the screen.
+  uint32_t root() const;
+  // The top-level window of the given WM_CLASS instance name, or 0 when there is none yet.
+  uint32_t findWindow(const std::string& instance) const;
+  // Asks the window to close as a window manager does: WM_PROTOCOLS / WM_DELETE_WINDOW.
+  bool sendDeleteWindow(uint32_t window) const;
+  // Stops the server at once, as when the machine's display goes away.
+  void kill();
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+}  // namespace test
