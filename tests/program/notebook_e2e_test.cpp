@@ -2,6 +2,7 @@
 // focus, geometry, and every failure report of the page and sizing routines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -269,6 +270,17 @@ TEST(Failures, FailedLoadIsTriedAgainOnTheNextVisit) {
   EXPECT_EQ(Book(r.json("empty.json")).dialogCount(1000), 0);
   EXPECT_EQ(Book(r.json("loaded.json")).dialogCount(1000), 1);
   EXPECT_EQ(r.events("msgbox").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Alt+F4 pressed in a page closes the program's frame, not the page.
+TEST(PageDialogs, AltF4InAPageClosesTheProgram) {
+  const auto r = test::Run({.script = {"key Alt+F4", "wait 50", "dump after.json"}});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(r.path("after.json"))) << "the program ended before the dump";
 }
 
 }  // namespace
