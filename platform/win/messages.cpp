@@ -195,14 +195,6 @@ MRESULT DefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SYSCOMMAND:
       if (HWND frame = TopFrameOf(hwnd); frame && frame != hwnd) return SendMsg(frame, msg, mp1, mp2);
       return nullptr;
-    case WM_BUTTON1DOWN:
-    case WM_BUTTON2DOWN:
-    case WM_BUTTON3DOWN:
-      return nullptr;
-    case WM_ERASEBACKGROUND:
-    case WM_QUERYDLGCODE:
-    case WM_CONTROL:
-    case WM_COMMAND:
     default:
       return nullptr;
   }

@@ -96,8 +96,6 @@ void ReleaseTree(HWND hwnd) {
 
 Window* Find(HWND hwnd) { return Initialized() ? Sys().windows.find(hwnd) : nullptr; }
 
-HWND Desktop() { return HWND_DESKTOP; }
-
 HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
                   HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData) {
   System& sys = Sys();
@@ -158,9 +156,6 @@ bool DestroyWindow(HWND hwnd) {
   if (!w || hwnd == HWND_DESKTOP) {
     SetError(PMERR_INVALID_HWND);
     return false;
-  }
-  if (w->destroying && !w->created) {
-    // Destroyed from inside its own WM_CREATE refusal path: finish quietly.
   }
   const bool visible = IsVisible(hwnd);
   const Rect area = DesktopRect(hwnd);

@@ -60,7 +60,6 @@ bool IsClass(HWND hwnd, uint32_t atom);
 
 // ---------------------------------------------------------------- windows
 Window* Find(HWND hwnd);  // nullptr for a stale or unknown handle
-HWND Desktop();           // HWND_DESKTOP
 HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
                   HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData);
 bool DestroyWindow(HWND hwnd);
