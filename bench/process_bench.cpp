@@ -41,7 +41,8 @@ struct Outcome {
   double wallS = 0;
   double cpuS = 0;
   long maxRssKb = 0;
-  std::string out;  // standard output
+  long wakeups = 0;  // voluntary context switches: how often it slept and woke
+  std::string out;   // standard output
 };
 
 struct Command {
@@ -116,6 +117,7 @@ Outcome Run(const Command& command, const fs::path& scratch) {
   outcome.cpuS = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   outcome.maxRssKb = usage.ru_maxrss;
+  outcome.wakeups = usage.ru_nvcsw;
   if (outcome.finished && WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
   outcome.out = ReadFile(outPath);
   return outcome;
@@ -324,6 +326,14 @@ class Bench {
     table_.add("idle CPU over 5 s (" + b.name + ")", "ms CPU",
                Summarise(Each(waited, [&](const Outcome& o) { return std::max(0.0, o.cpuS - base) * 1e3; })),
                "none (~0)");
+    const double baseWakeups =
+        Summarise(Each(direct, [](const Outcome& o) { return static_cast<double>(o.wakeups); })).median;
+    table_.add("idle wake-ups over 5 s (" + b.name + ")", "wake-ups",
+               Summarise(Each(waited,
+                              [&](const Outcome& o) {
+                                return std::max(0.0, static_cast<double>(o.wakeups) - baseWakeups);
+                              })),
+               "");
   }
 
   void notebookScale(const Backend& b) {

@@ -69,10 +69,21 @@ const json* FindWindow(const json& w, int hwnd) {
 
 std::string TextFor(const json& field) { return "vg" + std::to_string(field["hwnd"].get<int>()); }
 
-TEST(ValgrindSession, EveryPageAndFieldWithoutErrorsOrLeaks) {
+// gcc names AddressSanitizer with a macro, clang with a feature test.
+constexpr bool BuiltWithAddressSanitizer() {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "valgrind cannot run an AddressSanitizer build; the default build runs this test";
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
 #endif
+#endif
+  return false;
+}
+
+TEST(ValgrindSession, EveryPageAndFieldWithoutErrorsOrLeaks) {
+  if (BuiltWithAddressSanitizer())
+    GTEST_SKIP() << "valgrind cannot run an AddressSanitizer build; the default build runs this test";
   const std::string valgrind = FindOnPath("valgrind");
   if (valgrind.empty())
     GTEST_SKIP() << "valgrind is not installed (tools/setup/packages.sh --tests installs it)";

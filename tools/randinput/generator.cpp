@@ -36,19 +36,11 @@ constexpr std::array<std::string_view, 29> kKeys = {
     "PageUp", "PageDown", "Home", "End",   "Backspace", "Delete", "Insert", "F1",   "F2",   "F3",
     "F4",     "F5",       "F6",   "F7",    "F8",        "F9",     "F10",    "F11",  "F12"};
 constexpr std::string_view kLettersAndDigits = "abcdefghijklmnopqrstuvwxyz0123456789";
-// Typed text: ASCII, and characters of two, three and four bytes in UTF-8.
-constexpr std::array<std::string_view, 12> kTextPieces = {"a",
-                                                          "Z",
-                                                          "7",
-                                                          " ",
-                                                          ".",
-                                                          "-",
-                                                          "~",
-                                                          "\xC3\xA9",
-                                                          "\xC3\x9F",
-                                                          "\xE2\x82\xAC",
-                                                          "\xE6\x97\xA5",
-                                                          "\xF0\x9F\x93\x96"};
+// Typed text: ASCII, and characters of two, three and four bytes in UTF-8 (e with an
+// acute accent, sharp s, the euro sign, a CJK ideograph, an emoji).
+constexpr std::string_view kAsciiText = "aZ7 .-~";
+constexpr std::array<std::string_view, 5> kWideText = {"\xC3\xA9", "\xC3\x9F", "\xE2\x82\xAC", "\xE6\x97\xA5",
+                                                       "\xF0\x9F\x93\x96"};
 
 // The last twentieth of the events may close the program.
 constexpr int kClosingShareInverse = 20;
@@ -134,7 +126,12 @@ class Writer {
   std::string text() {
     std::string out;
     const int pieces = 1 + random_.below(12);
-    for (int i = 0; i < pieces; ++i) out += random_.pick(kTextPieces);
+    for (int i = 0; i < pieces; ++i) {
+      if (random_.percent(80))
+        out += kAsciiText[static_cast<size_t>(random_.below(kAsciiText.size()))];
+      else
+        out += random_.pick(kWideText);
+    }
     return out;
   }
 
