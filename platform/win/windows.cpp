@@ -163,10 +163,24 @@ bool DestroyWindow(HWND hwnd) {
   SendDestroyTree(hwnd);
   w = Find(hwnd);
   if (!w) return true;
+  const bool wasActive = Sys().active && IsDescendant(Sys().active, hwnd);
   if (Window* p = Find(w->parent)) RemoveChild(*p, hwnd);
   ReleaseTree(hwnd);
   if (visible) InvalidateDesktop(area);
+  if (wasActive) ActivateTopFrame();
   return true;
+}
+
+void ActivateTopFrame() {
+  Window* desktop = Find(HWND_DESKTOP);
+  if (!desktop || Sys().active) return;
+  for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it) {
+    Window* w = Find(*it);
+    if (w && (w->style & WS_VISIBLE) && !w->minimized && IsClass(*it, 0xFFFF0001u)) {
+      Activate(*it);
+      return;
+    }
+  }
 }
 
 HWND WindowFromId(HWND parent, ULONG id) {

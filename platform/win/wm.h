@@ -157,6 +157,8 @@ bool SetFocus(HWND hwnd);  // 0 takes the focus away
 HWND Focus();
 HWND ActiveFrame();
 void Activate(HWND frame);
+// After the active frame went away: the top-most visible frame becomes active.
+void ActivateTopFrame();
 void SetCapture(HWND hwnd);  // 0 releases
 HWND Capture();
 // The top-most visible, enabled window under a desktop point.

@@ -290,3 +290,24 @@ TEST_F(ClassLookupTest, NumberedAndNamedClasses) {
 }
 
 }  // namespace
+
+namespace {
+
+class ActivationTest : public test::PmTest {};
+
+// When the active frame goes away (a closed Window List or dialog), the frame below
+// it becomes active again, so the keyboard keeps working.
+TEST_F(ActivationTest, DestroyingTheActiveFrameActivatesTheNextOne) {
+  ULONG flags = FCF_TITLEBAR | FCF_TASKLIST;
+  HWND client = 0;
+  const HWND below = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestParent", "below", 0, 0, 1, &client);
+  const HWND above = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestParent", "above", 0, 0, 1, &client);
+  ASSERT_TRUE(WinSetWindowPos(below, 0, 0, 0, 200, 100, SWP_SIZE | SWP_ACTIVATE));
+  ASSERT_TRUE(WinSetWindowPos(above, 0, 0, 0, 200, 100, SWP_SIZE | SWP_ACTIVATE));
+  ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP), above);
+  ASSERT_TRUE(WinDestroyWindow(above));
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), below);
+  EXPECT_TRUE(pm::IsDescendant(WinQueryFocus(HWND_DESKTOP), below));
+}
+
+}  // namespace
