@@ -1,14 +1,18 @@
-// The default font: found through fontconfig, loaded once through Cairo's FreeType
-// backend, measured with the same scaled font that draws it.
+// The default font: opened from its known file, or else found through fontconfig;
+// loaded once through Cairo's FreeType backend, measured with the same scaled font
+// that draws it.
 #include "gpi/font.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "harness/utf8.h"
 
@@ -18,11 +22,14 @@ namespace {
 
 struct Candidate {
   const char* family;
+  const char* file;  // where Debian installs it: opening it directly skips fontconfig's slow set-up
   double pixelSize;  // the size at which this family gives a cell of about 6 by 15 pixels
 };
 
-constexpr Candidate kPreferred[] = {{"Liberation Sans", 13.0}, {"DejaVu Sans", 12.0}};
-constexpr Candidate kAnySans{"sans-serif", 13.0};
+constexpr Candidate kPreferred[] = {
+    {"Liberation Sans", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 13.0},
+    {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12.0}};
+constexpr Candidate kAnySans{"sans-serif", nullptr, 13.0};
 
 // When no font can be loaded at all, text still measures with a plausible cell.
 constexpr FontMetrics kNoFontMetrics{12, 3, 15, 6, 12, 13};
@@ -86,16 +93,74 @@ FontOptionsPtr RenderingOptions() {
   return options;
 }
 
-ScaledFontPtr LoadScaledFont(FcPattern* file, double pixelSize, const cairo_font_options_t* options) {
-  cairo_ft_font_options_substitute(options, file);
-  FontFacePtr face(cairo_ft_font_face_create_for_pattern(file));
-  if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+ScaledFontPtr CreateScaledFont(cairo_font_face_t* face, double pixelSize,
+                               const cairo_font_options_t* options) {
+  if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_matrix_t size, device;
   cairo_matrix_init_scale(&size, pixelSize, pixelSize);
   cairo_matrix_init_identity(&device);
-  ScaledFontPtr font(cairo_scaled_font_create(face.get(), &size, &device, options));
+  ScaledFontPtr font(cairo_scaled_font_create(face, &size, &device, options));
   if (cairo_scaled_font_status(font.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   return font;
+}
+
+ScaledFontPtr LoadFontconfigFont(FcPattern* file, double pixelSize, const cairo_font_options_t* options) {
+  cairo_ft_font_options_substitute(options, file);
+  const FontFacePtr face(cairo_ft_font_face_create_for_pattern(file));
+  return CreateScaledFont(face.get(), pixelSize, options);
+}
+
+// The FreeType library and face behind a font face Cairo made from a file; they live
+// as long as that font face, which frees them through its user data.
+class FreeTypeFile {
+ public:
+  FreeTypeFile(const FreeTypeFile&) = delete;
+  FreeTypeFile& operator=(const FreeTypeFile&) = delete;
+  ~FreeTypeFile() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+  }
+
+  static std::unique_ptr<FreeTypeFile> Open(const char* path) {
+    std::unique_ptr<FreeTypeFile> file(new FreeTypeFile);
+    if (FT_Init_FreeType(&file->library_) != 0) {
+      file->library_ = nullptr;
+      return nullptr;
+    }
+    if (FT_New_Face(file->library_, path, 0, &file->face_) != 0) {
+      file->face_ = nullptr;
+      return nullptr;
+    }
+    return file;
+  }
+
+  FT_Face face() const { return face_; }
+
+  static void Release(void* file) { delete static_cast<FreeTypeFile*>(file); }
+
+ private:
+  FreeTypeFile() = default;
+
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+};
+
+const cairo_user_data_key_t kFreeTypeFileKey{};
+
+// The load flags Cairo derives from fontconfig's answer for an outline font with our
+// options (embedded bitmaps off), so that both ways of loading draw and measure alike.
+constexpr int kFileLoadFlags = FT_LOAD_NO_BITMAP;
+
+ScaledFontPtr LoadFileFont(const char* path, double pixelSize, const cairo_font_options_t* options) {
+  std::unique_ptr<FreeTypeFile> file = FreeTypeFile::Open(path);
+  if (!file) return nullptr;
+  const FontFacePtr face(cairo_ft_font_face_create_for_ft_face(file->face(), kFileLoadFlags));
+  if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  if (cairo_font_face_set_user_data(face.get(), &kFreeTypeFileKey, file.get(), FreeTypeFile::Release) !=
+      CAIRO_STATUS_SUCCESS)
+    return nullptr;
+  file.release();
+  return CreateScaledFont(face.get(), pixelSize, options);
 }
 
 struct Glyph {
@@ -108,11 +173,15 @@ class DefaultFont {
   DefaultFont() {
     const FontOptionsPtr options = RenderingOptions();
     for (const Candidate& c : kPreferred) {
-      if (PatternPtr file = FindFontFile(c.family, true)) load(file.get(), c.pixelSize, options.get());
-      if (scaled_) return;
+      if (use(LoadFileFont(c.file, c.pixelSize, options.get()), c.pixelSize)) return;
+    }
+    for (const Candidate& c : kPreferred) {
+      if (PatternPtr file = FindFontFile(c.family, true);
+          file && use(LoadFontconfigFont(file.get(), c.pixelSize, options.get()), c.pixelSize))
+        return;
     }
     if (PatternPtr file = FindFontFile(kAnySans.family, false))
-      load(file.get(), kAnySans.pixelSize, options.get());
+      use(LoadFontconfigFont(file.get(), kAnySans.pixelSize, options.get()), kAnySans.pixelSize);
   }
 
   cairo_scaled_font_t* scaled() const { return scaled_.get(); }
@@ -138,9 +207,9 @@ class DefaultFont {
   }
 
  private:
-  void load(FcPattern* file, double pixelSize, const cairo_font_options_t* options) {
-    scaled_ = LoadScaledFont(file, pixelSize, options);
-    if (!scaled_) return;
+  bool use(ScaledFontPtr font, double pixelSize) {
+    if (!font) return false;
+    scaled_ = std::move(font);
     cairo_font_extents_t extents;
     cairo_scaled_font_extents(scaled_.get(), &extents);
     metrics_.ascent = static_cast<int32_t>(std::lround(extents.ascent));
@@ -151,6 +220,7 @@ class DefaultFont {
     int32_t lowercase = 0;
     for (char32_t c = U'a'; c <= U'z'; ++c) lowercase += glyph(c)->advance;
     metrics_.aveCharWidth = static_cast<int32_t>(std::lround(lowercase / 26.0));
+    return true;
   }
 
   static int Encode(char32_t code, char* out) {
