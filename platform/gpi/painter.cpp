@@ -80,6 +80,30 @@ void Painter::hline(int32_t x1, int32_t x2, int32_t y, Rgb c, LineStyle s) {
   cairo_fill(cr_);
 }
 
+void Painter::checker(const Rect& r, Rgb c) {
+  if (r.empty()) return;
+  // One 2 x 2 tile repeated from the surface's origin. A window pixel (x, y) is on the
+  // checkerboard when x + y is even; on the surface that is column + row + k even.
+  const int64_t k = static_cast<int64_t>(desktopHeight_) - 1 - origin_.x - origin_.y;
+  const bool diagonal = (k & 1) == 0;
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2));
+  auto* data = cairo_image_surface_get_data(tile.get());
+  const int stride = cairo_image_surface_get_stride(tile.get());
+  const uint32_t on = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 2; ++col)
+      reinterpret_cast<uint32_t*>(data + row * stride)[col] = (((row + col) & 1) == 0) == diagonal ? on : 0;
+  cairo_surface_mark_dirty(tile.get());
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile.get());
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  cairo_set_source(cr_, pattern);
+  AddRect(cr_, Flip{origin_, desktopHeight_}, r);
+  cairo_fill(cr_);
+  cairo_pattern_destroy(pattern);
+}
+
 void Painter::vline(int32_t x, int32_t y1, int32_t y2, Rgb c, LineStyle s) {
   if (y1 > y2) std::swap(y1, y2);
   if (s == LineStyle::Solid) {

@@ -40,6 +40,8 @@ class Painter {
   void hline(int32_t x1, int32_t x2, int32_t y, Rgb c, LineStyle s = LineStyle::Solid);
   void vline(int32_t x, int32_t y1, int32_t y2, Rgb c, LineStyle s = LineStyle::Solid);
   void line(Point a, Point b, Rgb c, double width = 1.0);
+  // Every other pixel of r in c, on the same checkerboard as dotted lines (a halftone).
+  void checker(const Rect& r, Rgb c);
   // The outline of r, one pixel wide, inside r.
   void frame(const Rect& r, Rgb c, LineStyle s = LineStyle::Solid);
   // Vertices are pixel corners, as for rectangles: {0,0} {4,0} {4,4} {0,4} covers 16 pixels.

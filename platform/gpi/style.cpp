@@ -251,7 +251,7 @@ void ScrollBar(Painter& p, const Rect& r, bool vertical, int total, int visible,
   const Rect& t = parts.track;
   // The track: a fine light-on-grey checkerboard.
   p.fill(t, kFace);
-  for (int32_t y = t.y; y < t.top(); ++y) p.hline(t.x, t.right() - 1, y, kLight, LineStyle::Dotted);
+  p.checker(t, kLight);
   ArrowButton(p, parts.less, vertical ? Direction::Up : Direction::Left, false, enabled);
   ArrowButton(p, parts.more, vertical ? Direction::Down : Direction::Right, false, enabled);
   if (enabled && !parts.thumb.empty()) SmallButton(p, parts.thumb, false);

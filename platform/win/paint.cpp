@@ -36,14 +36,22 @@ Region VisibleRegion(HWND hwnd) {
   return region;
 }
 
+// Marks r (w's pixels) invalid in w and, with `children`, in the visible children it
+// reaches, top-most first. A child that covers all of what is left hides it from the
+// windows below: neither its lower siblings nor w need to paint it.
 void InvalidateTree(Window& w, const Rect& r, bool children) {
   if (!(w.style & WS_VISIBLE)) return;
   const Rect mine = Intersect(r, {0, 0, w.rect.cx, w.rect.cy});
   if (mine.empty()) return;
+  if (children) {
+    for (auto it = w.shown.rbegin(); it != w.shown.rend(); ++it) {
+      Window* c = Find(*it);
+      if (!c) continue;
+      InvalidateTree(*c, mine.offset(-c->rect.x, -c->rect.y), true);
+      if (Intersect(c->rect, mine) == mine) return;
+    }
+  }
   MarkInvalid(w, mine);
-  if (!children) return;
-  for (HWND child : w.shown)
-    if (Window* c = Find(child)) InvalidateTree(*c, mine.offset(-c->rect.x, -c->rect.y), true);
 }
 
 HWND FirstInvalid(Window& w) {

@@ -89,6 +89,23 @@ TEST(Painter, DottedLinesAlternatePixels) {
   EXPECT_EQ(canvas.at(5, 2), kWhite);  // a frame is only its outline
 }
 
+// A halftone fill lies on exactly the pixels dotted lines use, wherever the window is.
+TEST(Painter, CheckerMatchesDottedLines) {
+  for (const Point origin : {Point{0, 0}, Point{3, 0}, Point{0, 5}, Point{7, 2}}) {
+    Canvas dotted(24, 20), checker(24, 20);
+    {
+      Painter p(dotted.cr(), origin, dotted.height());
+      for (int y = 1; y < 9; ++y) p.hline(2, 12, y, kBlack, LineStyle::Dotted);
+    }
+    {
+      Painter p(checker.cr(), origin, checker.height());
+      p.checker({2, 1, 11, 8}, kBlack);
+    }
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 24; ++x) ASSERT_EQ(dotted.at(x, y), checker.at(x, y)) << x << "," << y;
+  }
+}
+
 TEST(Painter, FrameIsInsideItsRectangle) {
   Canvas canvas(20, 20);
   {

@@ -218,7 +218,11 @@ MRESULT SetText(NotebookState& st, PageId id, PCSZ text, std::string Page::*fiel
   Page* page = st.pages.find(id);
   if (!page) return Invalid();
   page->*field = text ? text : "";
-  Invalidate(st.hwnd);
+  // Only where the text shows: a page's status text while it is on top, or its tab.
+  const Layout layout = LayoutOf(st);
+  const Rect area =
+      field == &Page::statusText ? (id == st.top ? layout.status : Rect{}) : TabArea(st, layout, id);
+  if (!area.empty()) Invalidate(st.hwnd, &area);
   return Done();
 }
 
@@ -307,10 +311,15 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SIZE:
     case WM_MOVE:
     case WM_SHOW: Relayout(*st); return nullptr;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+      // Only the tab cursor shows the focus.
+      const Layout layout = LayoutOf(*st);
+      const Rect before = TabArea(*st, layout, st->cursor);
       st->cursor = TabOf(*st, st->top);
-      Invalidate(hwnd);
+      const Rect area = Union(before, TabArea(*st, layout, st->cursor));
+      if (!area.empty()) Invalidate(hwnd, &area);
       return nullptr;
+    }
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
       return OnButtonDown(hwnd,

@@ -111,6 +111,14 @@ Layout ComputeLayout(const LayoutInput& in) {
   return l;
 }
 
+Rect MajorBridge(const Rect& tab, const Rect& page) {
+  return {page.right() - 1, tab.y, tab.x - page.right() + 1, tab.cy};
+}
+
+Rect MinorBridge(const Rect& tab, const Rect& page) {
+  return {tab.x, tab.top(), tab.cx, page.y - tab.top() + 1};
+}
+
 std::vector<int32_t> CoilCentres(const Rect& binding) {
   const int32_t n = binding.cy / kCoilSpacing;
   std::vector<int32_t> centres;

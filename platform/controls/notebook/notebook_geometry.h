@@ -110,6 +110,12 @@ Rect WindowRectFromPage(const Rect& page, const Insets& insets);
 
 Layout ComputeLayout(const LayoutInput& in);
 
+// A major tab reaches left to the page's right edge; a minor tab up to its bottom edge.
+// The part next to the page lies under the back pages for tabs behind; the front tab is
+// drawn over them, joined to the page in the page colour.
+Rect MajorBridge(const Rect& tab, const Rect& page);
+Rect MinorBridge(const Rect& tab, const Rect& page);
+
 // The vertical centres of the binding's coils, evenly spaced over its height.
 std::vector<int32_t> CoilCentres(const Rect& binding);
 

@@ -55,6 +55,11 @@ void MoveCursor(NotebookState& st, bool forward) {
   Invalidate(st.hwnd);
 }
 
+void InvalidatePageButtons(HWND hwnd, const Layout& layout) {
+  const Rect buttons = Union(layout.prevButton, layout.nextButton);
+  Invalidate(hwnd, &buttons);
+}
+
 enum class Action {
   Pass,
   TurnNext,
@@ -119,7 +124,7 @@ MRESULT OnButtonDown(HWND hwnd, Point p) {
       if (!ButtonTarget(*st, hit.part)) break;
       st->pressed = hit.part;
       SetCapture(hwnd);
-      Invalidate(hwnd);
+      InvalidatePageButtons(hwnd, layout);
       break;
     case Part::MajorBack:
     case Part::MajorForward:
@@ -142,8 +147,9 @@ MRESULT OnButtonUp(HWND hwnd, Point p) {
   if (pressed == Part::Nothing) return MRFROMLONG(TRUE);
   st->pressed = Part::Nothing;
   SetCapture(0);
-  Invalidate(hwnd);
-  if (HitTest(LayoutOf(*st), p).part == pressed)
+  const Layout layout = LayoutOf(*st);
+  InvalidatePageButtons(hwnd, layout);
+  if (HitTest(layout, p).part == pressed)
     if (const PageId target = ButtonTarget(*st, pressed)) TurnTo(hwnd, target);
   return MRFROMLONG(TRUE);
 }

@@ -1,5 +1,6 @@
 // Drawing the notebook: back to front, so that the top page and its tabs cover what is
-// behind them. Only the tabs that are shown are visited.
+// behind them. Only the tabs that are shown are visited, and only the parts that reach
+// into the area being painted are drawn: a page turn repaints a few tabs, not the coils.
 #include <cmath>
 #include <numbers>
 
@@ -28,16 +29,6 @@ void DrawSheet(Painter& p, const Rect& r, Rgb fill) {
   p.frame(r, palette::kOutline);
 }
 
-// A major tab reaches left to the page's right edge; a minor tab up to its bottom edge.
-// The part next to the page lies under the back pages for tabs behind; the front tab is
-// drawn over them, joined to the page in the page colour.
-Rect MajorBridge(const Rect& tab, const Rect& page) {
-  return {page.right() - 1, tab.y, tab.x - page.right() + 1, tab.cy};
-}
-Rect MinorBridge(const Rect& tab, const Rect& page) {
-  return {tab.x, tab.top(), tab.cx, page.y - tab.top() + 1};
-}
-
 void DrawBridge(Painter& p, const Rect& bridge, bool vertical, Rgb fill) {
   if (bridge.empty()) return;
   p.fill(bridge, fill);
@@ -59,23 +50,24 @@ struct TabPaint {
 
 class NotebookPainter {
  public:
-  NotebookPainter(Painter& p, const NotebookState& st)
+  NotebookPainter(Painter& p, const NotebookState& st, const Rect& area)
       : p_(p),
         st_(st),
+        area_(area),
         layout_(LayoutOf(st)),
         focused_(Focus() == st.hwnd),
         rounded_(windowStyle() & BKS_ROUNDEDTABS) {}
 
   void draw() {
-    p_.fill(WindowRect(st_.hwnd), palette::kFace);
+    p_.fill(area_, palette::kFace);
     const TabPaint major{layout_.major, true, MajorTabPage, st_.majorColour};
     const TabPaint minor{layout_.minor, false, MinorTabPage, st_.minorColour};
     const PageId frontMajor = st_.pages.sectionHead(st_.top);
     tabs(major, frontMajor, false);
     tabs(minor, st_.top, false);
     for (auto it = layout_.backPages.rbegin(); it != layout_.backPages.rend(); ++it)
-      DrawSheet(p_, *it, st_.pageColour);
-    DrawSheet(p_, layout_.page, st_.pageColour);
+      if (shows(*it)) DrawSheet(p_, *it, st_.pageColour);
+    if (shows(layout_.page)) DrawSheet(p_, layout_.page, st_.pageColour);
     tabs(major, frontMajor, true);
     tabs(minor, st_.top, true);
     binding();
@@ -84,6 +76,8 @@ class NotebookPainter {
   }
 
  private:
+  bool shows(const Rect& r) const { return !Intersect(r, area_).empty(); }
+
   ULONG windowStyle() const {
     const Window* w = Find(st_.hwnd);
     return w ? w->style : 0;
@@ -97,8 +91,9 @@ class NotebookPainter {
       const Page* page = st_.pages.find(id);
       if (!page) continue;
       const Rect& r = t.strip.tabs[i];
-      const Rgb face = front ? st_.pageColour : t.colour;
       const Rect bridge = t.major ? MajorBridge(r, layout_.page) : MinorBridge(r, layout_.page);
+      if (!shows(Union(r, bridge))) continue;
+      const Rgb face = front ? st_.pageColour : t.colour;
       DrawBridge(p_, bridge, !t.major, face);
       style::Tab(p_, r, t.major ? Direction::Right : Direction::Down, rounded_, true, face, page->tabText,
                  focused_ && id == st_.cursor);
@@ -129,6 +124,8 @@ class NotebookPainter {
       const Point centre{page.x - kCoilOutside, y + kCoilRise};
       const double dx = holeX - centre.x, dy = y - centre.y;
       const double radius = std::sqrt(dx * dx + dy * dy);
+      const int32_t reach = static_cast<int32_t>(std::ceil(radius + kCoilWidth));
+      if (!shows({centre.x - reach, centre.y - reach, 2 * reach + 1, 2 * reach + 1})) continue;
       const double holeAngle = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
       p_.ellipse({holeX - kHoleSize / 2, y - kHoleSize / 2, kHoleSize, kHoleSize}, palette::kDark,
                  palette::kOutline, true, true);
@@ -139,7 +136,7 @@ class NotebookPainter {
 
   void statusLine() {
     const Page* top = st_.pages.find(st_.top);
-    if (top && (top->style & BKA_STATUSTEXTON) && !layout_.status.empty()) {
+    if (top && (top->style & BKA_STATUSTEXTON) && shows(layout_.status)) {
       const ULONG s = windowStyle();
       const uint32_t align = (s & BKS_STATUSTEXTCENTER)  ? DT_CENTER
                              : (s & BKS_STATUSTEXTRIGHT) ? DT_RIGHT
@@ -165,6 +162,7 @@ class NotebookPainter {
 
   Painter& p_;
   const NotebookState& st_;
+  const Rect area_;
   const Layout layout_;
   const bool focused_;
   const bool rounded_;
@@ -174,7 +172,7 @@ class NotebookPainter {
 
 void Paint(const NotebookState& st) {
   PaintSession ps(st.hwnd);
-  NotebookPainter(ps.painter(), st).draw();
+  NotebookPainter(ps.painter(), st, ps.area()).draw();
 }
 
 }  // namespace pm::notebook

@@ -1,5 +1,6 @@
 #include "controls/notebook/notebook_state.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "gpi/painter.h"
@@ -53,6 +54,18 @@ int32_t MinorIndex(const NotebookState& st, PageId id) {
   const uint32_t k = st.pages.countBefore(id, Filter::Minor);
   if (k < run.begin || k >= run.end) return -1;
   return static_cast<int32_t>(k - run.begin);
+}
+
+Rect TabArea(const NotebookState& st, const Layout& layout, PageId id) {
+  auto shownTab = [&](const TabStrip& strip, int32_t index) {
+    const int32_t i = index - strip.first;
+    return index >= 0 && i < strip.shown() ? std::optional(strip.tabs[static_cast<size_t>(i)]) : std::nullopt;
+  };
+  if (const auto tab = shownTab(layout.major, MajorIndex(st, id)))
+    return Union(*tab, MajorBridge(*tab, layout.page));
+  if (const auto tab = shownTab(layout.minor, MinorIndex(st, id)))
+    return Union(*tab, MinorBridge(*tab, layout.page));
+  return {};
 }
 
 void Reveal(NotebookState& st, PageId id) {

@@ -39,6 +39,9 @@ PageId TabOf(const NotebookState& st, PageId id);
 // The index of the page's tab in its strip, or -1 when it has no tab there.
 int32_t MajorIndex(const NotebookState& st, PageId id);
 int32_t MinorIndex(const NotebookState& st, PageId id);
+// Where the tab of page `id` lies in `layout`, with its bridge to the page; empty when
+// the page has no tab shown there.
+Rect TabArea(const NotebookState& st, const Layout& layout, PageId id);
 
 // Puts the top page's window where it belongs: moved and sized to the page rectangle
 // (for pages inserted with BKA_AUTOPAGESIZE), shown above the notebook while the

@@ -1,4 +1,6 @@
 // Turning pages, and the page windows that come and go with them.
+#include <string>
+
 #include "controls/notebook/notebook_state.h"
 #include "win/wm.h"
 
@@ -9,6 +11,55 @@ namespace {
 HWND LiveWindow(const NotebookState& st, PageId id) {
   const Page* page = st.pages.find(id);
   return page && page->window && Find(page->window) ? page->window : 0;
+}
+
+// The status line and page buttons as a turn leaves them, to tell whether they change.
+struct StatusLook {
+  bool shown = false;
+  std::string text;
+  bool hasPrev = false;
+  bool hasNext = false;
+  friend bool operator==(const StatusLook&, const StatusLook&) = default;
+};
+
+StatusLook StatusLookOf(const NotebookState& st) {
+  const Page* top = st.pages.find(st.top);
+  if (!top) return {};
+  const bool shown = top->style & BKA_STATUSTEXTON;
+  return {shown, shown ? top->statusText : std::string(), st.pages.prev(st.top) != 0,
+          st.pages.next(st.top) != 0};
+}
+
+// What a turn changes, from how the notebook looked before it (`before`, with the old
+// top page `old`, tab cursor `oldCursor` and status `oldStatus`). The binding and the
+// back pages stay valid unless their layout moved, and a page window repaints itself.
+void InvalidateTurn(const NotebookState& st, const Layout& before, PageId old, PageId oldCursor,
+                    const StatusLook& oldStatus) {
+  const Layout after = LayoutOf(st);
+  if (before.backPages.size() != after.backPages.size() || before.page != after.page) {
+    Invalidate(st.hwnd);
+    return;
+  }
+  const Rect window = WindowRect(st.hwnd);
+  Rect area;
+  if (!(oldStatus == StatusLookOf(st))) area = Union(after.status, Union(after.prevButton, after.nextButton));
+  if (before.major.first != after.major.first || before.major.count != after.major.count) {
+    const int32_t x = after.page.right() - 1;
+    area = Union(area, {x, 0, window.cx - x, window.cy});
+  } else {
+    for (const PageId id : {old, oldCursor, st.top, st.cursor}) {
+      area = Union(area, TabArea(st, after, TabOf(st, id)));
+      area = Union(area, TabArea(st, after, st.pages.sectionHead(id)));
+    }
+  }
+  const bool minorShown = before.minor.count > 0 || after.minor.count > 0;
+  if (minorShown && (st.pages.sectionHead(old) != st.pages.sectionHead(st.top) ||
+                     before.minor.first != after.minor.first || before.minor.count != after.minor.count))
+    area = Union(area, {0, 0, window.cx, after.page.y + 1});
+  const HWND pageWindow = LiveWindow(st, st.top);
+  const Window* w = pageWindow ? Find(pageWindow) : nullptr;
+  if (!w || !(w->style & WS_VISIBLE)) area = Union(area, after.pageWindow);
+  if (!area.empty()) Invalidate(st.hwnd, &area);
 }
 
 }  // namespace
@@ -46,19 +97,26 @@ void TurnTo(HWND hwnd, PageId id) {
   NotebookState* st = State<NotebookState>(hwnd);
   if (!st || !st->pages.contains(id)) return;
   const PageId old = st->top;
+  const PageId oldCursor = st->cursor;
+  const Layout before = LayoutOf(*st);
+  const StatusLook oldStatus = StatusLookOf(*st);
+  HWND oldWindow = 0;
   if (old != id) {
     if (st->pages.sectionHead(old) != st->pages.sectionHead(id)) st->minorFirst = 0;
-    const HWND oldWindow = LiveWindow(*st, old);
+    oldWindow = LiveWindow(*st, old);
     st->top = id;
-    if (oldWindow && oldWindow != LiveWindow(*st, id)) HidePageWindow(hwnd, oldWindow);
-    // Hiding runs other windows' code, which may have changed the notebook.
-    st = State<NotebookState>(hwnd);
-    if (!st || !st->pages.contains(id)) return;
   }
   st->cursor = TabOf(*st, id);
   Reveal(*st, id);
+  // The new page window goes up before the old one goes down, so that the notebook under
+  // them is not uncovered in between and need not be painted.
+  const HWND newWindow = LiveWindow(*st, id);
   PlaceTopWindow(*st);
-  Invalidate(hwnd);
+  if (oldWindow && oldWindow != newWindow) HidePageWindow(hwnd, oldWindow);
+  // Showing and hiding run other windows' code, which may have changed the notebook.
+  st = State<NotebookState>(hwnd);
+  if (!st || !st->pages.contains(id)) return;
+  InvalidateTurn(*st, before, old, oldCursor, oldStatus);
   // The owner gets its own copy: a turn from inside the handler sends a fresh one, and
   // nothing here reads the state again afterwards.
   PAGESELECTNOTIFY note{hwnd, old, id};
