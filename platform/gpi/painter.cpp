@@ -57,6 +57,11 @@ Painter::~Painter() {
   cairo_restore(cr_);
 }
 
+bool Painter::skipped(const Rect& bounds) const {
+  return !parts_.empty() && std::none_of(parts_.begin(), parts_.end(),
+                                         [&](const Rect& p) { return !Intersect(p, bounds).empty(); });
+}
+
 void Painter::fill(const Rect& r, Rgb c) {
   if (r.empty()) return;
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
@@ -86,7 +91,8 @@ void Painter::checker(const Rect& r, Rgb c) {
   // checkerboard when x + y is even; on the surface that is column + row + k even.
   const int64_t k = static_cast<int64_t>(desktopHeight_) - 1 - origin_.x - origin_.y;
   const bool diagonal = (k & 1) == 0;
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2));
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> tile(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2));
   auto* data = cairo_image_surface_get_data(tile.get());
   const int stride = cairo_image_surface_get_stride(tile.get());
   const uint32_t on = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
@@ -187,7 +193,7 @@ void Painter::roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb f
 }
 
 void Painter::ellipse(const Rect& r, Rgb fillColour, Rgb outline, bool filled, bool outlined) {
-  if (r.empty() || (!filled && !outlined)) return;
+  if (r.empty() || (!filled && !outlined) || skipped(r.inset(-1))) return;
   const Flip f{origin_, desktopHeight_};
   const double cx = f.x(r.x) + r.cx / 2.0, cy = f.y(r.top()) + r.cy / 2.0;
   // An outline runs through the centres of the edge pixels; a plain fill covers r.
@@ -213,6 +219,8 @@ void Painter::ellipse(const Rect& r, Rgb fillColour, Rgb outline, bool filled, b
 }
 
 void Painter::arc(Point centre, double radius, double angle1, double angle2, Rgb c, double width) {
+  const auto reach = static_cast<int32_t>(radius + width) + 1;
+  if (skipped({centre.x - reach, centre.y - reach, 2 * reach + 1, 2 * reach + 1})) return;
   const Flip f{origin_, desktopHeight_};
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
   SetColour(cr_, c);

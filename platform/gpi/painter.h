@@ -67,6 +67,10 @@ class Painter {
   // 32-bit premultiplied ARGB pixels, row 0 at the top, scaled into r.
   void image(std::span<const uint32_t> argb, int32_t width, int32_t height, const Rect& r);
 
+  // The only parts of the window that will show (the pieces being repainted): shapes
+  // wholly outside them are skipped without being drawn. Empty: no limit.
+  void limitTo(std::vector<Rect> parts) { parts_ = std::move(parts); }
+
   // Clipping narrows until the matching pop.
   void pushClip(const Rect& r);
   void popClip();
@@ -76,6 +80,9 @@ class Painter {
   Point origin_;
   int32_t desktopHeight_;
   int clipDepth_ = 0;
+  std::vector<Rect> parts_;
+
+  bool skipped(const Rect& bounds) const;
 };
 
 // Text measurement in the default font (the font every window draws with).

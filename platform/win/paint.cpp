@@ -69,11 +69,20 @@ void MarkInvalid(Window& w, const Rect& r) {
   if (r.empty()) return;
   if (w.invalid.empty()) Sys().invalidCount++;
   w.invalid = Union(w.invalid, r);
+  // A few separate pieces are kept apart; beyond that the bounding box will do.
+  constexpr size_t kMaxParts = 8;
+  auto& parts = w.invalidParts;
+  if (std::any_of(parts.begin(), parts.end(), [&](const Rect& p) { return Intersect(p, r) == r; })) return;
+  if (parts.size() < kMaxParts)
+    parts.push_back(r);
+  else
+    parts = {w.invalid};
 }
 
 void MarkValid(Window& w) {
   if (w.invalid.empty()) return;
   w.invalid = {};
+  w.invalidParts.clear();
   Sys().invalidCount--;
 }
 
@@ -115,22 +124,32 @@ PaintSession::PaintSession(HWND hwnd, Mode mode) {
   System& sys = Sys();
   Window* w = Find(hwnd);
   const Rect whole = WindowRect(hwnd);
+  std::vector<Rect> parts;
   if (w && mode == Mode::Paint) {
     area_ = Intersect(w->invalid, whole);
+    for (const Rect& p : w->invalidParts)
+      if (Rect r = Intersect(p, whole); !r.empty()) parts.push_back(r);
     MarkValid(*w);
   } else {
     area_ = whole;
+    parts = {whole};
   }
   const Rect desktop = DesktopRect(hwnd);
-  Region region = VisibleRegion(hwnd);
-  region.intersect(area_.offset(desktop.x, desktop.y));
+  const Region visible = VisibleRegion(hwnd);
+  Rect painted;
   const int32_t height = sys.display->size().cy;
   cr_ = cairo_create(sys.display->surface());
   cairo_new_path(cr_);
-  for (const Rect& r : region.rects()) cairo_rectangle(cr_, r.x, height - r.top(), r.cx, r.cy);
+  for (const Rect& part : parts) {
+    Region piece = visible;
+    piece.intersect(part.offset(desktop.x, desktop.y));
+    for (const Rect& r : piece.rects()) cairo_rectangle(cr_, r.x, height - r.top(), r.cx, r.cy);
+    painted = Union(painted, piece.bounds());
+  }
   cairo_clip(cr_);
-  sys.dirty = Union(sys.dirty, region.bounds());
+  sys.dirty = Union(sys.dirty, painted);
   painter_ = std::make_unique<Painter>(cr_, Point{desktop.x, desktop.y}, height);
+  painter_->limitTo(std::move(parts));
 }
 
 PaintSession::~PaintSession() {

@@ -41,6 +41,7 @@ struct Window {
   std::vector<unsigned char> ctlData;  // the control data given at creation
   std::unique_ptr<ControlState> state;  // the control's private state
   Rect invalid;                  // what needs painting, in window pixels; empty when valid
+  std::vector<Rect> invalidParts;  // the pieces `invalid` bounds, so far apart ones paint apart
   HWND book = 0;                 // the notebook showing this window as a page, if any
   bool destroying = false;       // WM_DESTROY sent; handle about to go
   bool created = false;          // WM_CREATE answered

@@ -59,7 +59,8 @@ int32_t MinorIndex(const NotebookState& st, PageId id) {
 Rect TabArea(const NotebookState& st, const Layout& layout, PageId id) {
   auto shownTab = [&](const TabStrip& strip, int32_t index) {
     const int32_t i = index - strip.first;
-    return index >= 0 && i < strip.shown() ? std::optional(strip.tabs[static_cast<size_t>(i)]) : std::nullopt;
+    return index >= 0 && i >= 0 && i < strip.shown() ? std::optional(strip.tabs[static_cast<size_t>(i)])
+                                                     : std::nullopt;
   };
   if (const auto tab = shownTab(layout.major, MajorIndex(st, id)))
     return Union(*tab, MajorBridge(*tab, layout.page));

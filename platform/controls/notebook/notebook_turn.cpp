@@ -36,30 +36,45 @@ StatusLook StatusLookOf(const NotebookState& st) {
 void InvalidateTurn(const NotebookState& st, const Layout& before, PageId old, PageId oldCursor,
                     const StatusLook& oldStatus) {
   const Layout after = LayoutOf(st);
-  if (before.backPages.size() != after.backPages.size() || before.page != after.page) {
+  if (before.page != after.page) {
     Invalidate(st.hwnd);
     return;
   }
+  // Each piece is invalidated on its own, so that pieces far apart (a tab at the top
+  // right, the status line at the bottom) do not drag the binding between them in.
+  auto add = [&](Rect r) {
+    if (!r.empty()) Invalidate(st.hwnd, &r);
+  };
   const Rect window = WindowRect(st.hwnd);
-  Rect area;
-  if (!(oldStatus == StatusLookOf(st))) area = Union(after.status, Union(after.prevButton, after.nextButton));
+  if (before.backPages.size() != after.backPages.size()) {
+    Rect steps;
+    for (const Rect& r : before.backPages) steps = Union(steps, r);
+    for (const Rect& r : after.backPages) steps = Union(steps, r);
+    // The sheets show only right of and below the page; the binding stays out.
+    const Rect& page = after.page;
+    add(Intersect(steps, {page.right(), steps.y, steps.right() - page.right(), steps.cy}));
+    add(Intersect(steps, {page.x, steps.y, steps.right() - page.x, page.y - steps.y}));
+  }
+  if (!(oldStatus == StatusLookOf(st))) {
+    add(after.status);
+    add(Union(after.prevButton, after.nextButton));
+  }
   if (before.major.first != after.major.first || before.major.count != after.major.count) {
     const int32_t x = after.page.right() - 1;
-    area = Union(area, {x, 0, window.cx - x, window.cy});
+    add({x, 0, window.cx - x, window.cy});
   } else {
     for (const PageId id : {old, oldCursor, st.top, st.cursor}) {
-      area = Union(area, TabArea(st, after, TabOf(st, id)));
-      area = Union(area, TabArea(st, after, st.pages.sectionHead(id)));
+      add(TabArea(st, after, TabOf(st, id)));
+      add(TabArea(st, after, st.pages.sectionHead(id)));
     }
   }
   const bool minorShown = before.minor.count > 0 || after.minor.count > 0;
   if (minorShown && (st.pages.sectionHead(old) != st.pages.sectionHead(st.top) ||
                      before.minor.first != after.minor.first || before.minor.count != after.minor.count))
-    area = Union(area, {0, 0, window.cx, after.page.y + 1});
+    add({0, 0, window.cx, after.page.y + 1});
   const HWND pageWindow = LiveWindow(st, st.top);
   const Window* w = pageWindow ? Find(pageWindow) : nullptr;
-  if (!w || !(w->style & WS_VISIBLE)) area = Union(area, after.pageWindow);
-  if (!area.empty()) Invalidate(st.hwnd, &area);
+  if (!w || !(w->style & WS_VISIBLE)) add(after.pageWindow);
 }
 
 }  // namespace
