@@ -34,6 +34,7 @@
 #include "display/x11_connection.h"
 #include "display/x11_framebuffer.h"
 #include "display/x11_text.h"
+#include "support/xvfb.h"
 
 namespace pm {
 namespace {
@@ -43,60 +44,9 @@ using Kind = InputEvent::Kind;
 
 constexpr int kWidth = 320, kHeight = 200;
 
-bool HaveProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path ? path : "/usr/bin:/bin";
-  while (!dirs.empty()) {
-    const auto colon = dirs.find(':');
-    const std::filesystem::path candidate = std::filesystem::path(dirs.substr(0, colon)) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
-  }
-  return false;
-}
-
-// A private X server; it picks a free display number itself and tells it through a pipe.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd reader{fds[0], POLLIN, 0};
-    char c;
-    while (poll(&reader, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return;
-    const std::string socket = "/tmp/.X11-unix/X" + number;
-    for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(10ms);
-    if (std::filesystem::exists(socket)) display_ = ":" + number;
-  }
-  ~Xvfb() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  Xvfb(const Xvfb&) = delete;
-  Xvfb& operator=(const Xvfb&) = delete;
-
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
+// A private X server of this size for each test.
+constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+using test::HaveProgram;
 
 template <class T>
 using Reply = x11::Reply<T>;
@@ -167,7 +117,7 @@ class X11DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    server_.emplace();
+    server_.emplace(kScreenWidth, kScreenHeight);
     ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
     setenv("DISPLAY", server_->display().c_str(), 1);
     display_ = MakeX11Display(kWidth, kHeight);
@@ -235,7 +185,7 @@ class X11DisplayTest : public ::testing::Test {
   // The keyboard goes to our window, and the pointer rests over it.
   void FocusWindow() { RunAndCollect("xdotool mousemove 1 1 windowfocus --sync " + std::to_string(window_)); }
 
-  std::optional<Xvfb> server_;
+  std::optional<test::Xvfb> server_;
   std::unique_ptr<Display> display_;
   xcb_connection_t* probe_ = nullptr;
   xcb_window_t window_ = XCB_NONE;
@@ -669,7 +619,7 @@ TEST_F(X11DisplayTest, ClipboardWorksWithXclip) {
 
 TEST(X11Framebuffer, PutCopiesTheAreaWithAndWithoutSharedMemory) {
   if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-  Xvfb server;
+  test::Xvfb server(kScreenWidth, kScreenHeight);
   ASSERT_FALSE(server.display().empty());
   setenv("DISPLAY", server.display().c_str(), 1);
   auto conn = x11::Connection::Open();
