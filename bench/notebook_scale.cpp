@@ -88,7 +88,15 @@ int main(int argc, char** argv) {
       client, WC_NOTEBOOK, nullptr, WS_VISIBLE | BKS_MAJORTABRIGHT | BKS_BACKPAGESBR | BKS_STATUSTEXTCENTER,
       0, 0, 0, 0, client, HWND_TOP, kNotebookId, nullptr, nullptr);
   if (!notebook) return Fail("WinCreateWindow(WC_NOTEBOOK)");
-  WinSetWindowPos(frame, HWND_TOP, 20, 20, 640, 480, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+  // The window the program shows: a page rectangle the size of its page dialogs
+  // (197 x 163 dialog units), with the notebook and the frame round it.
+  RECTL rcl{0, 0, 197, 163};
+  WinMapDlgPoints(HWND_DESKTOP, reinterpret_cast<PPOINTL>(&rcl), 2, TRUE);
+  if (!WinSendMsg(notebook, BKM_CALCPAGERECT, MPFROMP(&rcl), MPFROMSHORT(FALSE)) ||
+      !WinSendMsg(frame, WM_CALCFRAMERECT, MPFROMP(&rcl), MPFROMSHORT(FALSE)))
+    return Fail("sizing the frame");
+  WinSetWindowPos(frame, HWND_TOP, 20, 20, rcl.xRight - rcl.xLeft, rcl.yTop - rcl.yBottom,
+                  SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
   const double startup = SecondsSince(start);
 
   const Clock::time_point insertStart = Clock::now();

@@ -46,8 +46,13 @@ class Display {
   // The desktop surface (Cairo image surface, ARGB32) of size() pixels.
   virtual cairo_surface_t* surface() = 0;
   virtual Rect size() const = 0;
-  // Shows the area r (desktop pixels, origin lower left) of the surface.
+  // Shows the area r (desktop pixels, origin lower left) of the surface. The display
+  // may still be reading the surface when this returns: see willDraw.
   virtual void present(const Rect& r) = 0;
+  // Called before anything draws into the surface: waits, if need be, until the display
+  // has read what the last present showed, so that no drawing reaches the screen before
+  // its own present.
+  virtual void willDraw() {}
   // Waits until input arrives or `timeoutMs` passes (-1: no limit, 0: just poll) and
   // answers the events that came. Backends without input answer at once.
   virtual std::vector<InputEvent> wait(int timeoutMs) = 0;

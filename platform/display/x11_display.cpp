@@ -80,6 +80,7 @@ class X11Display final : public Display {
   cairo_surface_t* surface() override { return framebuffer_->surface(); }
   Rect size() const override { return {0, 0, width_, height_}; }
   void present(const Rect& r) override;
+  void willDraw() override { framebuffer_->awaitRead(); }
   std::vector<InputEvent> wait(int timeoutMs) override;
   void setTitle(const std::string& utf8) override;
   void setIcon(const std::vector<uint32_t>& argb, int size) override;

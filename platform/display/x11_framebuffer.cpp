@@ -102,9 +102,16 @@ void Framebuffer::putShared(xcb_drawable_t drawable, xcb_gcontext_t gc, const XA
   xcb_shm_put_image(conn_.get(), drawable, gc, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
                     static_cast<uint16_t>(a.x), static_cast<uint16_t>(a.y), static_cast<uint16_t>(a.width),
                     static_cast<uint16_t>(a.height), x, y, kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
-  // The server reads the segment while handling the request; after this round trip
-  // the window manager may paint over it.
+  // The server reads the segment when it gets to the request; the wait for that is put
+  // off until the next drawing, which usually comes after it anyway.
+  xcb_flush(conn_.get());
+  unread_ = true;
+}
+
+void Framebuffer::awaitRead() {
+  if (!unread_) return;
   conn_.sync();
+  unread_ = false;
 }
 
 void Framebuffer::putCopied(xcb_drawable_t drawable, xcb_gcontext_t gc, const XArea& a) {

@@ -36,9 +36,12 @@ class Framebuffer {
 
   cairo_surface_t* surface() const { return surface_; }
   bool shared() const { return segment_ != 0; }
-  // Copies `area` of the surface (clipped to it) to the same place in `drawable`; when
-  // it returns, the surface may be drawn into again.
+  // Copies `area` of the surface (clipped to it) to the same place in `drawable`. With
+  // shared memory the server reads the pixels later, while the caller goes on.
   void put(xcb_drawable_t drawable, xcb_gcontext_t gc, XArea area);
+  // Waits until the server has read what the last put sent; the surface may then be
+  // drawn into without the drawing showing early.
+  void awaitRead();
 
  private:
   Framebuffer(Connection& conn, int width, int height) : conn_(conn), width_(width), height_(height) {}
@@ -53,6 +56,7 @@ class Framebuffer {
   unsigned char* pixels_ = nullptr;        // the shared segment or heap_
   std::unique_ptr<unsigned char[]> heap_;  // without shared memory
   xcb_shm_seg_t segment_ = 0;
+  bool unread_ = false;  // a put the server may not have read yet
   cairo_surface_t* surface_ = nullptr;
 };
 

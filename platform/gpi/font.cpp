@@ -9,9 +9,11 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "harness/utf8.h"
@@ -187,9 +189,24 @@ class DefaultFont {
   cairo_scaled_font_t* scaled() const { return scaled_.get(); }
   const FontMetrics& metrics() const { return metrics_; }
 
-  // The glyph of a printable character; control characters have none.
+  // The glyph of a printable character; control characters have none. Looking one up
+  // in the font costs thousands of instructions, so each is looked up once.
   std::optional<Glyph> glyph(char32_t code) const {
     if (code < 0x20 || (code >= 0x7F && code < 0xA0)) return std::nullopt;
+    if (code < kTabledGlyphs) {
+      std::optional<Glyph>& known = common_[code];
+      if (!known) known = lookUp(code);
+      return known;
+    }
+    const auto [it, added] = others_.try_emplace(code);
+    if (added) it->second = lookUp(code);
+    return it->second;
+  }
+
+ private:
+  static constexpr char32_t kTabledGlyphs = 0x250;  // the Latin scripts
+
+  Glyph lookUp(char32_t code) const {
     if (!scaled_) return Glyph{0, metrics_.aveCharWidth};
     char utf8[4];
     const int length = Encode(code, utf8);
@@ -206,7 +223,6 @@ class DefaultFont {
     return Glyph{index, static_cast<int32_t>(std::lround(extents.x_advance))};
   }
 
- private:
   bool use(ScaledFontPtr font, double pixelSize) {
     if (!font) return false;
     scaled_ = std::move(font);
@@ -248,6 +264,8 @@ class DefaultFont {
 
   ScaledFontPtr scaled_;
   FontMetrics metrics_ = kNoFontMetrics;
+  mutable std::array<std::optional<Glyph>, kTabledGlyphs> common_{};
+  mutable std::unordered_map<char32_t, Glyph> others_;
 };
 
 // Per-process window-system state: loaded on first use, never changed afterwards.

@@ -3,6 +3,7 @@
 #include "gpi/painter.h"
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <limits>
@@ -42,18 +43,38 @@ struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 
+// Text without line breaks as WrapText gives it: one line without its trailing spaces,
+// or none when empty.
+std::vector<std::string_view> OneLine(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  if (utf8.back() == '\r') utf8.remove_suffix(1);
+  while (!utf8.empty() && utf8.back() == ' ') utf8.remove_suffix(1);
+  return {utf8};
+}
+
 // Icons and bitmaps are small; anything beyond this is malformed input.
 constexpr int32_t kMaxImageSide = 4096;
 
 }  // namespace
 
-Painter::Painter(cairo_t* cr, Point origin, int32_t desktopHeight)
+Painter::Painter(cairo_t* cr, Point origin, int32_t desktopHeight, std::vector<Rect> visible)
     : cr_(cr), origin_(origin), desktopHeight_(desktopHeight) {
   cairo_save(cr_);
+  cairo_surface_t* target = cairo_get_target(cr_);
+  if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+      cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32) {
+    cairo_surface_flush(target);
+    pixels_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(target));
+    rowPixels_ = cairo_image_surface_get_stride(target) / 4;
+    const Rect surface{0, 0, cairo_image_surface_get_width(target), desktopHeight};
+    for (Rect& r : visible) r = Intersect(r, surface);
+  }
+  clips_.push_back(std::move(visible));
 }
 
 Painter::~Painter() {
-  while (clipDepth_ > 0) popClip();
+  while (clips_.size() > 1) popClip();
+  if (wrotePixels_) cairo_surface_mark_dirty(cairo_get_target(cr_));
   cairo_restore(cr_);
 }
 
@@ -64,10 +85,34 @@ bool Painter::skipped(const Rect& bounds) const {
 
 void Painter::fill(const Rect& r, Rgb c) {
   if (r.empty()) return;
+  if (pixels_) {
+    fillPixels(r, c);
+    return;
+  }
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
   SetColour(cr_, c);
   AddRect(cr_, Flip{origin_, desktopHeight_}, r);
   cairo_fill(cr_);
+}
+
+// Windows are mostly solid rectangles: pixman fills one with wide stores, where a path
+// through Cairo's compositing machinery costs thousands of instructions more.
+void Painter::fillPixels(const Rect& r, Rgb c) {
+  const uint32_t pixel = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  const Rect onDesktop = r.offset(origin_.x, origin_.y);
+  for (const Rect& clip : clips_.back()) {
+    const Rect part = Intersect(onDesktop, clip);
+    if (part.empty()) continue;
+    wrotePixels_ = true;
+    // pixman sets up each row for its wide stores; a narrow column is cheaper by hand.
+    constexpr int32_t kNarrow = 8;
+    if (part.cx > kNarrow) {
+      pixman_fill(pixels_, rowPixels_, 32, part.x, desktopHeight_ - part.top(), part.cx, part.cy, pixel);
+      continue;
+    }
+    uint32_t* row = pixels_ + static_cast<ptrdiff_t>(desktopHeight_ - part.top()) * rowPixels_ + part.x;
+    for (int32_t i = 0; i < part.cy; ++i, row += rowPixels_) std::fill_n(row, part.cx, pixel);
+  }
 }
 
 void Painter::hline(int32_t x1, int32_t x2, int32_t y, Rgb c, LineStyle s) {
@@ -169,7 +214,12 @@ void Painter::polyline(std::span<const Point> pts, Rgb c, double width) {
 }
 
 void Painter::roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb fillColour, Rgb outline) {
-  if (r.empty()) return;
+  if (r.empty() || skipped(r)) return;
+  if (radius <= 0 || corners == 0) {
+    fill(r, fillColour);
+    frame(r, outline);
+    return;
+  }
   const Flip f{origin_, desktopHeight_};
   // The outline runs through the centres of the edge pixels.
   const double left = f.x(r.x) + 0.5, right = f.x(r.right()) - 0.5;
@@ -234,7 +284,12 @@ void Painter::arc(Point centre, double radius, double angle1, double angle2, Rgb
 }
 
 void Painter::text(int32_t x, int32_t baseline, std::string_view utf8, Rgb c, bool mnemonic) {
-  const font::Line line = font::Layout(utf8, mnemonic);
+  drawLine(x, baseline, font::Layout(utf8, mnemonic), c);
+}
+
+void Painter::drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb c) {
+  const FontMetrics fm = DefaultFontMetrics();
+  if (skipped({x - fm.maxCharWidth, baseline - fm.descent, line.width + 2 * fm.maxCharWidth, fm.height})) return;
   if (cairo_scaled_font_t* scaled = font::ScaledFont(); scaled && !line.glyphs.empty()) {
     const Flip f{origin_, desktopHeight_};
     std::vector<cairo_glyph_t> glyphs = line.glyphs;
@@ -254,7 +309,9 @@ void Painter::text(int32_t x, int32_t baseline, std::string_view utf8, Rgb c, bo
 int32_t Painter::textIn(const Rect& r, std::string_view utf8, Rgb c, uint32_t dtFlags) {
   const bool mnemonic = (dtFlags & DT_MNEMONIC) != 0;
   const int32_t wrapWidth = (dtFlags & DT_WORDBREAK) ? r.cx : std::numeric_limits<int32_t>::max();
-  const std::vector<std::string_view> lines = WrapText(utf8, wrapWidth, mnemonic);
+  // One line needs no wrapping pass (each pass lays the text out again).
+  const bool oneLine = !(dtFlags & DT_WORDBREAK) && utf8.find('\n') == std::string_view::npos;
+  const std::vector<std::string_view> lines = oneLine ? OneLine(utf8) : WrapText(utf8, wrapWidth, mnemonic);
   const FontMetrics fm = DefaultFontMetrics();
   const int32_t used = static_cast<int32_t>(lines.size()) * fm.height;
   int32_t top = r.top();
@@ -263,17 +320,18 @@ int32_t Painter::textIn(const Rect& r, std::string_view utf8, Rgb c, uint32_t dt
   } else if (dtFlags & DT_VCENTER) {
     top = r.y + (r.cy - used) / 2 + used;
   }
+  if (skipped(r)) return used;
   pushClip(r);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const int32_t width = TextWidth(lines[i], mnemonic);
+    const font::Line line = font::Layout(lines[i], mnemonic);
     int32_t x = r.x;
     if (dtFlags & DT_RIGHT) {
-      x = r.right() - width;
+      x = r.right() - line.width;
     } else if (dtFlags & DT_CENTER) {
-      x = r.x + (r.cx - width) / 2;
+      x = r.x + (r.cx - line.width) / 2;
     }
     const int32_t baseline = top - static_cast<int32_t>(i + 1) * fm.height + fm.descent;
-    text(x, baseline, lines[i], c, mnemonic);
+    drawLine(x, baseline, line, c);
   }
   popClip();
   return used;
@@ -311,13 +369,17 @@ void Painter::pushClip(const Rect& r) {
   const Rect area{r.x, r.y, std::max(r.cx, 0), std::max(r.cy, 0)};
   AddRect(cr_, Flip{origin_, desktopHeight_}, area);
   cairo_clip(cr_);
-  ++clipDepth_;
+  std::vector<Rect> narrowed;
+  const Rect onDesktop = area.offset(origin_.x, origin_.y);
+  for (const Rect& clip : clips_.back())
+    if (const Rect piece = Intersect(clip, onDesktop); !piece.empty()) narrowed.push_back(piece);
+  clips_.push_back(std::move(narrowed));
 }
 
 void Painter::popClip() {
-  if (clipDepth_ == 0) return;
+  if (clips_.size() <= 1) return;
   cairo_restore(cr_);
-  --clipDepth_;
+  clips_.pop_back();
 }
 
 }  // namespace pm

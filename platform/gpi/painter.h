@@ -14,6 +14,10 @@ typedef struct _cairo cairo_t;
 
 namespace pm {
 
+namespace font {
+struct Line;
+}
+
 struct FontMetrics {
   int32_t ascent = 0;   // pixels above the baseline
   int32_t descent = 0;  // pixels below the baseline
@@ -29,8 +33,9 @@ class Painter {
  public:
   // Draws into `cr`, whose user space is the desktop surface (origin top left);
   // `origin` is the window's lower-left corner in desktop pixels (y up) and
-  // `desktopHeight` flips the axis.
-  Painter(cairo_t* cr, Point origin, int32_t desktopHeight);
+  // `desktopHeight` flips the axis. `visible` (desktop pixels, y up) is what `cr` is
+  // clipped to; solid fills write straight into the pixels inside it.
+  Painter(cairo_t* cr, Point origin, int32_t desktopHeight, std::vector<Rect> visible);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -70,6 +75,8 @@ class Painter {
   // The only parts of the window that will show (the pieces being repainted): shapes
   // wholly outside them are skipped without being drawn. Empty: no limit.
   void limitTo(std::vector<Rect> parts) { parts_ = std::move(parts); }
+  // Whether anything drawn inside r can show, so that composite drawings can skip work.
+  bool reaches(const Rect& r) const { return !skipped(r); }
 
   // Clipping narrows until the matching pop.
   void pushClip(const Rect& r);
@@ -79,10 +86,16 @@ class Painter {
   cairo_t* cr_;
   Point origin_;
   int32_t desktopHeight_;
-  int clipDepth_ = 0;
+  std::vector<std::vector<Rect>> clips_;  // the visible pieces, narrowed by each pushClip
   std::vector<Rect> parts_;
+  // The desktop surface's pixels when it is an image in memory, else null.
+  uint32_t* pixels_ = nullptr;
+  int32_t rowPixels_ = 0;
+  bool wrotePixels_ = false;
 
   bool skipped(const Rect& bounds) const;
+  void drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb c);
+  void fillPixels(const Rect& r, Rgb c);
 };
 
 // Text measurement in the default font (the font every window draws with).

@@ -151,7 +151,7 @@ void PushButton(Painter& p, const Rect& r, std::string_view text, bool pressed, 
 }
 
 void ArrowButton(Painter& p, const Rect& r, Direction dir, bool pressed, bool enabled) {
-  if (r.empty()) return;
+  if (r.empty() || !p.reaches(r)) return;
   Arrow(p, SmallButton(p, r, pressed), dir, enabled);
 }
 
@@ -324,7 +324,7 @@ void FrameButtonFace(Painter& p, const Rect& r, FrameButton which, bool pressed)
 
 void Tab(Painter& p, const Rect& r, Direction outward, bool rounded, bool front, Rgb faceColour,
          std::string_view text, bool focusCursor) {
-  if (r.empty()) return;
+  if (r.empty() || !p.reaches(r)) return;
   unsigned corners = 0;
   switch (outward) {
     case Direction::Right: corners = 2 | 4; break;

@@ -110,7 +110,9 @@ bool PostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 bool PeekMsg(QMSG& qmsg, bool remove) {
   PollDisplay(0);
-  return TakeQueued(qmsg, remove);
+  if (TakeQueued(qmsg, remove)) return true;
+  PresentDirtyWhenDue();
+  return false;
 }
 
 bool GetMsg(QMSG& qmsg) {

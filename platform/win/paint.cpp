@@ -1,6 +1,7 @@
 // Invalidation and painting: windows paint into the desktop surface through a
 // presentation space clipped to what is visible of them.
 #include <algorithm>
+#include <cstring>
 
 #include <cairo.h>
 
@@ -98,6 +99,13 @@ void PresentDirty() {
   const Rect r = sys.dirty;
   sys.dirty = {};
   sys.display->present(r);
+  sys.lastPresent = std::chrono::steady_clock::now();
+}
+
+void PresentDirtyWhenDue() {
+  constexpr std::chrono::milliseconds kFrame{16};
+  System& sys = Sys();
+  if (!sys.dirty.empty() && std::chrono::steady_clock::now() - sys.lastPresent >= kFrame) PresentDirty();
 }
 
 void Invalidate(HWND hwnd, const Rect* r, bool children) {
@@ -117,7 +125,46 @@ void UpdateAll() {
     q.msg = WM_PAINT;
     DispatchMsg(q);
   }
-  PresentDirty();
+  PresentDirtyWhenDue();
+}
+
+bool ScrollPixels(HWND hwnd, const Rect& area, int32_t dx, int32_t dy) {
+  System& sys = Sys();
+  Window* w = Find(hwnd);
+  if (!w || !IsVisible(hwnd)) return false;
+  const Rect mine = Intersect(area, {0, 0, w->rect.cx, w->rect.cy});
+  if (mine.empty() || mine != area) return false;
+  for (const Rect& part : w->invalidParts)
+    if (!Intersect(part, mine).empty()) return false;
+  const Rect desktop = DesktopRect(hwnd);
+  const Rect onDesktop = mine.offset(desktop.x, desktop.y);
+  Region shown = VisibleRegion(hwnd);
+  shown.intersect(onDesktop);
+  int64_t shownPixels = 0;
+  for (const Rect& r : shown.rects()) shownPixels += int64_t{r.cx} * r.cy;
+  if (shownPixels != int64_t{onDesktop.cx} * onDesktop.cy) return false;
+  cairo_surface_t* surface = sys.display->surface();
+  if (Intersect(onDesktop, sys.display->size()) != onDesktop) return false;
+  sys.display->willDraw();
+  // The pixels that stay inside the area, before and after the move.
+  const Rect target = Intersect(onDesktop, onDesktop.offset(dx, dy));
+  if (target.empty()) return true;
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  if (!data) return false;
+  const int32_t height = sys.display->size().cy;
+  auto row = [&](int32_t y, int32_t x) { return data + static_cast<ptrdiff_t>(height - 1 - y) * stride + x * 4; };
+  const size_t bytes = static_cast<size_t>(target.cx) * 4;
+  // Rows are copied in the order that reads each source row before it is overwritten.
+  if (dy > 0) {
+    for (int32_t y = target.top() - 1; y >= target.y; --y) std::memmove(row(y, target.x), row(y - dy, target.x - dx), bytes);
+  } else {
+    for (int32_t y = target.y; y < target.top(); ++y) std::memmove(row(y, target.x), row(y - dy, target.x - dx), bytes);
+  }
+  cairo_surface_mark_dirty(surface);
+  sys.dirty = Union(sys.dirty, onDesktop);
+  return true;
 }
 
 PaintSession::PaintSession(HWND hwnd, Mode mode) {
@@ -138,17 +185,22 @@ PaintSession::PaintSession(HWND hwnd, Mode mode) {
   const Region visible = VisibleRegion(hwnd);
   Rect painted;
   const int32_t height = sys.display->size().cy;
+  sys.display->willDraw();
   cr_ = cairo_create(sys.display->surface());
   cairo_new_path(cr_);
+  std::vector<Rect> clip;
   for (const Rect& part : parts) {
     Region piece = visible;
     piece.intersect(part.offset(desktop.x, desktop.y));
-    for (const Rect& r : piece.rects()) cairo_rectangle(cr_, r.x, height - r.top(), r.cx, r.cy);
+    for (const Rect& r : piece.rects()) {
+      cairo_rectangle(cr_, r.x, height - r.top(), r.cx, r.cy);
+      clip.push_back(r);
+    }
     painted = Union(painted, piece.bounds());
   }
   cairo_clip(cr_);
   sys.dirty = Union(sys.dirty, painted);
-  painter_ = std::make_unique<Painter>(cr_, Point{desktop.x, desktop.y}, height);
+  painter_ = std::make_unique<Painter>(cr_, Point{desktop.x, desktop.y}, height, std::move(clip));
   painter_->limitTo(std::move(parts));
 }
 

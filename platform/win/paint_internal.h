@@ -11,5 +11,9 @@ void MarkValid(Window& w);
 HWND NextWindowToPaint();
 // Desktop pixels painted since the last present go to the display.
 void PresentDirty();
+// The same, unless the last present was less than a display frame ago: a program
+// that paints faster than any screen shows (turning pages in a loop) then presents
+// once a frame, not once a paint. Waiting for input always presents what is left.
+void PresentDirtyWhenDue();
 
 }  // namespace pm

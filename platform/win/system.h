@@ -2,6 +2,7 @@
 // globals. Everything else reaches it through Sys().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -55,6 +56,7 @@ struct System {
   std::vector<HWND> modal;      // innermost last
 
   Rect dirty;                   // desktop area painted since the last present
+  std::chrono::steady_clock::time_point lastPresent;
   int64_t paintSequence = 0;
   size_t invalidCount = 0;      // windows with a non-empty invalid rectangle
 

@@ -131,8 +131,14 @@ uint32_t NowMs();
 void Invalidate(HWND hwnd, const Rect* r = nullptr, bool children = true);
 // Invalidates whatever is visible in a desktop rectangle (after a move, hide or show).
 void InvalidateDesktop(const Rect& r);
-// Paints every invalid window now, parents before children, and presents.
+// Paints every invalid window now, parents before children, and presents (at most
+// once a display frame: see PresentDirtyWhenDue).
 void UpdateAll();
+// Moves the pixels inside `area` (window pixels) by (dx, dy) on the desktop surface, as
+// a window that scrolls its contents does, when all of the area is visible and painted;
+// answers false, moving nothing, otherwise. Either way what the area should show after
+// the move is the caller's to invalidate: the part moving uncovers, or all of it.
+bool ScrollPixels(HWND hwnd, const Rect& area, int32_t dx, int32_t dy);
 // A paint session. For WM_PAINT it validates the window and clips to the visible part
 // of the invalid area; `Direct` draws on the whole visible window outside WM_PAINT
 // (WinGetPS). Either way it gives a Painter in window pixels.

@@ -252,6 +252,41 @@ TEST_F(NotebookBehaviourTest, TabsThatDoNotFitScrollByOne) {
   Shot("notebook_scrolled");
 }
 
+// A turn that scrolls the tabs moves the column's pixels and paints only what changed;
+// the notebook must look exactly as if it had been painted whole.
+TEST_F(NotebookBehaviourTest, ScrolledTabsLookAsIfPaintedWhole) {
+  pm::SetWindowPos(book, 0, 0, 0, 420, 260, SWP_SIZE);
+  std::vector<ULONG> pages;
+  for (int i = 0; i < 24; ++i) {
+    pages.push_back(Insert(BKA_MAJOR | BKA_STATUSTEXTON));
+    const std::string tab = "Tab ~" + std::to_string(i), status = "Status " + std::to_string(i);
+    Send(BKM_SETTABTEXT, MPFROMLONG(pages.back()), MPFROMP(tab.c_str()));
+    Send(BKM_SETSTATUSLINETEXT, MPFROMLONG(pages.back()), MPFROMP(status.c_str()));
+  }
+  Associate(pages[5], "Page 5");
+  const pm::Rect desk = pm::DesktopRect(book);
+  auto pixels = [&] {
+    Pump();
+    std::vector<pm::Rgb> all;
+    for (int y = desk.y; y < desk.top(); ++y)
+      for (int x = desk.x; x < desk.right(); ++x) all.push_back(PixelAt({x, y}));
+    return all;
+  };
+  // Forward one by one, back one by one, a jump further than a column, with and without
+  // the notebook's focus cursor.
+  std::vector<size_t> turns;
+  for (size_t i = 0; i < pages.size(); ++i) turns.push_back(i);
+  for (size_t i = pages.size(); i-- > 0;) turns.push_back(i);
+  turns.push_back(pages.size() - 1);
+  for (const size_t i : turns) {
+    if (i == 12) pm::SetFocus(book);
+    Turn(pages[i]);
+    const std::vector<pm::Rgb> turned = pixels();
+    pm::Invalidate(book);
+    ASSERT_EQ(turned, pixels()) << "after turning to page " << i;
+  }
+}
+
 TEST_F(NotebookBehaviourTest, DeletingTheTopPageTurnsToTheNext) {
   const auto pp = MakeProgramPages();
   Turn(pp.p2a);

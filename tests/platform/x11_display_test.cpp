@@ -252,6 +252,7 @@ TEST_F(X11DisplayTest, TitleAndIconBecomeProperties) {
 TEST_F(X11DisplayTest, PresentShowsOnlyTheGivenAreaWithYUp) {
   Fill(display_->surface(), {0, 0, kWidth, kHeight}, 0, 1, 0);
   display_->present({0, 0, kWidth, kHeight});
+  display_->willDraw();
   const Rect red{10, 20, 30, 40};  // lower left at (10, 20)
   Fill(display_->surface(), red, 1, 0, 0);
   Fill(display_->surface(), {200, 100, 50, 50}, 0, 0, 1);  // drawn but not presented
@@ -636,6 +637,7 @@ TEST(X11Framebuffer, PutCopiesTheAreaWithAndWithoutSharedMemory) {
     xcb_create_gc(c, gc, pixmap, 0, nullptr);
     Fill(fb->surface(), {0, 0, 640, 480}, 0, 0, 1);
     fb->put(pixmap, gc, {0, 0, 640, 480});
+    fb->awaitRead();
     Fill(fb->surface(), {0, 0, 640, 480}, 1, 0, 0);
     fb->put(pixmap, gc, {600, 400, 100, 100});  // reaches past the edge: clipped
     EXPECT_EQ(PixelAt(c, pixmap, 599, 399), kBlue);

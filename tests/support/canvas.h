@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "gpi/geometry.h"
 
@@ -30,6 +31,8 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   cairo_t* cr() const { return cr_; }
+  // All of the canvas, as what a Painter may draw on.
+  std::vector<Rect> whole() const { return {Rect{0, 0, width(), height()}}; }
   int width() const { return cairo_image_surface_get_width(surface_); }
   int height() const { return cairo_image_surface_get_height(surface_); }
 

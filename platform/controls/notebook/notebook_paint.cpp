@@ -65,8 +65,8 @@ class NotebookPainter {
     const PageId frontMajor = st_.pages.sectionHead(st_.top);
     tabs(major, frontMajor, false);
     tabs(minor, st_.top, false);
-    for (auto it = layout_.backPages.rbegin(); it != layout_.backPages.rend(); ++it)
-      if (shows(*it)) DrawSheet(p_, *it, st_.pageColour);
+    for (size_t i = layout_.backPages.size(); i-- > 0;)
+      backPage(layout_.backPages[i], i == 0 ? layout_.page : layout_.backPages[i - 1]);
     if (shows(layout_.page)) DrawSheet(p_, layout_.page, st_.pageColour);
     tabs(major, frontMajor, true);
     tabs(minor, st_.top, true);
@@ -76,7 +76,7 @@ class NotebookPainter {
   }
 
  private:
-  bool shows(const Rect& r) const { return !Intersect(r, area_).empty(); }
+  bool shows(const Rect& r) const { return !Intersect(r, area_).empty() && p_.reaches(r); }
 
   ULONG windowStyle() const {
     const Window* w = Find(st_.hwnd);
@@ -92,12 +92,24 @@ class NotebookPainter {
       if (!page) continue;
       const Rect& r = t.strip.tabs[i];
       const Rect bridge = t.major ? MajorBridge(r, layout_.page) : MinorBridge(r, layout_.page);
-      if (!shows(Union(r, bridge))) continue;
       const Rgb face = front ? st_.pageColour : t.colour;
-      DrawBridge(p_, bridge, !t.major, face);
-      style::Tab(p_, r, t.major ? Direction::Right : Direction::Down, rounded_, true, face, page->tabText,
+      if (shows(bridge)) DrawBridge(p_, bridge, !t.major, face);
+      if (shows(r)) style::Tab(p_, r, t.major ? Direction::Right : Direction::Down, rounded_, true, face, page->tabText,
                  focused_ && id == st_.cursor);
-      if (front) openIntoPage(bridge, t.major, face);
+      if (front && shows(bridge)) openIntoPage(bridge, t.major, face);
+    }
+  }
+
+  // A sheet behind shows only right of and below the one in front of it, so only those
+  // strips are drawn: the rest would be painted over at once.
+  void backPage(const Rect& sheet, const Rect& inFront) {
+    const Rect right{inFront.right(), sheet.y, sheet.right() - inFront.right(), sheet.cy};
+    const Rect below{sheet.x, sheet.y, inFront.right() - sheet.x, inFront.y - sheet.y};
+    for (const Rect& strip : {right, below}) {
+      if (strip.empty() || !shows(strip)) continue;
+      p_.pushClip(strip);
+      DrawSheet(p_, sheet, st_.pageColour);
+      p_.popClip();
     }
   }
 

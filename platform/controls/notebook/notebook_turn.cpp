@@ -1,4 +1,6 @@
 // Turning pages, and the page windows that come and go with them.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "controls/notebook/notebook_state.h"
@@ -30,6 +32,33 @@ StatusLook StatusLookOf(const NotebookState& st) {
           st.pages.next(st.top) != 0};
 }
 
+// When the column of major tabs only scrolled, its pixels move, together with the
+// bridges under the back pages and the page's edge beside them, which look the same
+// all the way down below the sheets' top corners. Painted afresh: what the move
+// uncovers, the rows by those corners, and the scroll arrows; the caller adds the tabs
+// whose look changed.
+bool ScrollMajorTabs(const NotebookState& st, const Layout& before, const Layout& after) {
+  const TabStrip& was = before.major;
+  const TabStrip& is = after.major;
+  if (was.count != is.count || was.tabs != is.tabs || is.shown() < 2) return false;
+  const int32_t pitch = is.tabs[0].y - is.tabs[1].y;
+  const int32_t shift = (is.first - was.first) * pitch;  // upwards when scrolling forward
+  const Rect column = Union(is.tabs.front(), is.tabs.back());
+  const int32_t left = after.page.right() - 1;
+  const int32_t belowCorners = std::min(column.top(), after.page.top() - kBackBand - 1);
+  const Rect moving{left, column.y, column.right() - left, belowCorners - column.y};
+  if (std::abs(shift) >= moving.cy || !ScrollPixels(st.hwnd, moving, 0, shift)) return false;
+  auto add = [&](Rect r) {
+    if (!r.empty()) Invalidate(st.hwnd, &r);
+  };
+  const int32_t uncovered = std::abs(shift);
+  add(shift > 0 ? Rect{moving.x, moving.y, moving.cx, uncovered}
+                : Rect{moving.x, moving.top() - uncovered, moving.cx, uncovered});
+  add({moving.x, moving.top(), moving.cx, column.top() - moving.top()});
+  add(Union(is.back, is.forward));
+  return true;
+}
+
 // What a turn changes, from how the notebook looked before it (`before`, with the old
 // top page `old`, tab cursor `oldCursor` and status `oldStatus`). The binding and the
 // back pages stay valid unless their layout moved, and a page window repaints itself.
@@ -59,7 +88,8 @@ void InvalidateTurn(const NotebookState& st, const Layout& before, PageId old, P
     add(after.status);
     add(Union(after.prevButton, after.nextButton));
   }
-  if (before.major.first != after.major.first || before.major.count != after.major.count) {
+  const bool majorMoved = before.major.first != after.major.first || before.major.count != after.major.count;
+  if (majorMoved && !ScrollMajorTabs(st, before, after)) {
     const int32_t x = after.page.right() - 1;
     add({x, 0, window.cx - x, window.cy});
   } else {
