@@ -203,6 +203,12 @@ class DefaultFont {
     return it->second;
   }
 
+  const font::GlyphImage& image(unsigned long index) const {
+    const auto [it, added] = images_.try_emplace(index);
+    if (added) it->second = draw(index);
+    return it->second;
+  }
+
  private:
   static constexpr char32_t kTabledGlyphs = 0x250;  // the Latin scripts
 
@@ -239,6 +245,41 @@ class DefaultFont {
     return true;
   }
 
+  // The glyph drawn by Cairo alone into a coverage mask, so that it looks exactly as
+  // when Cairo draws it on the desktop.
+  font::GlyphImage draw(unsigned long index) const {
+    font::GlyphImage image;
+    if (!scaled_) return image;
+    cairo_glyph_t glyph{index, 0, 0};
+    cairo_text_extents_t extents;
+    cairo_scaled_font_glyph_extents(scaled_.get(), &glyph, 1, &extents);
+    if (extents.width <= 0 || extents.height <= 0) return image;
+    // A pixel of room all round for the antialiasing.
+    image.left = static_cast<int32_t>(std::floor(extents.x_bearing)) - 1;
+    image.top = static_cast<int32_t>(std::floor(extents.y_bearing)) - 1;
+    image.width = static_cast<int32_t>(std::ceil(extents.x_bearing + extents.width)) + 1 - image.left;
+    image.height = static_cast<int32_t>(std::ceil(extents.y_bearing + extents.height)) + 1 - image.top;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, image.width, image.height);
+    cairo_t* cr = cairo_create(mask);
+    cairo_set_scaled_font(cr, scaled_.get());
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    glyph.x = -image.left;
+    glyph.y = -image.top;
+    cairo_show_glyphs(cr, &glyph, 1);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    const unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    if (cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS && data) {
+      image.coverage.resize(static_cast<size_t>(image.width) * image.height);
+      for (int32_t row = 0; row < image.height; ++row)
+        std::copy_n(data + static_cast<ptrdiff_t>(row) * stride, image.width,
+                    image.coverage.begin() + static_cast<ptrdiff_t>(row) * image.width);
+    }
+    cairo_surface_destroy(mask);
+    return image;
+  }
+
   static int Encode(char32_t code, char* out) {
     if (code < 0x80) {
       out[0] = static_cast<char>(code);
@@ -266,6 +307,7 @@ class DefaultFont {
   FontMetrics metrics_ = kNoFontMetrics;
   mutable std::array<std::optional<Glyph>, kTabledGlyphs> common_{};
   mutable std::unordered_map<char32_t, Glyph> others_;
+  mutable std::unordered_map<unsigned long, font::GlyphImage> images_;
 };
 
 // Per-process window-system state: loaded on first use, never changed afterwards.
@@ -349,6 +391,8 @@ Line Layout(std::string_view utf8, bool mnemonic) {
 }
 
 cairo_scaled_font_t* ScaledFont() { return Font().scaled(); }
+
+const GlyphImage& ImageOf(unsigned long index) { return Font().image(index); }
 
 }  // namespace font
 

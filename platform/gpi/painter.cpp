@@ -35,6 +35,19 @@ void AddRect(cairo_t* cr, const Flip& f, const Rect& r) {
   cairo_rectangle(cr, f.x(r.x), f.y(r.top()), r.cx, r.cy);
 }
 
+// a * b / 255, rounded as pixman rounds it.
+uint32_t MulUn8(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 0x80;
+  return ((t >> 8) + t) >> 8;
+}
+
+// Narrows the clip to the union of `rects` (desktop pixels, y up).
+void ClipTo(cairo_t* cr, const std::vector<Rect>& rects, int32_t desktopHeight) {
+  cairo_new_path(cr);
+  for (const Rect& r : rects) cairo_rectangle(cr, r.x, desktopHeight - r.top(), r.cx, r.cy);
+  cairo_clip(cr);
+}
+
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 bool OnDot(int32_t x, int32_t y) { return ((x + y) & 1) == 0; }
@@ -57,10 +70,8 @@ constexpr int32_t kMaxImageSide = 4096;
 
 }  // namespace
 
-Painter::Painter(cairo_t* cr, Point origin, int32_t desktopHeight, std::vector<Rect> visible)
-    : cr_(cr), origin_(origin), desktopHeight_(desktopHeight) {
-  cairo_save(cr_);
-  cairo_surface_t* target = cairo_get_target(cr_);
+Painter::Painter(cairo_surface_t* target, Point origin, int32_t desktopHeight, std::vector<Rect> visible)
+    : target_(target), origin_(origin), desktopHeight_(desktopHeight) {
   if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
       cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32) {
     cairo_surface_flush(target);
@@ -73,9 +84,23 @@ Painter::Painter(cairo_t* cr, Point origin, int32_t desktopHeight, std::vector<R
 }
 
 Painter::~Painter() {
-  while (clips_.size() > 1) popClip();
-  if (wrotePixels_) cairo_surface_mark_dirty(cairo_get_target(cr_));
-  cairo_restore(cr_);
+  if (cr_) {
+    for (size_t i = 1; i < clips_.size(); ++i) cairo_restore(cr_);
+    cairo_destroy(cr_);
+  }
+  if (wrotePixels_) cairo_surface_mark_dirty(target_);
+}
+
+// Most windows draw only rectangles and text, which go straight into the pixels; a
+// Cairo context, clipped like them, is made for the first shape that needs one.
+cairo_t* Painter::context() {
+  if (cr_) return cr_;
+  cr_ = cairo_create(target_);
+  for (size_t level = 0; level < clips_.size(); ++level) {
+    if (level > 0) cairo_save(cr_);
+    ClipTo(cr_, clips_[level], desktopHeight_);
+  }
+  return cr_;
 }
 
 bool Painter::skipped(const Rect& bounds) const {
@@ -89,10 +114,11 @@ void Painter::fill(const Rect& r, Rgb c) {
     fillPixels(r, c);
     return;
   }
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  SetColour(cr_, c);
-  AddRect(cr_, Flip{origin_, desktopHeight_}, r);
-  cairo_fill(cr_);
+  cairo_t* const cr = context();
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  SetColour(cr, c);
+  AddRect(cr, Flip{origin_, desktopHeight_}, r);
+  cairo_fill(cr);
 }
 
 // Windows are mostly solid rectangles: pixman fills one with wide stores, where a path
@@ -122,12 +148,13 @@ void Painter::hline(int32_t x1, int32_t x2, int32_t y, Rgb c, LineStyle s) {
     return;
   }
   const Flip f{origin_, desktopHeight_};
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  SetColour(cr_, c);
+  cairo_t* const cr = context();
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  SetColour(cr, c);
   for (int32_t x = x1; x <= x2; ++x) {
-    if (OnDot(x, y)) AddRect(cr_, f, {x, y, 1, 1});
+    if (OnDot(x, y)) AddRect(cr, f, {x, y, 1, 1});
   }
-  cairo_fill(cr_);
+  cairo_fill(cr);
 }
 
 void Painter::checker(const Rect& r, Rgb c) {
@@ -148,10 +175,11 @@ void Painter::checker(const Rect& r, Rgb c) {
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile.get());
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  cairo_set_source(cr_, pattern);
-  AddRect(cr_, Flip{origin_, desktopHeight_}, r);
-  cairo_fill(cr_);
+  cairo_t* const cr = context();
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_source(cr, pattern);
+  AddRect(cr, Flip{origin_, desktopHeight_}, r);
+  cairo_fill(cr);
   cairo_pattern_destroy(pattern);
 }
 
@@ -162,12 +190,13 @@ void Painter::vline(int32_t x, int32_t y1, int32_t y2, Rgb c, LineStyle s) {
     return;
   }
   const Flip f{origin_, desktopHeight_};
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  SetColour(cr_, c);
+  cairo_t* const cr = context();
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  SetColour(cr, c);
   for (int32_t y = y1; y <= y2; ++y) {
-    if (OnDot(x, y)) AddRect(cr_, f, {x, y, 1, 1});
+    if (OnDot(x, y)) AddRect(cr, f, {x, y, 1, 1});
   }
-  cairo_fill(cr_);
+  cairo_fill(cr);
 }
 
 void Painter::line(Point a, Point b, Rgb c, double width) {
@@ -192,25 +221,27 @@ void Painter::frame(const Rect& r, Rgb c, LineStyle s) {
 void Painter::fillPolygon(std::span<const Point> pts, Rgb c) {
   if (pts.size() < 3) return;
   const Flip f{origin_, desktopHeight_};
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  SetColour(cr_, c);
-  cairo_new_path(cr_);
-  for (const Point& p : pts) cairo_line_to(cr_, f.x(p.x), f.y(p.y));
-  cairo_close_path(cr_);
-  cairo_fill(cr_);
+  cairo_t* const cr = context();
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  SetColour(cr, c);
+  cairo_new_path(cr);
+  for (const Point& p : pts) cairo_line_to(cr, f.x(p.x), f.y(p.y));
+  cairo_close_path(cr);
+  cairo_fill(cr);
 }
 
 void Painter::polyline(std::span<const Point> pts, Rgb c, double width) {
   if (pts.empty()) return;
   const Flip f{origin_, desktopHeight_};
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  SetColour(cr_, c);
-  cairo_set_line_width(cr_, width);
-  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
-  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
-  cairo_new_path(cr_);
-  for (const Point& p : pts) cairo_line_to(cr_, f.centreX(p.x), f.centreY(p.y));
-  cairo_stroke(cr_);
+  cairo_t* const cr = context();
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  SetColour(cr, c);
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_new_path(cr);
+  for (const Point& p : pts) cairo_line_to(cr, f.centreX(p.x), f.centreY(p.y));
+  cairo_stroke(cr);
 }
 
 void Painter::roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb fillColour, Rgb outline) {
@@ -228,18 +259,19 @@ void Painter::roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb f
   auto cornerRadius = [&](unsigned bit) { return (corners & bit) ? rad : 0.0; };
   const double bl = cornerRadius(1), br = cornerRadius(2), tr = cornerRadius(4), tl = cornerRadius(8);
   const double pi = std::numbers::pi;
-  cairo_new_path(cr_);
-  cairo_arc(cr_, left + tl, top + tl, tl, pi, 1.5 * pi);
-  cairo_arc(cr_, right - tr, top + tr, tr, 1.5 * pi, 2 * pi);
-  cairo_arc(cr_, right - br, bottom - br, br, 0, 0.5 * pi);
-  cairo_arc(cr_, left + bl, bottom - bl, bl, 0.5 * pi, pi);
-  cairo_close_path(cr_);
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
-  SetColour(cr_, fillColour);
-  cairo_fill_preserve(cr_);
-  SetColour(cr_, outline);
-  cairo_set_line_width(cr_, 1.0);
-  cairo_stroke(cr_);
+  cairo_t* const cr = context();
+  cairo_new_path(cr);
+  cairo_arc(cr, left + tl, top + tl, tl, pi, 1.5 * pi);
+  cairo_arc(cr, right - tr, top + tr, tr, 1.5 * pi, 2 * pi);
+  cairo_arc(cr, right - br, bottom - br, br, 0, 0.5 * pi);
+  cairo_arc(cr, left + bl, bottom - bl, bl, 0.5 * pi, pi);
+  cairo_close_path(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  SetColour(cr, fillColour);
+  cairo_fill_preserve(cr);
+  SetColour(cr, outline);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
 }
 
 void Painter::ellipse(const Rect& r, Rgb fillColour, Rgb outline, bool filled, bool outlined) {
@@ -249,38 +281,40 @@ void Painter::ellipse(const Rect& r, Rgb fillColour, Rgb outline, bool filled, b
   // An outline runs through the centres of the edge pixels; a plain fill covers r.
   const double inset = outlined ? 0.5 : 0.0;
   const double rx = std::max(r.cx / 2.0 - inset, 0.25), ry = std::max(r.cy / 2.0 - inset, 0.25);
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
-  cairo_new_path(cr_);
-  cairo_save(cr_);
-  cairo_translate(cr_, cx, cy);
-  cairo_scale(cr_, rx, ry);
-  cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
-  cairo_restore(cr_);
+  cairo_t* const cr = context();
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+  cairo_restore(cr);
   if (filled) {
-    SetColour(cr_, fillColour);
-    cairo_fill_preserve(cr_);
+    SetColour(cr, fillColour);
+    cairo_fill_preserve(cr);
   }
   if (outlined) {
-    SetColour(cr_, outline);
-    cairo_set_line_width(cr_, 1.0);
-    cairo_stroke_preserve(cr_);
+    SetColour(cr, outline);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke_preserve(cr);
   }
-  cairo_new_path(cr_);
+  cairo_new_path(cr);
 }
 
 void Painter::arc(Point centre, double radius, double angle1, double angle2, Rgb c, double width) {
   const auto reach = static_cast<int32_t>(radius + width) + 1;
   if (skipped({centre.x - reach, centre.y - reach, 2 * reach + 1, 2 * reach + 1})) return;
   const Flip f{origin_, desktopHeight_};
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
-  SetColour(cr_, c);
-  cairo_set_line_width(cr_, width);
-  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-  cairo_new_path(cr_);
+  cairo_t* const cr = context();
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  SetColour(cr, c);
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_new_path(cr);
   // Counter-clockwise with y up is clockwise on the surface, whose y runs down.
-  cairo_arc_negative(cr_, f.centreX(centre.x), f.centreY(centre.y), radius, -Radians(angle1),
+  cairo_arc_negative(cr, f.centreX(centre.x), f.centreY(centre.y), radius, -Radians(angle1),
                      -Radians(angle2));
-  cairo_stroke(cr_);
+  cairo_stroke(cr);
 }
 
 void Painter::text(int32_t x, int32_t baseline, std::string_view utf8, Rgb c, bool mnemonic) {
@@ -292,17 +326,52 @@ void Painter::drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb 
   if (skipped({x - fm.maxCharWidth, baseline - fm.descent, line.width + 2 * fm.maxCharWidth, fm.height})) return;
   if (cairo_scaled_font_t* scaled = font::ScaledFont(); scaled && !line.glyphs.empty()) {
     const Flip f{origin_, desktopHeight_};
-    std::vector<cairo_glyph_t> glyphs = line.glyphs;
-    for (cairo_glyph_t& g : glyphs) {
-      g.x += f.x(x);
-      g.y = f.y(baseline);
+    if (pixels_) {
+      for (const cairo_glyph_t& g : line.glyphs)
+        blendGlyph(font::ImageOf(g.index), static_cast<int32_t>(f.x(x) + g.x), static_cast<int32_t>(f.y(baseline)), c);
+    } else {
+      std::vector<cairo_glyph_t> glyphs = line.glyphs;
+      for (cairo_glyph_t& g : glyphs) {
+        g.x += f.x(x);
+        g.y = f.y(baseline);
+      }
+      cairo_t* const cr = context();
+      cairo_set_scaled_font(cr, scaled);
+      SetColour(cr, c);
+      cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
     }
-    cairo_set_scaled_font(cr_, scaled);
-    SetColour(cr_, c);
-    cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
   }
   if (line.mnemonic && line.mnemonic->right > line.mnemonic->left) {
     hline(x + line.mnemonic->left, x + line.mnemonic->right - 1, baseline - font::kUnderlineDrop, c);
+  }
+}
+
+// Source over destination through the glyph's coverage, with the rounding pixman uses,
+// so that text drawn here matches text Cairo draws. (penX, penY) is the glyph's origin
+// on the surface: column and row edge, y down.
+void Painter::blendGlyph(const font::GlyphImage& g, int32_t penX, int32_t penY, Rgb c) {
+  if (g.coverage.empty()) return;
+  const int32_t left = penX + g.left, top = penY + g.top;
+  const uint32_t colour[3] = {c.b, c.g, c.r};  // from the low byte of an ARGB32 pixel up
+  for (const Rect& clip : clips_.back()) {
+    const int32_t x0 = std::max(left, clip.x), x1 = std::min(left + g.width, clip.right());
+    const int32_t y0 = std::max(top, desktopHeight_ - clip.top()), y1 = std::min(top + g.height, desktopHeight_ - clip.y);
+    for (int32_t y = y0; y < y1; ++y) {
+      const uint8_t* cover = g.coverage.data() + static_cast<size_t>(y - top) * g.width - left;
+      uint32_t* row = pixels_ + static_cast<ptrdiff_t>(y) * rowPixels_;
+      for (int32_t px = x0; px < x1; ++px) {
+        const uint32_t m = cover[px];
+        if (m == 0) continue;
+        const uint32_t d = row[px];
+        uint32_t out = 0xFF000000u;
+        for (int channel = 0; channel < 3; ++channel) {
+          const uint32_t dc = (d >> (8 * channel)) & 0xFF;
+          out |= (MulUn8(colour[channel], m) + MulUn8(dc, 255 - m)) << (8 * channel);
+        }
+        row[px] = out;
+      }
+    }
+    if (x0 < x1 && y0 < y1) wrotePixels_ = true;
   }
 }
 
@@ -353,32 +422,33 @@ void Painter::image(std::span<const uint32_t> argb, int32_t width, int32_t heigh
   cairo_surface_mark_dirty(source.get());
 
   const Flip f{origin_, desktopHeight_};
-  cairo_save(cr_);
-  AddRect(cr_, f, r);
-  cairo_clip(cr_);
-  cairo_translate(cr_, f.x(r.x), f.y(r.top()));
-  cairo_scale(cr_, static_cast<double>(r.cx) / width, static_cast<double>(r.cy) / height);
-  cairo_set_source_surface(cr_, source.get(), 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-  cairo_paint(cr_);
-  cairo_restore(cr_);
+  cairo_t* const cr = context();
+  cairo_save(cr);
+  AddRect(cr, f, r);
+  cairo_clip(cr);
+  cairo_translate(cr, f.x(r.x), f.y(r.top()));
+  cairo_scale(cr, static_cast<double>(r.cx) / width, static_cast<double>(r.cy) / height);
+  cairo_set_source_surface(cr, source.get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
 }
 
 void Painter::pushClip(const Rect& r) {
-  cairo_save(cr_);
-  const Rect area{r.x, r.y, std::max(r.cx, 0), std::max(r.cy, 0)};
-  AddRect(cr_, Flip{origin_, desktopHeight_}, area);
-  cairo_clip(cr_);
   std::vector<Rect> narrowed;
-  const Rect onDesktop = area.offset(origin_.x, origin_.y);
+  const Rect onDesktop = Rect{r.x, r.y, std::max(r.cx, 0), std::max(r.cy, 0)}.offset(origin_.x, origin_.y);
   for (const Rect& clip : clips_.back())
     if (const Rect piece = Intersect(clip, onDesktop); !piece.empty()) narrowed.push_back(piece);
+  if (cr_) {
+    cairo_save(cr_);
+    ClipTo(cr_, narrowed, desktopHeight_);
+  }
   clips_.push_back(std::move(narrowed));
 }
 
 void Painter::popClip() {
   if (clips_.size() <= 1) return;
-  cairo_restore(cr_);
+  if (cr_) cairo_restore(cr_);
   clips_.pop_back();
 }
 

@@ -11,11 +11,13 @@
 #include "gpi/geometry.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace pm {
 
 namespace font {
 struct Line;
+struct GlyphImage;
 }
 
 struct FontMetrics {
@@ -31,11 +33,10 @@ enum class LineStyle { Solid, Dotted };
 
 class Painter {
  public:
-  // Draws into `cr`, whose user space is the desktop surface (origin top left);
-  // `origin` is the window's lower-left corner in desktop pixels (y up) and
-  // `desktopHeight` flips the axis. `visible` (desktop pixels, y up) is what `cr` is
-  // clipped to; solid fills write straight into the pixels inside it.
-  Painter(cairo_t* cr, Point origin, int32_t desktopHeight, std::vector<Rect> visible);
+  // Draws into `target`, the desktop surface (origin top left), only inside `visible`
+  // (desktop pixels, y up); `origin` is the window's lower-left corner in desktop
+  // pixels and `desktopHeight` flips the axis.
+  Painter(cairo_surface_t* target, Point origin, int32_t desktopHeight, std::vector<Rect> visible);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -83,7 +84,8 @@ class Painter {
   void popClip();
 
  private:
-  cairo_t* cr_;
+  cairo_surface_t* target_;
+  cairo_t* cr_ = nullptr;  // made on first use, by context()
   Point origin_;
   int32_t desktopHeight_;
   std::vector<std::vector<Rect>> clips_;  // the visible pieces, narrowed by each pushClip
@@ -94,7 +96,9 @@ class Painter {
   bool wrotePixels_ = false;
 
   bool skipped(const Rect& bounds) const;
+  cairo_t* context();
   void drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb c);
+  void blendGlyph(const font::GlyphImage& g, int32_t penX, int32_t penY, Rgb c);
   void fillPixels(const Rect& r, Rgb c);
 };
 

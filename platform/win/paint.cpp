@@ -186,28 +186,21 @@ PaintSession::PaintSession(HWND hwnd, Mode mode) {
   Rect painted;
   const int32_t height = sys.display->size().cy;
   sys.display->willDraw();
-  cr_ = cairo_create(sys.display->surface());
-  cairo_new_path(cr_);
+  // The pieces may overlap; the clip must not, as text blended twice comes out darker.
   std::vector<Rect> clip;
   for (const Rect& part : parts) {
     Region piece = visible;
     piece.intersect(part.offset(desktop.x, desktop.y));
-    for (const Rect& r : piece.rects()) {
-      cairo_rectangle(cr_, r.x, height - r.top(), r.cx, r.cy);
-      clip.push_back(r);
-    }
+    for (const Rect& earlier : clip) piece.subtract(earlier);
+    clip.insert(clip.end(), piece.rects().begin(), piece.rects().end());
     painted = Union(painted, piece.bounds());
   }
-  cairo_clip(cr_);
   sys.dirty = Union(sys.dirty, painted);
-  painter_ = std::make_unique<Painter>(cr_, Point{desktop.x, desktop.y}, height, std::move(clip));
+  painter_ = std::make_unique<Painter>(sys.display->surface(), Point{desktop.x, desktop.y}, height, std::move(clip));
   painter_->limitTo(std::move(parts));
 }
 
-PaintSession::~PaintSession() {
-  painter_.reset();
-  if (cr_) cairo_destroy(cr_);
-}
+PaintSession::~PaintSession() = default;
 
 Painter& PaintSession::painter() { return *painter_; }
 

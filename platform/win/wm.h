@@ -19,7 +19,6 @@ class Painter;
 class Display;
 }  // namespace pm
 
-typedef struct _cairo cairo_t;
 
 namespace pm {
 
@@ -154,7 +153,6 @@ class PaintSession {
 
  private:
   Rect area_;
-  cairo_t* cr_ = nullptr;
   std::unique_ptr<Painter> painter_;
 };
 

@@ -84,7 +84,7 @@ class MleTest : public test::PmTest {
     pm::Canvas canvas(desktop.cx, desktop.cy);
     {
       const pm::Rect outer = Outer();
-      pm::Painter p(canvas.cr(), {outer.x, outer.y}, desktop.cy, canvas.whole());
+      pm::Painter p(canvas.surface(), {outer.x, outer.y}, desktop.cy, canvas.whole());
       pm::style::ScrollBar(p, bar.offset(-outer.x, -outer.y), vertical, total, visible, pos, total > visible);
     }
     const std::vector<uint32_t> screen = test::DesktopPixels(bar);

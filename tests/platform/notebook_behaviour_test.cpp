@@ -283,7 +283,10 @@ TEST_F(NotebookBehaviourTest, ScrolledTabsLookAsIfPaintedWhole) {
     Turn(pages[i]);
     const std::vector<pm::Rgb> turned = pixels();
     pm::Invalidate(book);
-    ASSERT_EQ(turned, pixels()) << "after turning to page " << i;
+    const std::vector<pm::Rgb> whole = pixels();
+    const auto differs = std::mismatch(turned.begin(), turned.end(), whole.begin()).first - turned.begin();
+    ASSERT_EQ(differs, std::ssize(turned)) << "after turning to page " << i << ", at desktop pixel ("
+                                          << desk.x + differs % desk.cx << ", " << desk.y + differs / desk.cx << ")";
   }
 }
 

@@ -40,7 +40,7 @@ Ink InkOf(const Canvas& canvas) { return InkOf(canvas, {0, 0, canvas.width(), ca
 TEST(Painter, WindowOriginIsLowerLeftOfTheWindow) {
   Canvas canvas(40, 30);
   {
-    Painter p(canvas.cr(), {10, 5}, canvas.height(), canvas.whole());
+    Painter p(canvas.surface(), {10, 5}, canvas.height(), canvas.whole());
     p.fill({0, 0, 3, 2}, kRed);
   }
   // Window pixel (0, 0) is desktop pixel (10, 5): the bottom rows of the surface.
@@ -56,7 +56,7 @@ TEST(Painter, WindowOriginIsLowerLeftOfTheWindow) {
 TEST(Painter, LinesAreOnePixelAndCrisp) {
   Canvas canvas(20, 20);
   {
-    Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+    Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
     p.vline(5, 0, 19, kBlack);
     p.hline(8, 12, 3, kBlack);
     p.line({14, 10}, {14, 15}, kBlack);
@@ -78,7 +78,7 @@ TEST(Painter, LinesAreOnePixelAndCrisp) {
 TEST(Painter, DottedLinesAlternatePixels) {
   Canvas canvas(12, 4);
   {
-    Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+    Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
     p.hline(0, 9, 0, kBlack, LineStyle::Dotted);
     p.frame({0, 1, 12, 3}, kBlack, LineStyle::Dotted);
   }
@@ -94,11 +94,11 @@ TEST(Painter, CheckerMatchesDottedLines) {
   for (const Point origin : {Point{0, 0}, Point{3, 0}, Point{0, 5}, Point{7, 2}}) {
     Canvas dotted(24, 20), checker(24, 20);
     {
-      Painter p(dotted.cr(), origin, dotted.height(), dotted.whole());
+      Painter p(dotted.surface(), origin, dotted.height(), dotted.whole());
       for (int y = 1; y < 9; ++y) p.hline(2, 12, y, kBlack, LineStyle::Dotted);
     }
     {
-      Painter p(checker.cr(), origin, checker.height(), checker.whole());
+      Painter p(checker.surface(), origin, checker.height(), checker.whole());
       p.checker({2, 1, 11, 8}, kBlack);
     }
     for (int y = 0; y < 20; ++y)
@@ -109,7 +109,7 @@ TEST(Painter, CheckerMatchesDottedLines) {
 TEST(Painter, FrameIsInsideItsRectangle) {
   Canvas canvas(20, 20);
   {
-    Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+    Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
     p.frame({2, 3, 10, 6}, kBlack);
   }
   const Ink ink = InkOf(canvas);
@@ -123,7 +123,7 @@ TEST(Painter, FrameIsInsideItsRectangle) {
 TEST(Painter, ClipsNestAndTheDestructorDropsLeftoverClips) {
   Canvas canvas(20, 20);
   {
-    Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+    Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
     p.pushClip({2, 2, 10, 10});
     p.pushClip({6, 6, 10, 10});
     p.fill({0, 0, 20, 20}, kRed);
@@ -138,7 +138,7 @@ TEST(Painter, ClipsNestAndTheDestructorDropsLeftoverClips) {
   EXPECT_EQ(canvas.at(2, 2), kBlack);
   EXPECT_EQ(canvas.at(1, 1), kWhite);
   {
-    Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+    Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
     p.fill({0, 0, 20, 20}, kRed);
   }
   EXPECT_EQ(InkOf(canvas).pixels, 400);
@@ -147,7 +147,7 @@ TEST(Painter, ClipsNestAndTheDestructorDropsLeftoverClips) {
 TEST(Painter, RoundedCornersFollowTheMaskAndArcsRunCounterClockwise) {
   Canvas canvas(40, 20);
   {
-    Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+    Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
     p.roundedRect({0, 0, 20, 20}, 6, 4 | 2, kWhite, kBlack);  // right corners rounded
     p.arc({30, 10}, 6, 0, 90, kBlack);                        // the upper right quarter
   }
@@ -166,7 +166,7 @@ TEST(Painter, ImageScalesWithNearestPixelsAndRefusesShortData) {
   Canvas canvas(20, 10);
   const std::vector<uint32_t> argb{0xFFFF0000, 0xFF000000, 0xFF000000, 0xFFFF0000};  // row 0 is the top
   {
-    Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+    Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
     p.image(argb, 2, 2, {0, 0, 8, 8});
     p.image(std::span(argb).first(3), 2, 2, {10, 0, 8, 8});
     p.image(argb, -2, 2, {10, 0, 8, 8});
@@ -237,7 +237,7 @@ TEST(Text, DrawnInkStaysWithinTheMeasuredWidth) {
   for (std::string_view sample : {"Wolf", "Notebook Control", "Page ~1", "\xc3\xa9t\xc3\xa9"}) {
     Canvas canvas(200, 30);
     {
-      Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+      Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
       p.text(10, 10, sample, kBlack);
     }
     const FontMetrics fm = DefaultFontMetrics();
@@ -254,11 +254,11 @@ TEST(Text, DrawnInkStaysWithinTheMeasuredWidth) {
 TEST(Text, MnemonicIsUnderlinedAndItsMarkerNotDrawn) {
   Canvas plain(100, 30), marked(100, 30);
   {
-    Painter p(plain.cr(), {0, 0}, plain.height(), plain.whole());
+    Painter p(plain.surface(), {0, 0}, plain.height(), plain.whole());
     p.text(10, 10, "Undo", kBlack);
   }
   {
-    Painter p(marked.cr(), {0, 0}, marked.height(), marked.whole());
+    Painter p(marked.surface(), {0, 0}, marked.height(), marked.whole());
     p.text(10, 10, "~Undo", kBlack, true);
   }
   // Above the baseline the two are the same pixels; below it only the U is underlined.
@@ -287,7 +287,7 @@ TEST(Text, TextInAlignsClipsAndAnswersItsHeight) {
     Canvas canvas(140, 60);
     int32_t used = 0;
     {
-      Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+      Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
       used = p.textIn({20, 10, 100, 40}, "Hello", kBlack, c.flags);
     }
     EXPECT_EQ(used, fm.height);
@@ -299,7 +299,7 @@ TEST(Text, TextInAlignsClipsAndAnswersItsHeight) {
 
   Canvas canvas(140, 60);
   {
-    Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+    Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
     EXPECT_EQ(p.textIn({20, 10, TextWidth("one two"), 40}, "one two three", kBlack, DT_WORDBREAK),
               2 * fm.height);
     p.textIn({0, 0, 15, 8}, "Clipped text", kBlack, DT_LEFT | DT_BOTTOM);

@@ -60,7 +60,7 @@ TEST(ScrollBarLayout, ThumbVanishesOrStaysUsableAtTheLimits) {
 TEST(Style, PushButtonBevelSinksWhenPressed) {
   Canvas canvas(80, 30);
   {
-    Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+    Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
     style::PushButton(p, {0, 0, 40, 30}, "OK", false, false, false, true);
     style::PushButton(p, {40, 0, 40, 30}, "OK", true, false, false, true);
   }
@@ -75,7 +75,7 @@ TEST(Style, CheckBoxShowsItsMarkOnlyWhenChecked) {
   auto inkInBox = [](int state) {
     Canvas canvas(100, 20);
     {
-      Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+      Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
       style::CheckBox(p, {0, 0, 100, 20}, "", state, false, true);
     }
     int ink = 0;
@@ -91,7 +91,7 @@ TEST(Style, GroupBoxLinesLeaveAGapOnlyForTheTitle) {
   for (std::string_view title : {"", "Title"}) {
     Canvas canvas(60, 40, palette::kFace);
     {
-      Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+      Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
       style::GroupBox(p, {0, 0, 60, 40}, title);
     }
     const int line = 39 - DefaultFontMetrics().height / 2;
@@ -123,7 +123,7 @@ TEST(Style, SampleSheet) {
   using namespace palette;
   Canvas canvas(640, 400, kDesktop);
   {
-    Painter p(canvas.cr(), {0, 0}, canvas.height(), canvas.whole());
+    Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
     const FontMetrics fm = DefaultFontMetrics();
     const std::vector<uint32_t> icon = BookIcon();
 

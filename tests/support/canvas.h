@@ -31,6 +31,7 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   cairo_t* cr() const { return cr_; }
+  cairo_surface_t* surface() const { return surface_; }
   // All of the canvas, as what a Painter may draw on.
   std::vector<Rect> whole() const { return {Rect{0, 0, width(), height()}}; }
   int width() const { return cairo_image_surface_get_width(surface_); }

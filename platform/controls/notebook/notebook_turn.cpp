@@ -35,8 +35,8 @@ StatusLook StatusLookOf(const NotebookState& st) {
 // When the column of major tabs only scrolled, its pixels move, together with the
 // bridges under the back pages and the page's edge beside them, which look the same
 // all the way down below the sheets' top corners. Painted afresh: what the move
-// uncovers, the rows by those corners, and the scroll arrows; the caller adds the tabs
-// whose look changed.
+// uncovers, the rows by those corners, and a scroll arrow that turns on or off; the
+// caller adds the tabs whose look changed.
 bool ScrollMajorTabs(const NotebookState& st, const Layout& before, const Layout& after) {
   const TabStrip& was = before.major;
   const TabStrip& is = after.major;
@@ -55,7 +55,9 @@ bool ScrollMajorTabs(const NotebookState& st, const Layout& before, const Layout
   add(shift > 0 ? Rect{moving.x, moving.y, moving.cx, uncovered}
                 : Rect{moving.x, moving.top() - uncovered, moving.cx, uncovered});
   add({moving.x, moving.top(), moving.cx, column.top() - moving.top()});
-  add(Union(is.back, is.forward));
+  // An arrow changes only when it comes to an end of the column or leaves it.
+  if ((was.first > 0) != (is.first > 0)) add(is.back);
+  if ((was.first + was.shown() < was.count) != (is.first + is.shown() < is.count)) add(is.forward);
   return true;
 }
 
