@@ -35,10 +35,18 @@ void AddRect(cairo_t* cr, const Flip& f, const Rect& r) {
   cairo_rectangle(cr, f.x(r.x), f.y(r.top()), r.cx, r.cy);
 }
 
-// a * b / 255, rounded as pixman rounds it.
-uint32_t MulUn8(uint32_t a, uint32_t b) {
-  const uint32_t t = a * b + 0x80;
-  return ((t >> 8) + t) >> 8;
+// Each of the two bytes of x masked by 0x00FF00FF times a / 255, rounded as pixman
+// rounds it.
+uint32_t MulPair(uint32_t x, uint32_t a) {
+  const uint32_t t = (x & 0x00FF00FFu) * a + 0x00800080u;
+  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// The two byte sums of x and y (as 0x00FF00FF masks them), each kept to 255.
+uint32_t AddPair(uint32_t x, uint32_t y) {
+  uint32_t t = x + y;
+  t |= 0x01000100u - ((t >> 8) & 0x00010001u);
+  return t & 0x00FF00FFu;
 }
 
 // Narrows the clip to the union of `rects` (desktop pixels, y up).
@@ -352,7 +360,7 @@ void Painter::drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb 
 void Painter::blendGlyph(const font::GlyphImage& g, int32_t penX, int32_t penY, Rgb c) {
   if (g.coverage.empty()) return;
   const int32_t left = penX + g.left, top = penY + g.top;
-  const uint32_t colour[3] = {c.b, c.g, c.r};  // from the low byte of an ARGB32 pixel up
+  const uint32_t colour = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
   for (const Rect& clip : clips_.back()) {
     const int32_t x0 = std::max(left, clip.x), x1 = std::min(left + g.width, clip.right());
     const int32_t y0 = std::max(top, desktopHeight_ - clip.top()), y1 = std::min(top + g.height, desktopHeight_ - clip.y);
@@ -362,13 +370,15 @@ void Painter::blendGlyph(const font::GlyphImage& g, int32_t penX, int32_t penY, 
       for (int32_t px = x0; px < x1; ++px) {
         const uint32_t m = cover[px];
         if (m == 0) continue;
-        const uint32_t d = row[px];
-        uint32_t out = 0xFF000000u;
-        for (int channel = 0; channel < 3; ++channel) {
-          const uint32_t dc = (d >> (8 * channel)) & 0xFF;
-          out |= (MulUn8(colour[channel], m) + MulUn8(dc, 255 - m)) << (8 * channel);
+        if (m == 255) {
+          row[px] = colour;
+          continue;
         }
-        row[px] = out;
+        // Red and blue together, then alpha and green; the destination is opaque.
+        const uint32_t d = row[px];
+        const uint32_t redBlue = AddPair(MulPair(colour, m), MulPair(d, 255 - m));
+        const uint32_t alphaGreen = AddPair(MulPair(colour >> 8, m), MulPair(d >> 8, 255 - m));
+        row[px] = redBlue | (alphaGreen << 8);
       }
     }
     if (x0 < x1 && y0 < y1) wrotePixels_ = true;

@@ -68,6 +68,7 @@ struct LayoutInput {
   int32_t majorFirst = 0;   // the first shown, as scrolled
   int32_t minorCount = 0;   // the minor tabs of the section on top
   int32_t minorFirst = 0;
+  friend bool operator==(const LayoutInput&, const LayoutInput&) = default;
 };
 
 // A column or row of tabs. `tabs[i]` is the tab of index first + i.

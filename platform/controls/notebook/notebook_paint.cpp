@@ -175,7 +175,7 @@ class NotebookPainter {
   Painter& p_;
   const NotebookState& st_;
   const Rect area_;
-  const Layout layout_;
+  const Layout& layout_;
   const bool focused_;
   const bool rounded_;
 };

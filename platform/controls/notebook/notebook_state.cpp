@@ -9,7 +9,7 @@
 
 namespace pm::notebook {
 
-Layout LayoutOf(const NotebookState& st) {
+const Layout& LayoutOf(const NotebookState& st) {
   const Rect window = WindowRect(st.hwnd);
   LayoutInput in;
   in.window = {window.cx, window.cy};
@@ -22,7 +22,8 @@ Layout LayoutOf(const NotebookState& st) {
   in.majorFirst = st.majorFirst;
   in.minorCount = static_cast<int32_t>(st.pages.minorRun(st.top).size());
   in.minorFirst = st.minorFirst;
-  return ComputeLayout(in);
+  if (!st.lastLayout || !(st.lastLayout->first == in)) st.lastLayout.emplace(in, ComputeLayout(in));
+  return st.lastLayout->second;
 }
 
 PageId MajorTabPage(const NotebookState& st, int32_t index) {

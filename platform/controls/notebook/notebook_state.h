@@ -3,6 +3,9 @@
 
 #include <os2.h>
 
+#include <optional>
+#include <utility>
+
 #include "controls/notebook/notebook_geometry.h"
 #include "controls/notebook/notebook_pages.h"
 #include "gpi/palette.h"
@@ -24,12 +27,14 @@ struct NotebookState final : ControlState {
   int32_t majorFirst = 0;                  // the first major tab shown, as scrolled
   int32_t minorFirst = 0;                  // the same among the minor tabs of the section on top
   Hit::Part pressed = Hit::Part::Nothing;  // the page button held down
+  // The last layout computed, and what it was computed from: a turn asks several times.
+  mutable std::optional<std::pair<LayoutInput, Layout>> lastLayout;
 
   void dump(JsonWriter& json) const override;
 };
 
-// The layout as the notebook stands now.
-Layout LayoutOf(const NotebookState& st);
+// The layout as the notebook stands now; valid until the notebook next changes.
+const Layout& LayoutOf(const NotebookState& st);
 // The page of the tab with index `index` in the major strip / in the minor strip of the
 // section on top; 0 when there is none.
 PageId MajorTabPage(const NotebookState& st, int32_t index);
