@@ -217,6 +217,11 @@ TEST_F(NotebookBehaviourTest, PageWindowsComeAndGoWithTheirPages) {
   pm::DestroyWindow(w3);
   EXPECT_EQ(Send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pp.p3)), nullptr) << "a destroyed window is gone";
   Turn(pp.p3);
+
+  const HWND under = pm::CreateWindow(owner, "NotebookPage", "under", 0, {0, 0, 100, 100}, owner,
+                                      HWND_BOTTOM, 0, nullptr, 0);
+  ASSERT_TRUE(Send(BKM_SETPAGEWINDOWHWND, MPFROMLONG(pp.p3), MPFROMHWND(under)));
+  EXPECT_GT(ZIndex(under), ZIndex(book)) << "a window below the notebook is raised above it";
 }
 
 TEST_F(NotebookBehaviourTest, TabsThatDoNotFitScrollByOne) {

@@ -120,9 +120,12 @@ void PlaceTopWindow(const NotebookState& st) {
     return;
   }
   // The page window is not the notebook's child (here it is its sibling), so the page
-  // rectangle goes into the coordinates of the window's own parent, and the window is
-  // raised to be seen above the notebook.
-  ULONG fl = SWP_SHOW | SWP_ZORDER;
+  // rectangle goes into the coordinates of the window's own parent, and a window below
+  // the notebook is raised to be seen above it. One above it already stays where it is:
+  // moving it among thousands of hidden pages would cost a pass over all of them.
+  const Window* page = Find(window);
+  const bool below = page->parent == book->parent ? page->zKey < book->zKey : page->parent != st.hwnd;
+  ULONG fl = SWP_SHOW | (below ? SWP_ZORDER : 0);
   Rect r;
   if (st.pages.find(st.top)->style & BKA_AUTOPAGESIZE) {
     const Rect area = LayoutOf(st).pageWindow;
