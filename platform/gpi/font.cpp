@@ -271,12 +271,25 @@ class DefaultFont {
     const unsigned char* data = cairo_image_surface_get_data(mask);
     const int stride = cairo_image_surface_get_stride(mask);
     if (cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS && data) {
-      image.coverage.resize(static_cast<size_t>(image.width) * image.height);
+      // Only the rows and columns with ink are kept: blending visits every pixel kept.
+      int32_t left = image.width, right = 0, top = image.height, bottom = 0;
       for (int32_t row = 0; row < image.height; ++row)
-        std::copy_n(data + static_cast<ptrdiff_t>(row) * stride, image.width,
-                    image.coverage.begin() + static_cast<ptrdiff_t>(row) * image.width);
+        for (int32_t col = 0; col < image.width; ++col)
+          if (data[static_cast<ptrdiff_t>(row) * stride + col]) {
+            left = std::min(left, col), right = std::max(right, col + 1);
+            top = std::min(top, row), bottom = std::max(bottom, row + 1);
+          }
+      if (right > left) {
+        image.coverage.resize(static_cast<size_t>(right - left) * (bottom - top));
+        for (int32_t row = top; row < bottom; ++row)
+          std::copy_n(data + static_cast<ptrdiff_t>(row) * stride + left, right - left,
+                      image.coverage.begin() + static_cast<ptrdiff_t>(row - top) * (right - left));
+        image.left += left, image.top += top;
+        image.width = right - left, image.height = bottom - top;
+      }
     }
     cairo_surface_destroy(mask);
+    if (image.coverage.empty()) image = {};
     return image;
   }
 

@@ -361,6 +361,7 @@ void Painter::blendGlyph(const font::GlyphImage& g, int32_t penX, int32_t penY, 
   if (g.coverage.empty()) return;
   const int32_t left = penX + g.left, top = penY + g.top;
   const uint32_t colour = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  const bool black = colour == 0xFF000000u;
   for (const Rect& clip : clips_.back()) {
     const int32_t x0 = std::max(left, clip.x), x1 = std::min(left + g.width, clip.right());
     const int32_t y0 = std::max(top, desktopHeight_ - clip.top()), y1 = std::min(top + g.height, desktopHeight_ - clip.y);
@@ -374,8 +375,13 @@ void Painter::blendGlyph(const font::GlyphImage& g, int32_t penX, int32_t penY, 
           row[px] = colour;
           continue;
         }
-        // Red and blue together, then alpha and green; the destination is opaque.
+        // Red and blue together, then alpha and green; the destination is opaque. Black
+        // text, the usual kind, only darkens what is there.
         const uint32_t d = row[px];
+        if (black) {
+          row[px] = 0xFF000000u | MulPair(d, 255 - m) | (MulPair(d >> 8, 255 - m) << 8);
+          continue;
+        }
         const uint32_t redBlue = AddPair(MulPair(colour, m), MulPair(d, 255 - m));
         const uint32_t alphaGreen = AddPair(MulPair(colour >> 8, m), MulPair(d >> 8, 255 - m));
         row[px] = redBlue | (alphaGreen << 8);

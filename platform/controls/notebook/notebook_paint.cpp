@@ -86,12 +86,13 @@ class NotebookPainter {
   // The tabs behind (front == false) or the one front tab (front == true).
   void tabs(const TabPaint& t, PageId frontPage, bool front) {
     for (size_t i = 0; i < t.strip.tabs.size(); ++i) {
+      const Rect& r = t.strip.tabs[i];
+      const Rect bridge = t.major ? MajorBridge(r, layout_.page) : MinorBridge(r, layout_.page);
+      if (!shows(Union(r, bridge))) continue;
       const PageId id = t.pageAt(st_, t.strip.first + static_cast<int32_t>(i));
       if ((id == frontPage) != front) continue;
       const Page* page = st_.pages.find(id);
       if (!page) continue;
-      const Rect& r = t.strip.tabs[i];
-      const Rect bridge = t.major ? MajorBridge(r, layout_.page) : MinorBridge(r, layout_.page);
       const Rgb face = front ? st_.pageColour : t.colour;
       if (shows(bridge)) DrawBridge(p_, bridge, !t.major, face);
       if (shows(r)) style::Tab(p_, r, t.major ? Direction::Right : Direction::Down, rounded_, true, face, page->tabText,

@@ -21,7 +21,6 @@ struct StatusLook {
   std::string text;
   bool hasPrev = false;
   bool hasNext = false;
-  friend bool operator==(const StatusLook&, const StatusLook&) = default;
 };
 
 StatusLook StatusLookOf(const NotebookState& st) {
@@ -86,10 +85,10 @@ void InvalidateTurn(const NotebookState& st, const Layout& before, PageId old, P
     add(Intersect(steps, {page.right(), steps.y, steps.right() - page.right(), steps.cy}));
     add(Intersect(steps, {page.x, steps.y, steps.right() - page.x, page.y - steps.y}));
   }
-  if (!(oldStatus == StatusLookOf(st))) {
-    add(after.status);
-    add(Union(after.prevButton, after.nextButton));
-  }
+  const StatusLook status = StatusLookOf(st);
+  if (status.shown != oldStatus.shown || status.text != oldStatus.text) add(after.status);
+  if (status.hasPrev != oldStatus.hasPrev) add(after.prevButton);
+  if (status.hasNext != oldStatus.hasNext) add(after.nextButton);
   const bool majorMoved = before.major.first != after.major.first || before.major.count != after.major.count;
   if (majorMoved && !ScrollMajorTabs(st, before, after)) {
     const int32_t x = after.page.right() - 1;
