@@ -50,6 +50,15 @@ Event Connection::poll() {
   return Event(xcb_poll_for_event(c_));
 }
 
+Event Connection::pollQueued() {
+  if (!queued_.empty()) {
+    Event e = std::move(queued_.front());
+    queued_.pop_front();
+    return e;
+  }
+  return Event(xcb_poll_for_queued_event(c_));
+}
+
 bool Connection::block(Deadline deadline) {
   xcb_flush(c_);
   for (;;) {

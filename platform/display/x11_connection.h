@@ -43,6 +43,8 @@ class Connection {
 
   // The next event without blocking: the queued ones first, then what has arrived.
   Event poll();
+  // The same without reading the socket: only what earlier reads brought in.
+  Event pollQueued();
   // Blocks until the server has sent something or the deadline passes; false at the
   // deadline.
   bool block(Deadline deadline);

@@ -120,6 +120,7 @@ class X11Display final : public Display {
   bool focused_ = false;
   bool windowGone_ = false;  // someone destroyed the window: the desktop has nowhere to show
   bool lostReported_ = false;
+  Clock::time_point lastRead_;  // when wait() last read the socket
 };
 
 X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t& visual,
@@ -208,6 +209,16 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   const Deadline deadline =
       timeoutMs < 0 ? Deadline{} : Deadline{Clock::now() + std::chrono::milliseconds(timeoutMs)};
   std::vector<InputEvent> events;
+  // A program that polls between bits of work (WinPeekMsg in a loop) would otherwise
+  // pay a read of the socket each time; the server is read at most once a millisecond
+  // then, which no one typing or clicking can tell.
+  constexpr auto kPollInterval = std::chrono::milliseconds(1);
+  const auto now = Clock::now();
+  if (timeoutMs == 0 && now - lastRead_ < kPollInterval) {
+    while (const Event e = conn_->pollQueued()) handle(*e, events);
+    return events;
+  }
+  lastRead_ = now;
   for (;;) {
     while (const Event e = conn_->poll()) handle(*e, events);
     if (gone()) {

@@ -3,12 +3,13 @@
 #include "gpi/painter.h"
 
 #include <cairo.h>
-#include <pixman.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <limits>
 #include <numbers>
 
+#include "gpi/blend.h"
 #include "gpi/font.h"
 #include "os2.h"
 
@@ -33,20 +34,6 @@ void SetColour(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.r / 255.0, c.g /
 
 void AddRect(cairo_t* cr, const Flip& f, const Rect& r) {
   cairo_rectangle(cr, f.x(r.x), f.y(r.top()), r.cx, r.cy);
-}
-
-// Each of the two bytes of x masked by 0x00FF00FF times a / 255, rounded as pixman
-// rounds it.
-uint32_t MulPair(uint32_t x, uint32_t a) {
-  const uint32_t t = (x & 0x00FF00FFu) * a + 0x00800080u;
-  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-}
-
-// The two byte sums of x and y (as 0x00FF00FF masks them), each kept to 255.
-uint32_t AddPair(uint32_t x, uint32_t y) {
-  uint32_t t = x + y;
-  t |= 0x01000100u - ((t >> 8) & 0x00010001u);
-  return t & 0x00FF00FFu;
 }
 
 // Narrows the clip to the union of `rects` (desktop pixels, y up).
@@ -129,23 +116,25 @@ void Painter::fill(const Rect& r, Rgb c) {
   cairo_fill(cr);
 }
 
-// Windows are mostly solid rectangles: pixman fills one with wide stores, where a path
-// through Cairo's compositing machinery costs thousands of instructions more.
+// Windows are mostly solid rectangles, filled here a row at a time: the C library's
+// wide fill of 32-bit values outruns pixman's, and a path through Cairo's compositing
+// costs thousands of instructions more.
 void Painter::fillPixels(const Rect& r, Rgb c) {
+  static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wmemset fills 32-bit pixels");
   const uint32_t pixel = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
   const Rect onDesktop = r.offset(origin_.x, origin_.y);
   for (const Rect& clip : clips_.back()) {
     const Rect part = Intersect(onDesktop, clip);
     if (part.empty()) continue;
     wrotePixels_ = true;
-    // pixman sets up each row for its wide stores; a narrow column is cheaper by hand.
-    constexpr int32_t kNarrow = 8;
-    if (part.cx > kNarrow) {
-      pixman_fill(pixels_, rowPixels_, 32, part.x, desktopHeight_ - part.top(), part.cx, part.cy, pixel);
-      continue;
-    }
     uint32_t* row = pixels_ + static_cast<ptrdiff_t>(desktopHeight_ - part.top()) * rowPixels_ + part.x;
-    for (int32_t i = 0; i < part.cy; ++i, row += rowPixels_) std::fill_n(row, part.cx, pixel);
+    constexpr int32_t kNarrow = 8;  // below this a call costs more than the stores
+    for (int32_t i = 0; i < part.cy; ++i, row += rowPixels_) {
+      if (part.cx > kNarrow)
+        std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(pixel), static_cast<size_t>(part.cx));
+      else
+        std::fill_n(row, part.cx, pixel);
+    }
   }
 }
 
@@ -354,40 +343,20 @@ void Painter::drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb 
   }
 }
 
-// Source over destination through the glyph's coverage, with the rounding pixman uses,
-// so that text drawn here matches text Cairo draws. (penX, penY) is the glyph's origin
-// on the surface: column and row edge, y down.
+// The glyph in colour c over what is there; (penX, penY) is its origin on the surface:
+// column and row edge, y down.
 void Painter::blendGlyph(const font::GlyphImage& g, int32_t penX, int32_t penY, Rgb c) {
   if (g.coverage.empty()) return;
   const int32_t left = penX + g.left, top = penY + g.top;
   const uint32_t colour = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-  const bool black = colour == 0xFF000000u;
   for (const Rect& clip : clips_.back()) {
     const int32_t x0 = std::max(left, clip.x), x1 = std::min(left + g.width, clip.right());
     const int32_t y0 = std::max(top, desktopHeight_ - clip.top()), y1 = std::min(top + g.height, desktopHeight_ - clip.y);
-    for (int32_t y = y0; y < y1; ++y) {
-      const uint8_t* cover = g.coverage.data() + static_cast<size_t>(y - top) * g.width - left;
-      uint32_t* row = pixels_ + static_cast<ptrdiff_t>(y) * rowPixels_;
-      for (int32_t px = x0; px < x1; ++px) {
-        const uint32_t m = cover[px];
-        if (m == 0) continue;
-        if (m == 255) {
-          row[px] = colour;
-          continue;
-        }
-        // Red and blue together, then alpha and green; the destination is opaque. Black
-        // text, the usual kind, only darkens what is there.
-        const uint32_t d = row[px];
-        if (black) {
-          row[px] = 0xFF000000u | MulPair(d, 255 - m) | (MulPair(d >> 8, 255 - m) << 8);
-          continue;
-        }
-        const uint32_t redBlue = AddPair(MulPair(colour, m), MulPair(d, 255 - m));
-        const uint32_t alphaGreen = AddPair(MulPair(colour >> 8, m), MulPair(d >> 8, 255 - m));
-        row[px] = redBlue | (alphaGreen << 8);
-      }
-    }
-    if (x0 < x1 && y0 < y1) wrotePixels_ = true;
+    if (x0 >= x1 || y0 >= y1) continue;
+    for (int32_t y = y0; y < y1; ++y)
+      BlendCoverage(pixels_ + static_cast<ptrdiff_t>(y) * rowPixels_ + x0,
+                    g.coverage.data() + static_cast<size_t>(y - top) * g.width + (x0 - left), x1 - x0, colour);
+    wrotePixels_ = true;
   }
 }
 
