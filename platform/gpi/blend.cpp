@@ -10,6 +10,7 @@ namespace pm {
 
 namespace {
 
+#ifndef __SSE2__
 // Each of the two bytes of x masked by 0x00FF00FF times a / 255, rounded.
 uint32_t MulPair(uint32_t x, uint32_t a) {
   const uint32_t t = (x & 0x00FF00FFu) * a + 0x00800080u;
@@ -29,9 +30,8 @@ uint32_t BlendPixel(uint32_t d, uint32_t m, uint32_t colour) {
   const uint32_t alphaGreen = AddPair(MulPair(colour >> 8, m), MulPair(d >> 8, 255 - m));
   return redBlue | (alphaGreen << 8);
 }
-
-#ifdef __SSE2__
-// a * b / 255 in each 16-bit lane, rounded as MulPair rounds.
+#else
+// a * b / 255 in each 16-bit lane, rounded as pixman rounds.
 __m128i Mul255(__m128i a, __m128i b) {
   const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(0x80));
   return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
@@ -65,9 +65,19 @@ void BlendCoverage(uint32_t* row, const uint8_t* cover, int32_t count, uint32_t 
   const __m128i colourWide =
       _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128());
   for (; i + 4 <= count; i += 4) BlendFour(row + i, cover + i, colourWide);
-#endif
+  // The last few go through the same four-wide step, by way of a copy.
+  if (const int32_t rest = count - i; rest > 0) {
+    uint32_t pixels[4] = {};
+    uint8_t coverage[4] = {};
+    std::memcpy(pixels, row + i, static_cast<size_t>(rest) * 4);
+    std::memcpy(coverage, cover + i, static_cast<size_t>(rest));
+    BlendFour(pixels, coverage, colourWide);
+    std::memcpy(row + i, pixels, static_cast<size_t>(rest) * 4);
+  }
+#else
   for (; i < count; ++i)
     if (cover[i]) row[i] = BlendPixel(row[i], cover[i], colour);
+#endif
 }
 
 }  // namespace pm

@@ -225,7 +225,8 @@ PageId PageList::sectionHead(PageId id) const {
 }
 
 MinorRun PageList::minorRun(PageId id) const {
-  if (!contains(id)) return {};
+  // Without minor pages every run is empty, and there is nothing to look for.
+  if (!contains(id) || count(Filter::Minor) == 0) return {};
   const PageId head = sectionHead(id);
   const PageId nextHead = head ? next(head, Filter::Major) : first(Filter::Major);
   return {head ? countBefore(head, Filter::Minor) : 0,
