@@ -372,6 +372,10 @@ namespace font {
 Line Layout(std::string_view utf8, bool mnemonic) {
   const DefaultFont& f = Font();
   Line line;
+  // A character takes at least a byte: room for all of them at once, not growth by steps.
+  line.glyphs.reserve(utf8.size());
+  line.edges.reserve(utf8.size() + 1);
+  line.offsets.reserve(utf8.size() + 1);
   constexpr size_t kNone = std::string_view::npos;
   size_t markerStart = kNone;
   bool markNext = false;

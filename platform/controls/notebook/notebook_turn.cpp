@@ -65,7 +65,7 @@ bool ScrollMajorTabs(const NotebookState& st, const Layout& before, const Layout
 // back pages stay valid unless their layout moved, and a page window repaints itself.
 void InvalidateTurn(const NotebookState& st, const Layout& before, PageId old, PageId oldCursor,
                     const StatusLook& oldStatus) {
-  const Layout after = LayoutOf(st);
+  const Layout& after = LayoutOf(st);
   if (before.page != after.page) {
     Invalidate(st.hwnd);
     return;
