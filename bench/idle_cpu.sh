@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # How much the program works while nobody uses it: starts it in a real window under a
-# private Xvfb, lets it settle for a second, then measures its CPU time and its
-# wake-ups over five seconds without input; with xdotool, once with the window focused
-# (the entry field's caret blinks) and once with it in the background (nothing should).
+# private Xvfb, lets it settle, then measures its CPU time and its wake-ups over five
+# seconds without input; with xdotool, once with the window focused (the entry field's
+# caret blinks for five seconds after the focus comes, then stays on) and once with it
+# in the background. After the settling neither should do anything.
 # Usage: bench/idle_cpu.sh [path/to/folvex]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 exe=${1:-build/folvex}
-settle=1
+settle=6
 span=5
 [ -x "$exe" ] || { echo "no executable at $exe: build first" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 1; }
@@ -56,8 +57,8 @@ measure() {
 if command -v xdotool >/dev/null; then
   window=$(xdotool search --sync --class folvex | head -n 1)
   xdotool windowfocus --sync "$window"
-  sleep 0.2
-  measure "focused (caret blinking):"
+  sleep "$settle"
+  measure "focused, caret steady:"
   root=$(xdotool search --maxdepth 0 --name '' | head -n 1)
   xdotool windowfocus --sync "$root"
   sleep 0.2

@@ -318,17 +318,21 @@ class Bench {
                "<= 1 ms");
   }
 
-  // CPU time used over 5 s of waiting, less that of a run that does not wait.
+  // CPU time and wake-ups over 5 s of waiting with nothing happening: a run that waits
+  // 5 s longer, less one that does not. Both first wait out the caret's blinking, which
+  // stops a few seconds after the last input.
   void idle(const Backend& b) {
-    const auto waited = repeat(folvex(b, script("idle.txt", {"wait 5000", "close"})), 3);
-    const auto direct = repeat(folvex(b, script("close.txt", {"close"})), 3);
-    const double base = Summarise(Each(direct, [](const Outcome& o) { return o.cpuS; })).median;
-    table_.add("idle CPU over 5 s (" + b.name + ")", "ms CPU",
+    const int settleMs = 6000;
+    const auto waited =
+        repeat(folvex(b, script("idle.txt", {"wait " + std::to_string(settleMs + 5000), "close"})), 3);
+    const auto settled = repeat(folvex(b, script("settle.txt", {"wait " + std::to_string(settleMs), "close"})), 3);
+    const double base = Summarise(Each(settled, [](const Outcome& o) { return o.cpuS; })).median;
+    table_.add("idle CPU over 5 s once the caret stops blinking (" + b.name + ")", "ms CPU",
                Summarise(Each(waited, [&](const Outcome& o) { return std::max(0.0, o.cpuS - base) * 1e3; })),
                "none (~0)");
     const double baseWakeups =
-        Summarise(Each(direct, [](const Outcome& o) { return static_cast<double>(o.wakeups); })).median;
-    table_.add("idle wake-ups over 5 s (" + b.name + ")", "wake-ups",
+        Summarise(Each(settled, [](const Outcome& o) { return static_cast<double>(o.wakeups); })).median;
+    table_.add("idle wake-ups over those 5 s (" + b.name + ")", "wake-ups",
                Summarise(Each(waited,
                               [&](const Outcome& o) {
                                 return std::max(0.0, static_cast<double>(o.wakeups) - baseWakeups);

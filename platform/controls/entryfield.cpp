@@ -38,7 +38,7 @@ struct EntryField final : ControlState {
   bool insert = true;
   bool readOnly = false;
   bool changed = false;
-  bool caretShown = false;
+  edit::CaretBlink blink;
   bool dragging = false;
 
   size_t selStart() const { return std::min(caret, anchor); }
@@ -112,11 +112,7 @@ void ScrollToCaret(HWND hwnd, EntryField& st) {
   st.first = std::min(st.first, firstFrom(prefix(text.size()) - avail));
 }
 
-void ShowCaret(HWND hwnd, EntryField& st) {
-  if (Focus() != hwnd) return;
-  st.caretShown = true;
-  StartTimer(hwnd, edit::kCaretTimer, edit::kCaretBlinkMs);  // restarts the blink
-}
+void ShowCaret(HWND hwnd, EntryField& st) { edit::RestartBlink(hwnd, st.blink); }
 
 void CaretMoved(HWND hwnd, EntryField& st) {
   ScrollToCaret(hwnd, st);
@@ -306,8 +302,7 @@ MRESULT OnFocus(HWND hwnd, EntryField& st, bool gaining) {
     ScrollToCaret(hwnd, st);
     ShowCaret(hwnd, st);
   } else {
-    StopTimer(hwnd, edit::kCaretTimer);
-    st.caretShown = false;
+    edit::StopBlink(hwnd, st.blink);
     st.dragging = false;
     if (Capture() == hwnd) SetCapture(0);
   }
@@ -318,8 +313,7 @@ MRESULT OnFocus(HWND hwnd, EntryField& st, bool gaining) {
 
 MRESULT OnTimer(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
   if (LONGFROMMP(mp1) != edit::kCaretTimer) return DefWindowProc(hwnd, WM_TIMER, mp1, mp2);
-  st.caretShown = !st.caretShown && Focus() == hwnd;
-  Invalidate(hwnd);
+  edit::Blink(hwnd, st.blink);
   return nullptr;
 }
 
@@ -366,7 +360,7 @@ void Paint(HWND hwnd, const EntryField& st) {
     p.text(origin, a.baseline, text, palette::kHighlightText);
     p.popClip();
   }
-  if (focused && st.caretShown) PaintCaret(p, hwnd, st, a);
+  if (focused && st.blink.shown) PaintCaret(p, hwnd, st, a);
   p.popClip();
 }
 

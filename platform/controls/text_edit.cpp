@@ -4,6 +4,7 @@
 
 #include "controls/control_input.h"
 #include "harness/utf8.h"
+#include "win/wm.h"
 
 namespace pm::edit {
 
@@ -13,6 +14,26 @@ bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
+
+void RestartBlink(HWND hwnd, CaretBlink& caret) {
+  if (Focus() != hwnd) return;
+  caret.shown = true;
+  caret.untilMs = NowMs() + kCaretBlinkForMs;
+  StartTimer(hwnd, kCaretTimer, kCaretBlinkMs);
+}
+
+void Blink(HWND hwnd, CaretBlink& caret) {
+  // The clock may wrap between a restart and a tick; the difference does not mind.
+  const bool timeUp = static_cast<int32_t>(NowMs() - caret.untilMs) >= 0;
+  if (timeUp || Focus() != hwnd) StopTimer(hwnd, kCaretTimer);
+  caret.shown = Focus() == hwnd && (timeUp || !caret.shown);
+  Invalidate(hwnd);
+}
+
+void StopBlink(HWND hwnd, CaretBlink& caret) {
+  StopTimer(hwnd, kCaretTimer);
+  caret.shown = false;
+}
 
 size_t NextChar(std::string_view text, size_t pos) {
   if (pos >= text.size()) return text.size();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,9 +13,24 @@
 
 namespace pm::edit {
 
-// The caret blinks by this timer while the control has the focus.
+// The caret blinks by this timer while the control has the focus, for a while after
+// the last key, click or focus change; then it stays on and the timer stops, as carets
+// on current desktops do, so that a window left alone does no work at all.
 inline constexpr ULONG kCaretTimer = 0x7E01;
 inline constexpr ULONG kCaretBlinkMs = 500;
+inline constexpr uint32_t kCaretBlinkForMs = 5000;
+
+// The caret's blinking: `shown` is whether it shows now.
+struct CaretBlink {
+  bool shown = false;
+  uint32_t untilMs = 0;  // NowMs() when the blinking stops
+};
+// The caret shows and blinks afresh (input or focus); no effect without the focus.
+void RestartBlink(HWND hwnd, CaretBlink& caret);
+// The blink timer ticked: the caret turns over, or stays on when its time is up.
+void Blink(HWND hwnd, CaretBlink& caret);
+// The focus left: no caret, no timer.
+void StopBlink(HWND hwnd, CaretBlink& caret);
 
 // Byte offsets of the character boundary after / before `pos` (clamped to the text).
 size_t NextChar(std::string_view text, size_t pos);

@@ -69,10 +69,9 @@ void BlendCoverage(uint32_t* row, const uint8_t* cover, int32_t count, uint32_t 
   if (const int32_t rest = count - i; rest > 0) {
     uint32_t pixels[4] = {};
     uint8_t coverage[4] = {};
-    std::memcpy(pixels, row + i, static_cast<size_t>(rest) * 4);
-    std::memcpy(coverage, cover + i, static_cast<size_t>(rest));
+    for (int32_t k = 0; k < rest; ++k) pixels[k] = row[i + k], coverage[k] = cover[i + k];
     BlendFour(pixels, coverage, colourWide);
-    std::memcpy(row + i, pixels, static_cast<size_t>(rest) * 4);
+    for (int32_t k = 0; k < rest; ++k) row[i + k] = pixels[k];
   }
 #else
   for (; i < count; ++i)

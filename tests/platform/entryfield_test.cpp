@@ -2,6 +2,7 @@
 // messages and through input, with the notices its owner receives.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "gpi/painter.h"
+#include "gpi/palette.h"
 #include "harness/harness.h"
 #include "support/pm_fixture.h"
 #include "text_control_probe.h"
@@ -340,6 +342,26 @@ TEST_F(EntryFieldTest, FocusSelectsAllAndNotifiesInOrder) {
   EXPECT_EQ(pm::WindowText(field), "first!");
   // Out of focus the caret stops blinking.
   EXPECT_TRUE(test::CaretColumns(field).empty());
+}
+
+// Left alone, the caret blinks for a while and then stays on with no timer running, so
+// an idle window does no work; the next key sets it blinking again.
+TEST_F(EntryFieldTest, CaretLeftAloneStopsBlinkingAndStaysOn) {
+  auto blinking = [&] {
+    const auto& timers = pm::Sys().timers;
+    return std::any_of(timers.begin(), timers.end(),
+                       [&](const pm::Timer& t) { return t.hwnd == field && t.id == pm::edit::kCaretTimer; });
+  };
+  GiveFocus(field);
+  Type("idle");
+  const int column = test::CaretX(field);
+  ASSERT_GE(column, 0);
+  ASSERT_TRUE(blinking());
+  PumpFor(static_cast<int>(pm::edit::kCaretBlinkForMs + 2 * pm::edit::kCaretBlinkMs));
+  EXPECT_FALSE(blinking());
+  EXPECT_EQ(PixelAt(At(field, column)), pm::palette::kText) << "the caret stays on";
+  Type("!");
+  EXPECT_TRUE(blinking());
 }
 
 TEST_F(EntryFieldTest, ReadOnlyKeepsTheTextButStillSelectsAndCopies) {

@@ -84,11 +84,7 @@ Hit HitAt(const Mle& st, const Parts& parts, Point p) {
   return {offset, l.wrapped && offset == l.end};
 }
 
-void ShowCaret(HWND hwnd, Mle& st) {
-  if (Focus() != hwnd) return;
-  st.caretShown = true;
-  StartTimer(hwnd, edit::kCaretTimer, edit::kCaretBlinkMs);
-}
+void ShowCaret(HWND hwnd, Mle& st) { edit::RestartBlink(hwnd, st.blink); }
 
 }  // namespace
 
@@ -392,8 +388,7 @@ MRESULT OnFocus(HWND hwnd, Mle& st, bool gaining) {
   if (gaining) {
     ShowCaret(hwnd, st);
   } else {
-    StopTimer(hwnd, edit::kCaretTimer);
-    st.caretShown = false;
+    edit::StopBlink(hwnd, st.blink);
     if (st.drag != Mle::Drag::None && Capture() == hwnd) SetCapture(0);
     st.drag = Mle::Drag::None;
   }
@@ -404,8 +399,7 @@ MRESULT OnFocus(HWND hwnd, Mle& st, bool gaining) {
 
 MRESULT OnTimer(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   if (LONGFROMMP(mp1) != edit::kCaretTimer) return DefWindowProc(hwnd, WM_TIMER, mp1, mp2);
-  st.caretShown = !st.caretShown && Focus() == hwnd;
-  Invalidate(hwnd);
+  edit::Blink(hwnd, st.blink);
   return nullptr;
 }
 
@@ -467,7 +461,7 @@ void Paint(HWND hwnd, const Mle& st) {
     const int32_t lineTop = parts.view.top() - kPadTop - static_cast<int32_t>(i - st.top) * LineHeight();
     PaintLine(p, st, i, left, lineTop, enabled ? palette::kText : palette::kDisabledText, focused);
   }
-  if (focused && st.caretShown) PaintCaret(p, st, parts, left);
+  if (focused && st.blink.shown) PaintCaret(p, st, parts, left);
   p.popClip();
   const Bar v = VerticalBar(st, parts), h = HorizontalBar(st, parts);
   if (!v.rect.empty())

@@ -10,6 +10,7 @@
 
 #include "controls/mle/mle_buffer.h"
 #include "controls/mle/mle_layout.h"
+#include "controls/text_edit.h"
 #include "gpi/geometry.h"
 #include "gpi/painter.h"
 #include "win/window.h"
@@ -37,7 +38,7 @@ struct Mle final : ControlState {
   bool readOnly = false;
   bool changed = false;
   bool wrap = false;
-  bool caretShown = false;
+  edit::CaretBlink blink;
   enum class Drag { None, Text, VThumb, HThumb } drag = Drag::None;
   int32_t grab = 0;  // while dragging a thumb: the pointer's distance into it
 
