@@ -256,6 +256,9 @@ class Bench {
   std::vector<Outcome> repeat(const Command& c, int times) {
     std::vector<Outcome> out;
     for (int i = 0; i < times; ++i) {
+      // Xvfb goes on tidying up after a client leaves, and a client that connects
+      // meanwhile waits tens of milliseconds for it; each run starts on a quiet server.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
       out.push_back(Run(c, scratch_));
       if (!out.back().finished || out.back().exitCode != 0) {
         std::cerr << c.argv[0] << " failed: " << ReadFile(scratch_ / "stderr.txt") << "\n";

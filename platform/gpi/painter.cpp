@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <limits>
 #include <numbers>
+#include <span>
 
 #include "gpi/blend.h"
 #include "gpi/font.h"
@@ -37,7 +38,7 @@ void AddRect(cairo_t* cr, const Flip& f, const Rect& r) {
 }
 
 // Narrows the clip to the union of `rects` (desktop pixels, y up).
-void ClipTo(cairo_t* cr, const std::vector<Rect>& rects, int32_t desktopHeight) {
+void ClipTo(cairo_t* cr, std::span<const Rect> rects, int32_t desktopHeight) {
   cairo_new_path(cr);
   for (const Rect& r : rects) cairo_rectangle(cr, r.x, desktopHeight - r.top(), r.cx, r.cy);
   cairo_clip(cr);
@@ -75,12 +76,13 @@ Painter::Painter(cairo_surface_t* target, Point origin, int32_t desktopHeight, s
     const Rect surface{0, 0, cairo_image_surface_get_width(target), desktopHeight};
     for (Rect& r : visible) r = Intersect(r, surface);
   }
-  clips_.push_back(std::move(visible));
+  clipRects_ = std::move(visible);
+  clipLevels_.push_back(0);
 }
 
 Painter::~Painter() {
   if (cr_) {
-    for (size_t i = 1; i < clips_.size(); ++i) cairo_restore(cr_);
+    for (size_t i = 1; i < clipLevels_.size(); ++i) cairo_restore(cr_);
     cairo_destroy(cr_);
   }
   if (wrotePixels_) cairo_surface_mark_dirty(target_);
@@ -91,9 +93,10 @@ Painter::~Painter() {
 cairo_t* Painter::context() {
   if (cr_) return cr_;
   cr_ = cairo_create(target_);
-  for (size_t level = 0; level < clips_.size(); ++level) {
+  for (size_t level = 0; level < clipLevels_.size(); ++level) {
     if (level > 0) cairo_save(cr_);
-    ClipTo(cr_, clips_[level], desktopHeight_);
+    const size_t end = level + 1 < clipLevels_.size() ? clipLevels_[level + 1] : clipRects_.size();
+    ClipTo(cr_, std::span(clipRects_).subspan(clipLevels_[level], end - clipLevels_[level]), desktopHeight_);
   }
   return cr_;
 }
@@ -123,7 +126,7 @@ void Painter::fillPixels(const Rect& r, Rgb c) {
   static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wmemset fills 32-bit pixels");
   const uint32_t pixel = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
   const Rect onDesktop = r.offset(origin_.x, origin_.y);
-  for (const Rect& clip : clips_.back()) {
+  for (const Rect& clip : currentClip()) {
     const Rect part = Intersect(onDesktop, clip);
     if (part.empty()) continue;
     wrotePixels_ = true;
@@ -349,7 +352,7 @@ void Painter::blendGlyph(const font::GlyphImage& g, int32_t penX, int32_t penY, 
   if (g.coverage.empty()) return;
   const int32_t left = penX + g.left, top = penY + g.top;
   const uint32_t colour = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-  for (const Rect& clip : clips_.back()) {
+  for (const Rect& clip : currentClip()) {
     const int32_t x0 = std::max(left, clip.x), x1 = std::min(left + g.width, clip.right());
     const int32_t y0 = std::max(top, desktopHeight_ - clip.top()), y1 = std::min(top + g.height, desktopHeight_ - clip.y);
     if (x0 >= x1 || y0 >= y1) continue;
@@ -420,21 +423,22 @@ void Painter::image(std::span<const uint32_t> argb, int32_t width, int32_t heigh
 }
 
 void Painter::pushClip(const Rect& r) {
-  std::vector<Rect> narrowed;
   const Rect onDesktop = Rect{r.x, r.y, std::max(r.cx, 0), std::max(r.cy, 0)}.offset(origin_.x, origin_.y);
-  for (const Rect& clip : clips_.back())
-    if (const Rect piece = Intersect(clip, onDesktop); !piece.empty()) narrowed.push_back(piece);
+  const size_t from = clipLevels_.back(), to = clipRects_.size();
+  clipLevels_.push_back(to);
+  for (size_t i = from; i < to; ++i)
+    if (const Rect piece = Intersect(clipRects_[i], onDesktop); !piece.empty()) clipRects_.push_back(piece);
   if (cr_) {
     cairo_save(cr_);
-    ClipTo(cr_, narrowed, desktopHeight_);
+    ClipTo(cr_, currentClip(), desktopHeight_);
   }
-  clips_.push_back(std::move(narrowed));
 }
 
 void Painter::popClip() {
-  if (clips_.size() <= 1) return;
+  if (clipLevels_.size() <= 1) return;
   if (cr_) cairo_restore(cr_);
-  clips_.pop_back();
+  clipRects_.resize(clipLevels_.back());
+  clipLevels_.pop_back();
 }
 
 }  // namespace pm

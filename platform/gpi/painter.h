@@ -88,7 +88,13 @@ class Painter {
   cairo_t* cr_ = nullptr;  // made on first use, by context()
   Point origin_;
   int32_t desktopHeight_;
-  std::vector<std::vector<Rect>> clips_;  // the visible pieces, narrowed by each pushClip
+  // The visible pieces, and after them those of each pushClip, narrowed in turn; each
+  // level starts at its entry of clipLevels_.
+  std::vector<Rect> clipRects_;
+  std::vector<size_t> clipLevels_;
+  std::span<const Rect> currentClip() const {
+    return std::span(clipRects_).subspan(clipLevels_.back());
+  }
   std::vector<Rect> parts_;
   // The desktop surface's pixels when it is an image in memory, else null.
   uint32_t* pixels_ = nullptr;
