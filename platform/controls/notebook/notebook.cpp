@@ -219,9 +219,10 @@ MRESULT SetText(NotebookState& st, PageId id, PCSZ text, std::string Page::*fiel
   if (!page) return Invalid();
   page->*field = text ? text : "";
   // Only where the text shows: a page's status text while it is on top, or its tab.
+  const bool status = field == &Page::statusText;
+  if (status && id != st.top) return Done();
   const Layout& layout = LayoutOf(st);
-  const Rect area =
-      field == &Page::statusText ? (id == st.top ? layout.status : Rect{}) : TabArea(st, layout, id);
+  const Rect area = status ? layout.status : TabArea(st, layout, id);
   if (!area.empty()) Invalidate(st.hwnd, &area);
   return Done();
 }
