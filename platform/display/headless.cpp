@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "display/display.h"
 
@@ -14,7 +15,11 @@ namespace {
 class HeadlessDisplay final : public Display {
  public:
   HeadlessDisplay(int width, int height)
-      : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), width_(width), height_(height) {}
+      : pixels_(static_cast<size_t>(DesktopStride(width)) * static_cast<size_t>(height > 0 ? height : 0)),
+        surface_(cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width, height,
+                                                     DesktopStride(width))),
+        width_(width),
+        height_(height) {}
   ~HeadlessDisplay() override { cairo_surface_destroy(surface_); }
 
   cairo_surface_t* surface() override { return surface_; }
@@ -27,6 +32,7 @@ class HeadlessDisplay final : public Display {
   }
 
  private:
+  std::vector<unsigned char> pixels_;  // zeroed, as a new Cairo surface is
   cairo_surface_t* surface_;
   int width_;
   int height_;

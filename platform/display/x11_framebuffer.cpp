@@ -11,6 +11,7 @@
 #include <cairo.h>
 #include <xcb/shm.h>
 
+#include "display/display.h"
 #include "display/x11_connection.h"
 
 namespace pm::x11 {
@@ -40,7 +41,7 @@ std::unique_ptr<Framebuffer> Framebuffer::Create(Connection& conn, int width, in
   const xcb_setup_t* setup = xcb_get_setup(conn.get());
   if (!ServerTakes32BitPixels(setup)) return nullptr;
   std::unique_ptr<Framebuffer> fb(new Framebuffer(conn, width, height));
-  fb->stride_ = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  fb->stride_ = DesktopStride(width);
   fb->swapBytes_ = ServerIsLittleEndian(setup) != (std::endian::native == std::endian::little);
   if (sharing == Sharing::Never || !fb->attachSharedMemory()) {
     fb->heap_ = std::make_unique<unsigned char[]>(static_cast<size_t>(fb->stride_) * height);
@@ -99,7 +100,7 @@ void Framebuffer::put(xcb_drawable_t drawable, xcb_gcontext_t gc, XArea area) {
 
 void Framebuffer::putShared(xcb_drawable_t drawable, xcb_gcontext_t gc, const XArea& a) {
   const auto x = static_cast<int16_t>(a.x), y = static_cast<int16_t>(a.y);
-  xcb_shm_put_image(conn_.get(), drawable, gc, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
+  xcb_shm_put_image(conn_.get(), drawable, gc, static_cast<uint16_t>(stride_ / 4), static_cast<uint16_t>(height_),
                     static_cast<uint16_t>(a.x), static_cast<uint16_t>(a.y), static_cast<uint16_t>(a.width),
                     static_cast<uint16_t>(a.height), x, y, kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
   // The server reads the segment when it gets to the request; the wait for that is put

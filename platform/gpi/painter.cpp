@@ -1,5 +1,6 @@
-// The Painter over Cairo. Window pixels (origin lower left, y up) are turned into
-// desktop pixels (origin top left, y down) here and nowhere else.
+// The Painter: rectangles and text go straight into the desktop's pixels, every other
+// shape through Cairo. Window pixels (origin lower left, y up) are turned into desktop
+// pixels (origin top left, y down) here and nowhere else.
 #include "gpi/painter.h"
 
 #include <cairo.h>
