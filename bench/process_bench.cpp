@@ -328,7 +328,8 @@ class Bench {
     const int settleMs = 6000;
     const auto waited =
         repeat(folvex(b, script("idle.txt", {"wait " + std::to_string(settleMs + 5000), "close"})), 3);
-    const auto settled = repeat(folvex(b, script("settle.txt", {"wait " + std::to_string(settleMs), "close"})), 3);
+    const auto settled =
+        repeat(folvex(b, script("settle.txt", {"wait " + std::to_string(settleMs), "close"})), 3);
     const double base = Summarise(Each(settled, [](const Outcome& o) { return o.cpuS; })).median;
     table_.add("idle CPU over 5 s once the caret stops blinking (" + b.name + ")", "ms CPU",
                Summarise(Each(waited, [&](const Outcome& o) { return std::max(0.0, o.cpuS - base) * 1e3; })),

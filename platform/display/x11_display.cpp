@@ -216,6 +216,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   const auto now = Clock::now();
   if (timeoutMs == 0 && now - lastRead_ < kPollInterval) {
     while (const Event e = conn_->pollQueued()) handle(*e, events);
+    xcb_flush(c_);  // what the program asked of the server goes out all the same
     return events;
   }
   lastRead_ = now;

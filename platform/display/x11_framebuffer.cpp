@@ -100,9 +100,10 @@ void Framebuffer::put(xcb_drawable_t drawable, xcb_gcontext_t gc, XArea area) {
 
 void Framebuffer::putShared(xcb_drawable_t drawable, xcb_gcontext_t gc, const XArea& a) {
   const auto x = static_cast<int16_t>(a.x), y = static_cast<int16_t>(a.y);
-  xcb_shm_put_image(conn_.get(), drawable, gc, static_cast<uint16_t>(stride_ / 4), static_cast<uint16_t>(height_),
-                    static_cast<uint16_t>(a.x), static_cast<uint16_t>(a.y), static_cast<uint16_t>(a.width),
-                    static_cast<uint16_t>(a.height), x, y, kDepth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+  xcb_shm_put_image(conn_.get(), drawable, gc, static_cast<uint16_t>(stride_ / 4),
+                    static_cast<uint16_t>(height_), static_cast<uint16_t>(a.x), static_cast<uint16_t>(a.y),
+                    static_cast<uint16_t>(a.width), static_cast<uint16_t>(a.height), x, y, kDepth,
+                    XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
   // The server reads the segment when it gets to the request; the wait for that is put
   // off until the next drawing, which usually comes after it anyway.
   xcb_flush(conn_.get());

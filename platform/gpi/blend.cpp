@@ -49,8 +49,8 @@ void BlendFour(uint32_t* row, const uint8_t* cover, __m128i colourWide) {
   const __m128i mLow = _mm_unpacklo_epi8(m, zero), mHigh = _mm_unpackhi_epi8(m, zero);
   const __m128i full = _mm_set1_epi16(255);
   const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-  const __m128i low = _mm_adds_epu16(Mul255(colourWide, mLow),
-                                     Mul255(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, mLow)));
+  const __m128i low =
+      _mm_adds_epu16(Mul255(colourWide, mLow), Mul255(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, mLow)));
   const __m128i high = _mm_adds_epu16(Mul255(colourWide, mHigh),
                                       Mul255(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, mHigh)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_packus_epi16(low, high));
@@ -62,8 +62,7 @@ void BlendFour(uint32_t* row, const uint8_t* cover, __m128i colourWide) {
 void BlendCoverage(uint32_t* row, const uint8_t* cover, int32_t count, uint32_t colour) {
   int32_t i = 0;
 #ifdef __SSE2__
-  const __m128i colourWide =
-      _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128());
+  const __m128i colourWide = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128());
   for (; i + 4 <= count; i += 4) BlendFour(row + i, cover + i, colourWide);
   // The last few go through the same four-wide step, by way of a copy.
   if (const int32_t rest = count - i; rest > 0) {

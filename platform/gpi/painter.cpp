@@ -135,7 +135,8 @@ void Painter::fillPixels(const Rect& r, Rgb c) {
     constexpr int32_t kNarrow = 8;  // below this a call costs more than the stores
     for (int32_t i = 0; i < part.cy; ++i, row += rowPixels_) {
       if (part.cx > kNarrow)
-        std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(pixel), static_cast<size_t>(part.cx));
+        std::wmemset(reinterpret_cast<wchar_t*>(row), static_cast<wchar_t>(pixel),
+                     static_cast<size_t>(part.cx));
       else
         std::fill_n(row, part.cx, pixel);
     }
@@ -324,12 +325,14 @@ void Painter::text(int32_t x, int32_t baseline, std::string_view utf8, Rgb c, bo
 
 void Painter::drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb c) {
   const FontMetrics fm = DefaultFontMetrics();
-  if (skipped({x - fm.maxCharWidth, baseline - fm.descent, line.width + 2 * fm.maxCharWidth, fm.height})) return;
+  if (skipped({x - fm.maxCharWidth, baseline - fm.descent, line.width + 2 * fm.maxCharWidth, fm.height}))
+    return;
   if (cairo_scaled_font_t* scaled = font::ScaledFont(); scaled && !line.glyphs.empty()) {
     const Flip f{origin_, desktopHeight_};
     if (pixels_) {
       for (const cairo_glyph_t& g : line.glyphs)
-        blendGlyph(font::ImageOf(g.index), static_cast<int32_t>(f.x(x) + g.x), static_cast<int32_t>(f.y(baseline)), c);
+        blendGlyph(font::ImageOf(g.index), static_cast<int32_t>(f.x(x) + g.x),
+                   static_cast<int32_t>(f.y(baseline)), c);
     } else {
       std::vector<cairo_glyph_t> glyphs = line.glyphs;
       for (cairo_glyph_t& g : glyphs) {
@@ -355,11 +358,13 @@ void Painter::blendGlyph(const font::GlyphImage& g, int32_t penX, int32_t penY, 
   const uint32_t colour = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
   for (const Rect& clip : currentClip()) {
     const int32_t x0 = std::max(left, clip.x), x1 = std::min(left + g.width, clip.right());
-    const int32_t y0 = std::max(top, desktopHeight_ - clip.top()), y1 = std::min(top + g.height, desktopHeight_ - clip.y);
+    const int32_t y0 = std::max(top, desktopHeight_ - clip.top()),
+                  y1 = std::min(top + g.height, desktopHeight_ - clip.y);
     if (x0 >= x1 || y0 >= y1) continue;
     for (int32_t y = y0; y < y1; ++y)
       BlendCoverage(pixels_ + static_cast<ptrdiff_t>(y) * rowPixels_ + x0,
-                    g.coverage.data() + static_cast<size_t>(y - top) * g.width + (x0 - left), x1 - x0, colour);
+                    g.coverage.data() + static_cast<size_t>(y - top) * g.width + (x0 - left), x1 - x0,
+                    colour);
     wrotePixels_ = true;
   }
 }

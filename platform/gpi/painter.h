@@ -18,7 +18,7 @@ namespace pm {
 namespace font {
 struct Line;
 struct GlyphImage;
-}
+}  // namespace font
 
 struct FontMetrics {
   int32_t ascent = 0;   // pixels above the baseline
@@ -92,9 +92,7 @@ class Painter {
   // level starts at its entry of clipLevels_.
   std::vector<Rect> clipRects_;
   std::vector<size_t> clipLevels_;
-  std::span<const Rect> currentClip() const {
-    return std::span(clipRects_).subspan(clipLevels_.back());
-  }
+  std::span<const Rect> currentClip() const { return std::span(clipRects_).subspan(clipLevels_.back()); }
   std::vector<Rect> parts_;
   // The desktop surface's pixels when it is an image in memory, else null.
   uint32_t* pixels_ = nullptr;

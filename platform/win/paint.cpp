@@ -154,13 +154,17 @@ bool ScrollPixels(HWND hwnd, const Rect& area, int32_t dx, int32_t dy) {
   const int stride = cairo_image_surface_get_stride(surface);
   if (!data) return false;
   const int32_t height = sys.display->size().cy;
-  auto row = [&](int32_t y, int32_t x) { return data + static_cast<ptrdiff_t>(height - 1 - y) * stride + x * 4; };
+  auto row = [&](int32_t y, int32_t x) {
+    return data + static_cast<ptrdiff_t>(height - 1 - y) * stride + x * 4;
+  };
   const size_t bytes = static_cast<size_t>(target.cx) * 4;
   // Rows are copied in the order that reads each source row before it is overwritten.
   if (dy > 0) {
-    for (int32_t y = target.top() - 1; y >= target.y; --y) std::memmove(row(y, target.x), row(y - dy, target.x - dx), bytes);
+    for (int32_t y = target.top() - 1; y >= target.y; --y)
+      std::memmove(row(y, target.x), row(y - dy, target.x - dx), bytes);
   } else {
-    for (int32_t y = target.y; y < target.top(); ++y) std::memmove(row(y, target.x), row(y - dy, target.x - dx), bytes);
+    for (int32_t y = target.y; y < target.top(); ++y)
+      std::memmove(row(y, target.x), row(y - dy, target.x - dx), bytes);
   }
   cairo_surface_mark_dirty(surface);
   sys.dirty = Union(sys.dirty, onDesktop);
@@ -196,7 +200,8 @@ PaintSession::PaintSession(HWND hwnd, Mode mode) {
     painted = Union(painted, piece.bounds());
   }
   sys.dirty = Union(sys.dirty, painted);
-  painter_ = std::make_unique<Painter>(sys.display->surface(), Point{desktop.x, desktop.y}, height, std::move(clip));
+  painter_ =
+      std::make_unique<Painter>(sys.display->surface(), Point{desktop.x, desktop.y}, height, std::move(clip));
   painter_->limitTo(std::move(parts));
 }
 

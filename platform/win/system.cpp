@@ -12,14 +12,13 @@
 namespace pm {
 
 namespace {
-std::unique_ptr<System>& Instance() {
-  static std::unique_ptr<System> instance;
-  return instance;
-}
+// Constant-initialised, so that reaching it needs no check that it was set up.
+std::unique_ptr<System> instance;
 }  // namespace
 
-System& Sys() { return *Instance(); }
-bool Initialized() { return Instance() != nullptr; }
+System& Sys() { return *instance; }
+System* SysIfStarted() { return instance.get(); }
+bool Initialized() { return instance != nullptr; }
 
 bool StartSystem() {
   auto sys = std::make_unique<System>();
@@ -37,7 +36,7 @@ bool StartSystem() {
   }
   if (!sys->display) return false;
   sys->harness = std::move(harness);
-  Instance() = std::move(sys);
+  instance = std::move(sys);
   RegisterDesktopClass();
   RegisterFrameClasses();
   RegisterControlClasses();
@@ -47,9 +46,9 @@ bool StartSystem() {
 }
 
 void StopSystem() {
-  if (!Instance()) return;
+  if (!instance) return;
   Sys().harness->finish();
-  Instance().reset();
+  instance.reset();
 }
 
 void SetError(USHORT error, USHORT severity) {

@@ -72,6 +72,8 @@ struct System {
 };
 
 System& Sys();
+// The system while it is up, else null: one call where Initialized() and Sys() take two.
+System* SysIfStarted();
 // Whether the window system is up (WinInitialize succeeded and WinTerminate not yet called).
 bool Initialized();
 // Sets the system up with a display and the harness read from the environment;

@@ -94,7 +94,10 @@ void ReleaseTree(HWND hwnd) {
 
 }  // namespace
 
-Window* Find(HWND hwnd) { return Initialized() ? Sys().windows.find(hwnd) : nullptr; }
+Window* Find(HWND hwnd) {
+  const System* sys = SysIfStarted();
+  return sys ? sys->windows.find(hwnd) : nullptr;
+}
 
 HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
                   HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData) {

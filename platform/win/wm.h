@@ -19,7 +19,6 @@ class Painter;
 class Display;
 }  // namespace pm
 
-
 namespace pm {
 
 // ---------------------------------------------------------------- errors

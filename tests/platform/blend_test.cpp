@@ -32,11 +32,13 @@ TEST(BlendCoverage, EveryCoverageMatchesTheFormula) {
       for (int32_t count = 1; count <= 9; ++count)
         for (uint32_t first = 0; first < 256; ++first) {
           std::vector<uint8_t> cover(static_cast<size_t>(count));
-          for (int32_t i = 0; i < count; ++i) cover[static_cast<size_t>(i)] = static_cast<uint8_t>(first + 37 * i);
+          for (int32_t i = 0; i < count; ++i)
+            cover[static_cast<size_t>(i)] = static_cast<uint8_t>(first + 37 * i);
           std::vector<uint32_t> row(static_cast<size_t>(count) + 1, background);
           BlendCoverage(row.data(), cover.data(), count, colour);
           for (int32_t i = 0; i < count; ++i)
-            ASSERT_EQ(row[static_cast<size_t>(i)], Expected(background, cover[static_cast<size_t>(i)], colour))
+            ASSERT_EQ(row[static_cast<size_t>(i)],
+                      Expected(background, cover[static_cast<size_t>(i)], colour))
                 << std::hex << "colour " << colour << " on " << background << ", coverage " << std::dec
                 << int{cover[static_cast<size_t>(i)]} << ", pixel " << i << " of " << count;
           ASSERT_EQ(row.back(), background) << "past the row";

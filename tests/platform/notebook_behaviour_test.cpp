@@ -218,8 +218,8 @@ TEST_F(NotebookBehaviourTest, PageWindowsComeAndGoWithTheirPages) {
   EXPECT_EQ(Send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pp.p3)), nullptr) << "a destroyed window is gone";
   Turn(pp.p3);
 
-  const HWND under = pm::CreateWindow(owner, "NotebookPage", "under", 0, {0, 0, 100, 100}, owner,
-                                      HWND_BOTTOM, 0, nullptr, 0);
+  const HWND under = pm::CreateWindow(owner, "NotebookPage", "under", 0, {0, 0, 100, 100}, owner, HWND_BOTTOM,
+                                      0, nullptr, 0);
   ASSERT_TRUE(Send(BKM_SETPAGEWINDOWHWND, MPFROMLONG(pp.p3), MPFROMHWND(under)));
   EXPECT_GT(ZIndex(under), ZIndex(book)) << "a window below the notebook is raised above it";
 }
@@ -290,8 +290,9 @@ TEST_F(NotebookBehaviourTest, ScrolledTabsLookAsIfPaintedWhole) {
     pm::Invalidate(book);
     const std::vector<pm::Rgb> whole = pixels();
     const auto differs = std::mismatch(turned.begin(), turned.end(), whole.begin()).first - turned.begin();
-    ASSERT_EQ(differs, std::ssize(turned)) << "after turning to page " << i << ", at desktop pixel ("
-                                          << desk.x + differs % desk.cx << ", " << desk.y + differs / desk.cx << ")";
+    ASSERT_EQ(differs, std::ssize(turned))
+        << "after turning to page " << i << ", at desktop pixel (" << desk.x + differs % desk.cx << ", "
+        << desk.y + differs / desk.cx << ")";
   }
 }
 

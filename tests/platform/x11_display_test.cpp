@@ -60,6 +60,19 @@ std::optional<std::string> Property(xcb_connection_t* c, xcb_window_t w, xcb_ato
                      static_cast<size_t>(xcb_get_property_value_length(reply.get())));
 }
 
+// The property once it differs from `before`, or as it is after two seconds: the display
+// only sends its requests, and the server may well answer the probe's first.
+std::optional<std::string> ChangedProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
+                                           const std::optional<std::string>& before) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::optional<std::string> now = Property(c, w, property);
+  while (now == before && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    now = Property(c, w, property);
+  }
+  return now;
+}
+
 // Waits until the server has handled every request sent so far.
 void Sync(xcb_connection_t* c) {
   Reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
@@ -219,25 +232,30 @@ TEST_F(X11DisplayTest, WindowHasTheAskedSizeAndHints) {
 }
 
 TEST_F(X11DisplayTest, TitleAndIconBecomeProperties) {
+  const xcb_atom_t netName = Atom(probe_, "_NET_WM_NAME"), netIcon = Atom(probe_, "_NET_WM_ICON");
+  const auto nameBefore = Property(probe_, window_, netName),
+             latinBefore = Property(probe_, window_, XCB_ATOM_WM_NAME);
   display_->setTitle(
       "Notebook \xE2\x80\x94 gr\xC3\xBC\xC3\x9F"
       "e");  // an em dash and "grüße"
-  EXPECT_EQ(Property(probe_, window_, Atom(probe_, "_NET_WM_NAME")),
+  const auto name = ChangedProperty(probe_, window_, netName, nameBefore);
+  EXPECT_EQ(name,
             "Notebook \xE2\x80\x94 gr\xC3\xBC\xC3\x9F"
             "e");
-  EXPECT_EQ(Property(probe_, window_, XCB_ATOM_WM_NAME),
+  EXPECT_EQ(ChangedProperty(probe_, window_, XCB_ATOM_WM_NAME, latinBefore),
             "Notebook ? gr\xFC\xDF"
             "e")
       << "Latin-1, '?' beyond it";
 
   display_->setTitle("bad \xC0\xAF utf-8");  // an overlong '/'
-  EXPECT_EQ(Property(probe_, window_, Atom(probe_, "_NET_WM_NAME")), "bad \xEF\xBF\xBD\xEF\xBF\xBD utf-8");
+  EXPECT_EQ(ChangedProperty(probe_, window_, netName, name), "bad \xEF\xBF\xBD\xEF\xBF\xBD utf-8");
 
   std::vector<uint32_t> icon(32 * 32, 0xFF00FF00);
   icon[0] = 0x80400000;  // half-transparent red at half intensity, premultiplied
   icon[1] = 0x00000000;
+  const auto iconBefore = Property(probe_, window_, netIcon);
   display_->setIcon(icon, 32);
-  const auto words = Words(Property(probe_, window_, Atom(probe_, "_NET_WM_ICON")).value_or(""));
+  const auto words = Words(ChangedProperty(probe_, window_, netIcon, iconBefore).value_or(""));
   ASSERT_EQ(words.size(), 2u + 32 * 32);
   EXPECT_EQ(words[0], 32u);
   EXPECT_EQ(words[1], 32u);

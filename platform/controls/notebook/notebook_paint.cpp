@@ -95,8 +95,9 @@ class NotebookPainter {
       if (!page) continue;
       const Rgb face = front ? st_.pageColour : t.colour;
       if (shows(bridge)) DrawBridge(p_, bridge, !t.major, face);
-      if (shows(r)) style::Tab(p_, r, t.major ? Direction::Right : Direction::Down, rounded_, true, face, page->tabText,
-                 focused_ && id == st_.cursor);
+      if (shows(r))
+        style::Tab(p_, r, t.major ? Direction::Right : Direction::Down, rounded_, true, face, page->tabText,
+                   focused_ && id == st_.cursor);
       if (front && shows(bridge)) openIntoPage(bridge, t.major, face);
     }
   }

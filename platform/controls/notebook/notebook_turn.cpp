@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "controls/notebook/notebook_state.h"
 #include "win/wm.h"
@@ -94,10 +95,12 @@ void InvalidateTurn(const NotebookState& st, const Layout& before, PageId old, P
     const int32_t x = after.page.right() - 1;
     add({x, 0, window.cx - x, window.cy});
   } else {
-    for (const PageId id : {old, oldCursor, st.top, st.cursor}) {
-      add(TabArea(st, after, TabOf(st, id)));
-      add(TabArea(st, after, st.pages.sectionHead(id)));
-    }
+    // Usually the same few tabs under several names: each is looked up once.
+    std::vector<PageId> tabs;
+    for (const PageId id : {old, oldCursor, st.top, st.cursor})
+      for (const PageId tab : {TabOf(st, id), st.pages.sectionHead(id)})
+        if (std::find(tabs.begin(), tabs.end(), tab) == tabs.end()) tabs.push_back(tab);
+    for (const PageId tab : tabs) add(TabArea(st, after, tab));
   }
   const bool minorShown = before.minor.count > 0 || after.minor.count > 0;
   if (minorShown && (st.pages.sectionHead(old) != st.pages.sectionHead(st.top) ||
