@@ -43,6 +43,12 @@ struct Outcome {
   long maxRssKb = 0;
   long wakeups = 0;  // voluntary context switches: how often it slept and woke
   std::string out;   // standard output
+  // What the running process had used at each of the command's sample times.
+  struct Sample {
+    double cpuS = 0;
+    long wakeups = 0;
+  };
+  std::vector<Sample> samples;
 };
 
 struct Command {
@@ -50,7 +56,20 @@ struct Command {
   std::map<std::string, std::string> env;  // replaces or adds; an empty value removes
   int timeoutS = 120;
   std::string cwd;
+  std::vector<double> sampleAtS;  // seconds after the start, in order
 };
+
+// CPU time (nanoseconds, exact) and voluntary context switches of a live process.
+Outcome::Sample SampleOf(pid_t pid) {
+  Outcome::Sample sample;
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  if (schedstat >> ns) sample.cpuS = ns / 1e9;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) sample.wakeups = std::atol(line.c_str() + 24);
+  return sample;
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -100,7 +119,13 @@ Outcome Run(const Command& command, const fs::path& scratch) {
   const auto deadline = start + std::chrono::seconds(command.timeoutS);
   int status = 0;
   rusage usage{};
+  size_t sampled = 0;
   for (;;) {
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (sampled < command.sampleAtS.size() && elapsed >= command.sampleAtS[sampled]) {
+      outcome.samples.push_back(SampleOf(pid));
+      ++sampled;
+    }
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) {
       outcome.finished = true;
@@ -321,27 +346,22 @@ class Bench {
                "<= 1 ms");
   }
 
-  // CPU time and wake-ups over 5 s of waiting with nothing happening: a run that waits
-  // 5 s longer, less one that does not. Both first wait out the caret's blinking, which
-  // stops a few seconds after the last input.
+  // CPU time and wake-ups over 5 s of waiting with nothing happening, read from the
+  // running process at the start and the end of the span, which begins once the
+  // caret's blinking has stopped (a few seconds after the last input).
   void idle(const Backend& b) {
-    const int settleMs = 6000;
-    const auto waited =
-        repeat(folvex(b, script("idle.txt", {"wait " + std::to_string(settleMs + 5000), "close"})), 3);
-    const auto settled =
-        repeat(folvex(b, script("settle.txt", {"wait " + std::to_string(settleMs), "close"})), 3);
-    const double base = Summarise(Each(settled, [](const Outcome& o) { return o.cpuS; })).median;
+    constexpr double kSettleS = 6, kSpanS = 5;
+    Command c = folvex(b, script("idle.txt", {"wait " + std::to_string(int((kSettleS + kSpanS) * 1000 + 500)), "close"}));
+    c.sampleAtS = {kSettleS, kSettleS + kSpanS};
+    const auto outcomes = repeat(c, 3);
+    auto span = [](const Outcome& o, auto field) {
+      return o.samples.size() == 2 ? static_cast<double>(o.samples[1].*field - o.samples[0].*field) : -1.0;
+    };
     table_.add("idle CPU over 5 s once the caret stops blinking (" + b.name + ")", "ms CPU",
-               Summarise(Each(waited, [&](const Outcome& o) { return std::max(0.0, o.cpuS - base) * 1e3; })),
+               Summarise(Each(outcomes, [&](const Outcome& o) { return span(o, &Outcome::Sample::cpuS) * 1e3; })),
                "none (~0)");
-    const double baseWakeups =
-        Summarise(Each(settled, [](const Outcome& o) { return static_cast<double>(o.wakeups); })).median;
     table_.add("idle wake-ups over those 5 s (" + b.name + ")", "wake-ups",
-               Summarise(Each(waited,
-                              [&](const Outcome& o) {
-                                return std::max(0.0, static_cast<double>(o.wakeups) - baseWakeups);
-                              })),
-               "");
+               Summarise(Each(outcomes, [&](const Outcome& o) { return span(o, &Outcome::Sample::wakeups); })), "");
   }
 
   void notebookScale(const Backend& b) {
@@ -353,7 +373,7 @@ class Bench {
       c.env = b.env;
       c.env["PM_BACKEND"] = b.name;
       c.timeoutS = 600;
-      const int times = pages <= 1000 ? std::max(3, runs_ / 4) : pages <= 10000 ? 3 : 1;
+      const int times = pages <= 1000 ? std::max(3, runs_ / 4) : 3;
       const auto outcomes = repeat(c, times);
       const std::string name = "notebook-scale N=" + std::to_string(pages) + " (" + b.name + ")";
       if (outcomes.empty() || !outcomes.back().finished) {
