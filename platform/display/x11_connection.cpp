@@ -41,21 +41,20 @@ std::unique_ptr<Connection> Connection::Open() {
 
 Connection::~Connection() { xcb_disconnect(c_); }
 
+Event Connection::takeQueued() {
+  if (queued_.empty()) return nullptr;
+  Event e = std::move(queued_.front());
+  queued_.pop_front();
+  return e;
+}
+
 Event Connection::poll() {
-  if (!queued_.empty()) {
-    Event e = std::move(queued_.front());
-    queued_.pop_front();
-    return e;
-  }
+  if (Event e = takeQueued()) return e;
   return Event(xcb_poll_for_event(c_));
 }
 
 Event Connection::pollQueued() {
-  if (!queued_.empty()) {
-    Event e = std::move(queued_.front());
-    queued_.pop_front();
-    return e;
-  }
+  if (Event e = takeQueued()) return e;
   return Event(xcb_poll_for_queued_event(c_));
 }
 

@@ -64,6 +64,8 @@ class Connection {
  private:
   Connection(xcb_connection_t* c, const xcb_screen_t* screen, bool local)
       : c_(c), screen_(screen), local_(local) {}
+  // The oldest event waitFor() set aside, or null.
+  Event takeQueued();
 
   xcb_connection_t* c_;
   const xcb_screen_t* screen_;
