@@ -18,7 +18,7 @@ namespace pm {
 // The bytes from one row of a desktop surface `width` pixels wide to the next: a cache
 // line more than its ARGB32 pixels take, so that the rows under a window do not all
 // fall into the same cache sets, as they do when rows lie a power of two apart (a
-// desktop 1024 pixels wide). Filling and moving areas is twice as fast that way.
+// desktop 1024 pixels wide). Filling and moving areas is up to twice as fast that way.
 inline int DesktopStride(int width) { return (width > 0 ? width : 0) * 4 + 64; }
 
 // One input event, in desktop pixels with the origin at the lower left.

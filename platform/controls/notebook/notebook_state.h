@@ -33,7 +33,8 @@ struct NotebookState final : ControlState {
   void dump(JsonWriter& json) const override;
 };
 
-// The layout as the notebook stands now; valid until the notebook next changes.
+// The layout as the notebook stands now. The reference holds until LayoutOf is next
+// called on a notebook that has changed since.
 const Layout& LayoutOf(const NotebookState& st);
 // The page of the tab with index `index` in the major strip / in the minor strip of the
 // section on top; 0 when there is none.
