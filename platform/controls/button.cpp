@@ -7,7 +7,7 @@
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
-#include "harness/json.h"
+#include "base/json.h"
 #include "win/dialog.h"
 #include "win/wm.h"
 

@@ -19,7 +19,7 @@
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
-#include "harness/utf8.h"
+#include "base/utf8.h"
 #include "win/wm.h"
 
 namespace pm {

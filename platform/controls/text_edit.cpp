@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/control_input.h"
-#include "harness/utf8.h"
+#include "base/utf8.h"
 #include "win/wm.h"
 
 namespace pm::edit {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "gpi/geometry.h"
+#include "base/geometry.h"
 
 namespace pm {
 class Painter;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gpi/geometry.h"
+#include "base/geometry.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gpi/geometry.h"
+#include "base/geometry.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;

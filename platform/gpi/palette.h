@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "gpi/geometry.h"
+#include "base/geometry.h"
 
 namespace pm::palette {
 

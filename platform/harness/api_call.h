@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "harness/harness.h"
-#include "harness/json.h"
+#include "base/json.h"
 #include "win/system.h"
 
 namespace pm {

@@ -2,7 +2,7 @@
 #include <cairo.h>
 
 #include "harness/harness.h"
-#include "harness/json.h"
+#include "base/json.h"
 #include "win/system.h"
 
 namespace pm {

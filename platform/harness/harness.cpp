@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "harness/utf8.h"
+#include "base/utf8.h"
 #include "win/input.h"
 #include "win/system.h"
 

@@ -12,7 +12,7 @@
 
 #include "harness/number.h"
 #include "harness/quote.h"
-#include "harness/utf8.h"
+#include "base/utf8.h"
 
 namespace pm {
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "harness/json.h"
+#include "base/json.h"
 
 namespace pm {
 

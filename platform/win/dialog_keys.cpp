@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "harness/utf8.h"
+#include "base/utf8.h"
 #include "win/dialog.h"
 #include "win/wm.h"
 

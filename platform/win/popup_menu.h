@@ -7,7 +7,7 @@
 
 #include <os2.h>
 
-#include "gpi/geometry.h"
+#include "base/geometry.h"
 
 namespace pm {
 

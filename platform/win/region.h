@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "gpi/geometry.h"
+#include "base/geometry.h"
 
 namespace pm {
 

@@ -10,7 +10,7 @@
 
 #include <os2.h>
 
-#include "gpi/geometry.h"
+#include "base/geometry.h"
 #include "win/window.h"
 
 namespace pm {

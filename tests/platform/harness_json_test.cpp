@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "harness/json.h"
+#include "base/json.h"
 
 namespace pm {
 namespace {

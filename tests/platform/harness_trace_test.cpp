@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "harness/json.h"
+#include "base/json.h"
 #include "harness/trace.h"
 
 namespace pm {

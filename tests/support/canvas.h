@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gpi/geometry.h"
+#include "base/geometry.h"
 
 namespace pm {
 

@@ -10,7 +10,7 @@
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "harness/harness.h"
-#include "harness/utf8.h"
+#include "base/utf8.h"
 #include "win/input.h"
 #include "win/message_names.h"
 #include "win/system.h"

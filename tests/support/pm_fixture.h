@@ -10,7 +10,7 @@
 #include <os2.h>
 
 #include "display/display.h"
-#include "gpi/geometry.h"
+#include "base/geometry.h"
 
 namespace test {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controls/text_edit.h"
-#include "harness/utf8.h"
+#include "base/utf8.h"
 
 namespace pm {
 

@@ -11,7 +11,7 @@
 #include "controls/mle/mle_buffer.h"
 #include "controls/mle/mle_layout.h"
 #include "controls/text_edit.h"
-#include "gpi/geometry.h"
+#include "base/geometry.h"
 #include "gpi/painter.h"
 #include "win/window.h"
 

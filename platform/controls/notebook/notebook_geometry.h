@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gpi/geometry.h"
+#include "base/geometry.h"
 
 namespace pm::notebook {
 

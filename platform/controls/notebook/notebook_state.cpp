@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "gpi/painter.h"
-#include "harness/json.h"
+#include "base/json.h"
 #include "win/wm.h"
 
 namespace pm::notebook {

@@ -1,4 +1,4 @@
-#include "harness/utf8.h"
+#include "base/utf8.h"
 
 namespace pm {
 

@@ -1,10 +1,10 @@
-#include "harness/json.h"
+#include "base/json.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "harness/utf8.h"
+#include "base/utf8.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-// UTF-8 decoding for harness input (script text, JSON strings, error messages).
+// UTF-8 decoding and encoding: script text, JSON strings, window texts, typed text.
 #pragma once
 
 #include <cstddef>
