@@ -3,6 +3,7 @@
 
 #include "harness/harness.h"
 #include "base/json.h"
+#include "gpi/palette.h"
 #include "win/system.h"
 
 namespace pm {
@@ -59,7 +60,30 @@ std::string DumpWindows() {
 
 bool WriteScreenshot(const std::string& path) {
   UpdateAll();
-  return cairo_surface_write_to_png(TheDisplay().surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+  Display& display = TheDisplay();
+  if (!display.hostsTopLevels())
+    return cairo_surface_write_to_png(display.surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+  // On the host screen: the top-level windows at their places over the desktop colour.
+  const Rect desk = display.size();
+  cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, desk.cx, desk.cy);
+  cairo_t* cr = cairo_create(shot);
+  const Rgb bg = palette::kDesktop;
+  cairo_set_source_rgb(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
+  cairo_paint(cr);
+  if (const Window* d = Find(HWND_DESKTOP))
+    for (HWND top : d->shown) {
+      const Window* w = Find(top);
+      const WindowSurface canvas = display.canvas(top);
+      if (!w || w->minimized || !canvas.surface || canvas.area.empty()) continue;
+      cairo_surface_flush(canvas.surface);
+      cairo_set_source_surface(cr, canvas.surface, canvas.area.x, desk.cy - canvas.area.top());
+      cairo_rectangle(cr, canvas.area.x, desk.cy - canvas.area.top(), canvas.area.cx, canvas.area.cy);
+      cairo_fill(cr);
+    }
+  cairo_destroy(cr);
+  const bool written = cairo_surface_write_to_png(shot, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(shot);
+  return written;
 }
 
 }  // namespace pm

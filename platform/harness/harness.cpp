@@ -88,6 +88,7 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
       return nullptr;
     }
     h->size_ = std::get<DesktopSize>(parsed);
+    h->sizeGiven_ = true;
   }
   if (const std::string plan = Env("PM_FAULTS"); !plan.empty()) {
     auto parsed = FaultPlan::Parse(plan);

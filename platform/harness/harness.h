@@ -25,6 +25,8 @@ class Harness {
 
   Backend backend() const { return backend_; }
   DesktopSize desktopSize() const { return size_; }
+  // Whether PM_DESKTOP named the size (else it is the headless default).
+  bool desktopSizeGiven() const { return sizeGiven_; }
   Trace& trace() { return trace_; }
   // Whether this call of the program's must fail; counts the call.
   std::optional<FaultPlan::Hit> fault(std::string_view target, std::string_view qualifier = {});
@@ -44,6 +46,7 @@ class Harness {
 
   Backend backend_ = Backend::X11;
   DesktopSize size_{1024, 768};
+  bool sizeGiven_ = false;
   Trace trace_;
   FaultPlan faults_;
   std::string scriptPath_;

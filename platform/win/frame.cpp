@@ -10,6 +10,7 @@
 #include "gpi/palette.h"
 #include "gpi/style.h"
 #include "win/frame_controls.h"
+#include "win/host_windows.h"
 #include "win/system.h"
 
 namespace pm {
@@ -111,8 +112,8 @@ void Track(HWND frame, Point desktop) {
     SetWindowPos(frame, 0, r.x + dx, r.y + dy, 0, 0, SWP_MOVE);
     return;
   }
-  const int minCx = 3 * TitleBarHeight() + 2 * style::kSizeBorder + 40;
-  const int minCy = TitleBarHeight() + 2 * style::kSizeBorder + 8;
+  const Rect least = FrameMinTrackSize();
+  const int minCx = least.cx, minCy = least.cy;
   if (st->edges & 1) {
     const int nx = std::min(r.x + dx, r.right() - minCx);
     r.cx = r.right() - nx;
@@ -265,7 +266,7 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DOWN: {
       const Point local{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
       if (const unsigned edges = EdgesAt(hwnd, local))
-        BeginFrameTrack(hwnd, FrameState::Track::Size, edges, MapPoint(hwnd, HWND_DESKTOP, local));
+        BeginFrameDrag(hwnd, edges, MapPoint(hwnd, HWND_DESKTOP, local));
       return MRFROMLONG(TRUE);
     }
     case WM_BUTTON1DBLCLK:
@@ -310,6 +311,18 @@ bool SysCommandAllowed(HWND frame, USHORT cmd) {
 }
 
 int TitleBarHeight() { return DefaultFontMetrics().height + 6; }
+
+Rect FrameMinTrackSize() {
+  return {0, 0, 3 * TitleBarHeight() + 2 * style::kSizeBorder + 40,
+          TitleBarHeight() + 2 * style::kSizeBorder + 8};
+}
+
+void BeginFrameDrag(HWND frame, unsigned edges, Point desktop) {
+  Window* w = Find(frame);
+  if (!w || w->minimized || w->maximized) return;
+  if (w->parent == HWND_DESKTOP && TheDisplay().hostDrag(frame, edges, desktop)) return;
+  BeginFrameTrack(frame, edges ? FrameState::Track::Size : FrameState::Track::Move, edges, desktop);
+}
 
 int FrameBorderWidth(ULONG fcf, ULONG style) {
   if ((fcf & FCF_SIZEBORDER) || (style & FS_SIZEBORDER)) return style::kSizeBorder;
@@ -386,7 +399,8 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->minimized = true;
     w->maximized = false;
     w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
-    next = {8, 8, kIconCellCx, kIconCellCy};
+    // On the host screen the host keeps the icon; the frame keeps its place meanwhile.
+    next = HostsTopLevels() ? w->rect : Rect{8, 8, kIconCellCx, kIconCellCy};
     if (Sys().active == frame) Activate(0);
   } else if (fl & SWP_MAXIMIZE) {
     if (!w->minimized && !w->maximized) w->restoreRect = w->rect;

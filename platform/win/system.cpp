@@ -32,7 +32,8 @@ bool StartSystem() {
   if (harness->backend() == Backend::Headless) {
     sys->display = MakeHeadlessDisplay(size.width, size.height);
   } else {
-    sys->display = MakeX11Display(size.width, size.height);
+    const bool virtualDesktop = harness->desktopSizeGiven();
+    sys->display = MakeX11Display(virtualDesktop ? size.width : 0, virtualDesktop ? size.height : 0);
   }
   if (!sys->display) return false;
   sys->harness = std::move(harness);

@@ -43,22 +43,23 @@ struct System {
   HandleTable<PresentationSpace> spaces{1};  // the program's presentation spaces
   std::vector<std::unique_ptr<WindowClass>> classes;
 
-
-  std::deque<QMSG> posted;      // WinPostMsg, in order
+  std::deque<QMSG> posted;          // WinPostMsg, in order
   std::deque<InputEvent> rawInput;  // events from the display or the script, not yet routed
-  std::deque<QMSG> input;       // mouse and keyboard messages routed and waiting
+  std::deque<QMSG> input;           // mouse and keyboard messages routed and waiting
   std::vector<Timer> timers;
   bool quitPosted = false;
 
   HWND focus = 0;
   HWND active = 0;
   HWND capture = 0;
-  std::vector<HWND> modal;      // innermost last
+  std::vector<HWND> modal;  // innermost last
 
-  Rect dirty;                   // desktop area painted since the last present
+  // Desktop areas painted since the last present, by the window owning the canvas
+  // (the desktop, or a top-level window with its own).
+  std::vector<std::pair<HWND, Rect>> dirty;
   std::chrono::steady_clock::time_point lastPresent;
   int64_t paintSequence = 0;
-  size_t invalidCount = 0;      // windows with a non-empty invalid rectangle
+  size_t invalidCount = 0;  // windows with a non-empty invalid rectangle
 
   // Mouse state for double clicks and motion.
   Point lastPointer;

@@ -42,6 +42,9 @@ class X11Session : public ::testing::Test {
     return dump;
   }
 
+  // The X window of the program's main frame, or 0.
+  uint32_t frameWindow() const { return server_->findWindow("folvex", kTitle); }
+
   void xdo(const std::string& args) { EXPECT_EQ(server_->run("xdotool " + args), 0) << args; }
   // xdotool's words for a pointer at a desktop point: X counts rows from the top.
   static std::string XPos(Point p) { return std::to_string(p.x) + " " + std::to_string(kHeight - 1 - p.y); }
@@ -52,9 +55,9 @@ class X11Session : public ::testing::Test {
         XPos({(from.x + to.x) / 2, (from.y + to.y) / 2}) + " mousemove --sync " + XPos(to) + " mouseup 1");
   }
 
-  // Closes the host window as a window manager does, and answers what the program left.
+  // Closes the frame's X window as a window manager does, and answers what the program left.
   test::RunResult CloseHostWindow() {
-    EXPECT_TRUE(server_->sendDeleteWindow(window_));
+    EXPECT_TRUE(server_->sendDeleteWindow(frameWindow()));
     EXPECT_TRUE(program_->waitForExit(kExitWaitMs)) << "still running after the close";
     return program_->finish();
   }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -110,21 +111,100 @@ uint32_t Xvfb::root() const {
   return conn.ok() ? conn.root() : 0;
 }
 
-uint32_t Xvfb::findWindow(const std::string& instance) const {
+namespace {
+
+std::string PropertyText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
+  const Reply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr));
+  if (!reply) return {};
+  return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+          static_cast<size_t>(xcb_get_property_value_length(reply.get()))};
+}
+
+std::vector<uint32_t> PropertyWords(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+  const std::string bytes = PropertyText(c, w, property, XCB_GET_PROPERTY_TYPE_ANY);
+  std::vector<uint32_t> words(bytes.size() / 4);
+  std::memcpy(words.data(), bytes.data(), words.size() * 4);
+  return words;
+}
+
+std::string AtomName(xcb_connection_t* c, xcb_atom_t atom) {
+  const Reply<xcb_get_atom_name_reply_t> reply(
+      xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+  if (!reply) return {};
+  return {xcb_get_atom_name_name(reply.get()),
+          static_cast<size_t>(xcb_get_atom_name_name_length(reply.get()))};
+}
+
+std::vector<xcb_window_t> Children(xcb_connection_t* c, xcb_window_t w) {
+  const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+  if (!tree) return {};
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  return {children, children + xcb_query_tree_children_length(tree.get())};
+}
+
+bool Viewable(xcb_connection_t* c, xcb_window_t w, bool* overrideRedirect = nullptr) {
+  const Reply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+  if (overrideRedirect) *overrideRedirect = attributes && attributes->override_redirect;
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::string Instance(xcb_connection_t* c, xcb_window_t w) {
+  const std::string value = PropertyText(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+  return value.substr(0, value.find('\0'));
+}
+
+}  // namespace
+
+std::vector<HostWindow> Xvfb::windows(const std::string& instance) const {
+  const Connection conn(display_);
+  if (!conn.ok()) return {};
+  xcb_connection_t* c = conn.get();
+  std::vector<HostWindow> found;
+  const auto look = [&](xcb_window_t w) {
+    HostWindow info;
+    if (Instance(c, w) != instance || !Viewable(c, w, &info.overrideRedirect)) return false;
+    info.id = w;
+    info.name = PropertyText(c, w, conn.atom("_NET_WM_NAME"), conn.atom("UTF8_STRING"));
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> at(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, conn.root(), 0, 0), nullptr));
+    if (geometry && at) {
+      info.x = at->dst_x, info.y = at->dst_y;
+      info.width = geometry->width, info.height = geometry->height;
+    }
+    const auto transient = PropertyWords(c, w, XCB_ATOM_WM_TRANSIENT_FOR);
+    info.transientFor = transient.empty() ? 0 : transient[0];
+    for (uint32_t atom : PropertyWords(c, w, conn.atom("_NET_WM_WINDOW_TYPE")))
+      info.type.push_back(AtomName(c, atom));
+    for (uint32_t atom : PropertyWords(c, w, conn.atom("_NET_WM_STATE")))
+      info.state.push_back(AtomName(c, atom));
+    found.push_back(info);
+    return true;
+  };
+  for (xcb_window_t top : Children(c, conn.root())) {
+    if (look(top)) continue;
+    // A window manager's frame holds the client a level or two down.
+    for (xcb_window_t inner : Children(c, top))
+      if (!look(inner))
+        for (xcb_window_t innermost : Children(c, inner)) look(innermost);
+  }
+  return found;
+}
+
+int Xvfb::viewableRootChildren() const {
   const Connection conn(display_);
   if (!conn.ok()) return 0;
-  xcb_connection_t* c = conn.get();
-  const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, conn.root()), nullptr));
-  if (!tree) return 0;
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-    const Reply<xcb_get_property_reply_t> wmClass(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr));
-    if (!wmClass) continue;
-    const std::string_view value(static_cast<const char*>(xcb_get_property_value(wmClass.get())),
-                                 static_cast<size_t>(xcb_get_property_value_length(wmClass.get())));
-    if (value.substr(0, value.find('\0')) == instance) return children[i];
-  }
+  const auto children = Children(conn.get(), conn.root());
+  return static_cast<int>(std::count_if(children.begin(), children.end(),
+                                        [&](xcb_window_t w) { return Viewable(conn.get(), w); }));
+}
+
+uint32_t Xvfb::findWindow(const std::string& instance, const std::string& title) const {
+  for (const HostWindow& w : windows(instance))
+    if (title.empty() || w.name == title) return w.id;
   return 0;
 }
 
