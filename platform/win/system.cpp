@@ -36,11 +36,11 @@ bool ReadSettings() {
 
 bool OpenDisplay() {
   System& sys = Sys();
-  const DesktopSize size = sys.harness->desktopSize();
+  const Size size = sys.harness->desktopSize();
   if (sys.harness->backend() == Backend::Headless) {
-    sys.display = MakeHeadlessDisplay(size.width, size.height);
+    sys.display = MakeHeadlessDisplay(size.cx, size.cy);
   } else {
-    sys.display = MakeX11Display(size.width, size.height);
+    sys.display = MakeX11Display(size.cx, size.cy);
   }
   return sys.display != nullptr;
 }
