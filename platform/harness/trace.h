@@ -1,5 +1,6 @@
 // The event trace named by PM_TRACE: one JSON object per line, appended and flushed as
-// each event happens, so that a run that crashes still leaves every event before it.
+// each event happens, so that a run that crashes still leaves every event before it, and
+// a trace that cannot be written stops the run rather than lose events.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,8 @@ class Trace {
   Trace& operator=(Trace&& other) noexcept;
   ~Trace();
 
-  // Opens `path` for appending, creating it if need be. On failure returns false with
-  // errno set and the trace stays inactive.
+  // Opens `path` for appending, creating it if need be; a FIFO only when something
+  // already reads it. On failure returns false with errno set and the trace stays inactive.
   bool open(const std::string& path);
   bool active() const { return fd_ >= 0; }
 
@@ -35,9 +36,11 @@ class Trace {
   void beep(uint32_t hz, uint32_t ms);
 
  private:
+  // Appends the event as one whole line; a failed write ends the run naming the file.
   void write(const JsonWriter& event);
 
   int fd_ = -1;
+  std::string path_;
 };
 
 }  // namespace pm

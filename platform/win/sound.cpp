@@ -15,9 +15,9 @@ void Beep(ULONG hz, ULONG ms) {
   Sys().display->beep(hz, ms);
 }
 
-Point DialogUnitsToPixels(Point du) {
+Size DialogUnitsToPixels(Size du) {
   const FontMetrics fm = DefaultFontMetrics();
-  return {du.x * fm.aveCharWidth / 4, du.y * fm.height / 8};
+  return {du.cx * fm.aveCharWidth / 4, du.cy * fm.height / 8};
 }
 
 }  // namespace pm

@@ -28,11 +28,11 @@ bool StartSystem() {
     std::fputs((problem + "\n").c_str(), stderr);
     return false;
   }
-  const DesktopSize size = harness->desktopSize();
+  const Size size = harness->desktopSize();
   if (harness->backend() == Backend::Headless) {
-    sys->display = MakeHeadlessDisplay(size.width, size.height);
+    sys->display = MakeHeadlessDisplay(size.cx, size.cy);
   } else {
-    sys->display = MakeX11Display(size.width, size.height);
+    sys->display = MakeX11Display(size.cx, size.cy);
   }
   if (!sys->display) return false;
   sys->harness = std::move(harness);

@@ -14,7 +14,7 @@
 #include <os2.h>
 
 #include "display/display.h"
-#include "gpi/presentation_space.h"
+#include "win/presentation_space.h"
 #include "win/window.h"
 #include "win/wm.h"
 

@@ -90,7 +90,7 @@ TEST(Startup, MalformedHarnessSettingsStopWithOneLine) {
   }
   const auto bad = test::Run({.script = {"click 1"}});
   EXPECT_NE(bad.exitCode, 0);
-  EXPECT_NE(bad.stderrText.find("script.txt:1:"), std::string::npos) << bad.stderrText;
+  EXPECT_NE(bad.stderrText.find("script.txt':1:"), std::string::npos) << bad.stderrText;
 }
 
 }  // namespace

@@ -354,14 +354,14 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
 BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindowCoords) {
   ApiCall call("WinMapDlgPoints");
   if (call.failed() || !NeedWindow(hwndDlg) || (!prgwptl && cwpt > 0)) return call.done(FALSE);
-  const Point unit = DialogUnitsToPixels({4, 8});  // pixels of four and of eight units
+  const Size unit = DialogUnitsToPixels({4, 8});  // pixels of four and of eight units
   for (ULONG i = 0; i < cwpt; ++i) {
     if (fCalcWindowCoords) {
-      prgwptl[i].x = prgwptl[i].x * unit.x / 4;
-      prgwptl[i].y = prgwptl[i].y * unit.y / 8;
+      prgwptl[i].x = prgwptl[i].x * unit.cx / 4;
+      prgwptl[i].y = prgwptl[i].y * unit.cy / 8;
     } else {
-      prgwptl[i].x = unit.x ? prgwptl[i].x * 4 / unit.x : 0;
-      prgwptl[i].y = unit.y ? prgwptl[i].y * 8 / unit.y : 0;
+      prgwptl[i].x = unit.cx ? prgwptl[i].x * 4 / unit.cx : 0;
+      prgwptl[i].y = unit.cy ? prgwptl[i].y * 8 / unit.cy : 0;
     }
   }
   return call.done(TRUE);
