@@ -33,10 +33,10 @@ void MleLayout::build(std::string_view text, int32_t wrapWidth) {
 void MleLayout::update(std::string_view text, size_t at, size_t removed, size_t inserted) {
   at = std::min(at, text.size());
   // The lines before the one holding the edited word's start break as before, all
-  // but the last of them: the edited word may now fit on it, or no longer.
-  size_t wordStart = at;
-  while (wordStart > 0 && IsWordChar(text[wordStart - 1])) --wordStart;
-  size_t first = lineOf(wordStart);
+  // but the last of them: the edited word may now fit on it, or no longer. A line
+  // that ends in a word char was cut inside the word that goes on at the next one.
+  size_t first = lineOf(at);
+  while (first > 0 && lines_[first - 1].wrapped && IsWordChar(text[lines_[first - 1].end - 1])) --first;
   if (first > 0 && lines_[first - 1].wrapped) --first;
 
   // From there on lines are laid out afresh until one starts in the text after the
