@@ -17,9 +17,9 @@ class ContainerTest : public test::PmTest {
   void SetUp() override {
     PmTest::SetUp();
     parent = MakeDialogParent({0, 0, 600, 400});
-    const pm::Point size = pm::DialogUnitsToPixels({170, 40});
+    const pm::Size size = pm::DialogUnitsToPixels({170, 40});
     cnr = pm::CreateWindow(parent, WC_CONTAINER, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | CCS_SINGLESEL,
-                           {20, 200, size.x, size.y}, parent, HWND_TOP, kId, nullptr, 0);
+                           {20, 200, size.cx, size.cy}, parent, HWND_TOP, kId, nullptr, 0);
     ASSERT_NE(cnr, 0u);
     Pump();
   }

@@ -45,8 +45,8 @@ class EntryFieldTest : public test::PmTest {
 
   // A field as the program's pages have them: 123 x 8 dialog units.
   HWND Make(USHORT id, int32_t y, ULONG style = kStyle, const char* text = "") {
-    const pm::Point size = pm::DialogUnitsToPixels({123, 8});
-    return pm::CreateWindow(parent, WC_ENTRYFIELD, text, style | WS_VISIBLE, {20, y, size.x, size.y}, parent,
+    const pm::Size size = pm::DialogUnitsToPixels({123, 8});
+    return pm::CreateWindow(parent, WC_ENTRYFIELD, text, style | WS_VISIBLE, {20, y, size.cx, size.cy}, parent,
                             HWND_TOP, id, nullptr, 0);
   }
   LONG Send(HWND hwnd, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr) {

@@ -37,8 +37,8 @@ class MleTest : public test::PmTest {
 
   // As the program's first page has it: 178 x 62 dialog units.
   HWND Make(ULONG style, const char* text = "", USHORT id = kId, int32_t y = 200) {
-    const pm::Point size = pm::DialogUnitsToPixels({178, 62});
-    return pm::CreateWindow(parent, WC_MLE, text, style | WS_VISIBLE, {20, y, size.x, size.y}, parent,
+    const pm::Size size = pm::DialogUnitsToPixels({178, 62});
+    return pm::CreateWindow(parent, WC_MLE, text, style | WS_VISIBLE, {20, y, size.cx, size.cy}, parent,
                             HWND_TOP, id, nullptr, 0);
   }
   LONG Send(ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr) {
@@ -405,9 +405,9 @@ TEST_F(MleTest, WindowTextIsTheEditorsText) {
 
 // Sizes with no room for a line or the bars still edit, scroll and paint.
 TEST_F(MleTest, TinyEditorsStillTakeText) {
-  const pm::Point sizes[] = {{0, 0}, {5, 5}, {20, 60}, {60, 20}};
-  for (const pm::Point& size : sizes) {
-    const HWND tiny = pm::CreateWindow(parent, WC_MLE, "", kStyle | WS_VISIBLE, {20, 40, size.x, size.y},
+  const pm::Size sizes[] = {{0, 0}, {5, 5}, {20, 60}, {60, 20}};
+  for (const pm::Size& size : sizes) {
+    const HWND tiny = pm::CreateWindow(parent, WC_MLE, "", kStyle | WS_VISIBLE, {20, 40, size.cx, size.cy},
                                        parent, HWND_TOP, 1003, nullptr, 0);
     pm::SetFocus(tiny);
     Type("a b c");
@@ -418,7 +418,7 @@ TEST_F(MleTest, TinyEditorsStillTakeText) {
     pm::SendMsg(tiny, WM_MOUSEWHEEL, nullptr, MPFROM2SHORT(static_cast<USHORT>(-1), 0));
     Click({21, 41});
     Pump();
-    EXPECT_EQ(pm::WindowText(tiny), "a b c\nd") << size.x << "x" << size.y;
+    EXPECT_EQ(pm::WindowText(tiny), "a b c\nd") << size.cx << "x" << size.cy;
     pm::DestroyWindow(tiny);
   }
 }
