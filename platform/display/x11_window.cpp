@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "display/x11_connection.h"
 #include "display/x11_text.h"
 

@@ -24,7 +24,7 @@ class Harness {
   static std::unique_ptr<Harness> FromEnvironment(std::string& problem);
 
   Backend backend() const { return backend_; }
-  DesktopSize desktopSize() const { return size_; }
+  Size desktopSize() const { return size_; }
   // Whether PM_DESKTOP named the size (else it is the headless default).
   bool desktopSizeGiven() const { return sizeGiven_; }
   Trace& trace() { return trace_; }
@@ -45,7 +45,7 @@ class Harness {
   void endOfScript();
 
   Backend backend_ = Backend::X11;
-  DesktopSize size_{1024, 768};
+  Size size_{1024, 768};
   bool sizeGiven_ = false;
   Trace trace_;
   FaultPlan faults_;
@@ -59,7 +59,7 @@ class Harness {
 
 // The desktop and its window tree as JSON.
 std::string DumpWindows();
-// Writes the desktop surface as a PNG; false when the file cannot be written.
-bool WriteScreenshot(const std::string& path);
+// Writes the desktop surface as a PNG in place of `path`; 0, or the errno of the failure.
+int WriteScreenshot(const std::string& path);
 
 }  // namespace pm
