@@ -203,6 +203,20 @@ class DefaultFont {
     return it->second;
   }
 
+  // The advance alone, as measuring asks for it once per character.
+  int32_t advance(char32_t code) const {
+    if (code >= kTabledGlyphs) {
+      const std::optional<Glyph> g = glyph(code);
+      return g ? g->advance : 0;
+    }
+    int32_t& known = advances_[code];
+    if (known < 0) {
+      const std::optional<Glyph> g = glyph(code);
+      known = g ? g->advance : 0;
+    }
+    return known;
+  }
+
   const font::GlyphImage& image(unsigned long index) const {
     const auto [it, added] = images_.try_emplace(index);
     if (added) it->second = draw(index);
@@ -215,7 +229,7 @@ class DefaultFont {
   Glyph lookUp(char32_t code) const {
     if (!scaled_) return Glyph{0, metrics_.aveCharWidth};
     char utf8[4];
-    const int length = Encode(code, utf8);
+    const auto length = static_cast<int>(EncodeUtf8(code, utf8));
     cairo_glyph_t one{};
     cairo_glyph_t* glyphs = &one;
     int count = 1;
@@ -293,32 +307,16 @@ class DefaultFont {
     return image;
   }
 
-  static int Encode(char32_t code, char* out) {
-    if (code < 0x80) {
-      out[0] = static_cast<char>(code);
-      return 1;
-    }
-    if (code < 0x800) {
-      out[0] = static_cast<char>(0xC0 | (code >> 6));
-      out[1] = static_cast<char>(0x80 | (code & 0x3F));
-      return 2;
-    }
-    if (code < 0x10000) {
-      out[0] = static_cast<char>(0xE0 | (code >> 12));
-      out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out[2] = static_cast<char>(0x80 | (code & 0x3F));
-      return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (code >> 18));
-    out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (code & 0x3F));
-    return 4;
+  static std::array<int32_t, kTabledGlyphs> UnknownAdvances() {
+    std::array<int32_t, kTabledGlyphs> advances;
+    advances.fill(-1);
+    return advances;
   }
 
   ScaledFontPtr scaled_;
   FontMetrics metrics_ = kNoFontMetrics;
   mutable std::array<std::optional<Glyph>, kTabledGlyphs> common_{};
+  mutable std::array<int32_t, kTabledGlyphs> advances_ = UnknownAdvances();
   mutable std::unordered_map<char32_t, Glyph> others_;
   mutable std::unordered_map<unsigned long, font::GlyphImage> images_;
 };
@@ -415,7 +413,19 @@ const GlyphImage& ImageOf(unsigned long index) { return Font().image(index); }
 
 FontMetrics DefaultFontMetrics() { return Font().metrics(); }
 
-int32_t TextWidth(std::string_view utf8, bool mnemonic) { return font::Layout(utf8, mnemonic).width; }
+int32_t TextWidth(std::string_view utf8, bool mnemonic) {
+  if (mnemonic) return font::Layout(utf8, mnemonic).width;
+  // Measured without laying the glyphs out: this runs for every word an editor wraps.
+  int32_t width = 0;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const Utf8Step step = DecodeUtf8(utf8, pos);
+    width += GlyphAdvance(step.code);
+    pos += step.length;
+  }
+  return width;
+}
+
+int32_t GlyphAdvance(char32_t code) { return Font().advance(code); }
 
 size_t TextOffsetAt(std::string_view utf8, int32_t x) {
   const font::Line line = font::Layout(utf8, false);

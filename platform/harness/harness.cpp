@@ -93,7 +93,7 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
       problem = *err;
       return nullptr;
     }
-    h->size_ = std::get<DesktopSize>(parsed);
+    h->size_ = std::get<Size>(parsed);
   }
   if (const std::string plan = Env("PM_FAULTS"); !plan.empty()) {
     auto parsed = FaultPlan::Parse(plan);

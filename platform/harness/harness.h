@@ -24,7 +24,7 @@ class Harness {
   static std::unique_ptr<Harness> FromEnvironment(std::string& problem);
 
   Backend backend() const { return backend_; }
-  DesktopSize desktopSize() const { return size_; }
+  Size desktopSize() const { return size_; }
   Trace& trace() { return trace_; }
   // Whether this call of the program's must fail; counts the call.
   std::optional<FaultPlan::Hit> fault(std::string_view target, std::string_view qualifier = {});
@@ -43,7 +43,7 @@ class Harness {
   void endOfScript();
 
   Backend backend_ = Backend::X11;
-  DesktopSize size_{1024, 768};
+  Size size_{1024, 768};
   Trace trace_;
   FaultPlan faults_;
   std::string scriptPath_;
