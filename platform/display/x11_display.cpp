@@ -472,13 +472,13 @@ void X11Display::readPlacements(std::vector<InputEvent>& out) {
   }
 }
 
-// Without its server or its window the desktop cannot go on; it asks to be closed, and
-// keeps asking at a gentle pace should the window manager carry on waiting.
+// Without its window the desktop cannot go on; it asks to be closed, and keeps asking at
+// a gentle pace should the window manager carry on waiting. Without its server the
+// program ends at once.
 std::vector<InputEvent> X11Display::lostServer(int timeoutMs) {
+  conn_->endIfLost();
   if (!lostReported_) {
-    std::fputs(windowGone_ ? "X11 display: the window was destroyed\n"
-                           : "X11 display: the connection to the X server was lost\n",
-               stderr);
+    std::fputs("X11 display: the window was destroyed\n", stderr);
     lostReported_ = true;
   } else if (timeoutMs != 0) {
     const auto pause = std::chrono::milliseconds(timeoutMs);
@@ -521,7 +521,7 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
         desktop_->lost();
       } else if (Hosted* h = findX(w)) {
         // Someone else destroyed it: the window closes, as its close button would.
-        std::fputs("X11 display: a window was destroyed\n", stderr);
+        std::fputs("X11 display: the window was destroyed\n", stderr);
         h->host->lost();
         InputEvent close;
         close.kind = InputEvent::Kind::CloseRequest;
