@@ -85,6 +85,7 @@ struct Hosted {
   bool mapped = false;
   bool iconic = false;
   bool placePending = false;  // the host moved or sized it; where to is still to be read
+  int width = 0, height = 0;  // its size, as the host last said
 };
 
 class X11Display final : public Display {
@@ -455,7 +456,7 @@ void X11Display::readPlacements(std::vector<InputEvent>& out) {
   for (auto& [h, cookie] : asks) {
     const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(c_, cookie, nullptr));
     if (!at) continue;
-    const Rect r = fromRoot(at->dst_x, at->dst_y, h->host->width(), h->host->height());
+    const Rect r = fromRoot(at->dst_x, at->dst_y, h->width, h->height);
     h->hostRect = r;
     // The host confirming what the platform asked for is no news to it.
     const auto asked = std::find(h->asked.begin(), h->asked.end(), r);
@@ -573,7 +574,10 @@ void X11Display::configure(const xcb_configure_notify_event_t& e, std::vector<In
     out.push_back(placed);
     return;
   }
-  if (Hosted* h = findX(e.window)) h->placePending = true;
+  if (Hosted* h = findX(e.window)) {
+    h->placePending = true;
+    h->width = e.width, h->height = e.height;
+  }
 }
 
 void X11Display::key(const xcb_key_press_event_t& e, bool up, std::vector<InputEvent>& out) {

@@ -95,6 +95,11 @@ Xvfb::Xvfb(int width, int height) {
 Xvfb::~Xvfb() { kill(); }
 
 void Xvfb::kill() {
+  if (windowManager_ > 0) {
+    ::kill(windowManager_, SIGTERM);
+    waitpid(windowManager_, nullptr, 0);
+    windowManager_ = -1;
+  }
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
@@ -119,6 +124,12 @@ std::string PropertyText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t propert
   if (!reply) return {};
   return {static_cast<const char*>(xcb_get_property_value(reply.get())),
           static_cast<size_t>(xcb_get_property_value_length(reply.get()))};
+}
+
+bool HasProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      c, xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+  return reply && reply->type != XCB_NONE;
 }
 
 std::vector<uint32_t> PropertyWords(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
@@ -223,6 +234,59 @@ bool Xvfb::sendDeleteWindow(uint32_t window) const {
   const Reply<xcb_get_input_focus_reply_t> sync(
       xcb_get_input_focus_reply(conn.get(), xcb_get_input_focus(conn.get()), nullptr));
   return sync != nullptr;
+}
+
+bool Xvfb::askWindowManager(uint32_t window, const std::string& type, const std::vector<uint32_t>& words,
+                            const std::vector<std::string>& atoms) const {
+  const Connection conn(display_);
+  if (!conn.ok()) return false;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = conn.atom(type);
+  size_t i = 0;
+  for (; i < words.size() && i < 5; ++i) message.data.data32[i] = words[i];
+  for (size_t a = 0; a < atoms.size() && i < 5; ++a, ++i) message.data.data32[i] = conn.atom(atoms[a]);
+  xcb_send_event(conn.get(), 0, conn.root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+  const Reply<xcb_get_input_focus_reply_t> sync(
+      xcb_get_input_focus_reply(conn.get(), xcb_get_input_focus(conn.get()), nullptr));
+  return sync != nullptr;
+}
+
+uint32_t Xvfb::wmState(uint32_t window) const {
+  const Connection conn(display_);
+  if (!conn.ok()) return 0;
+  const auto words = PropertyWords(conn.get(), window, conn.atom("WM_STATE"));
+  return words.empty() ? 0 : words[0];
+}
+
+bool Xvfb::startWindowManager(const std::string& home) {
+  if (display_.empty()) return false;
+  windowManager_ = fork();
+  if (windowManager_ == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Up once it has listed the windows it manages (none yet) on the root: it names its
+  // check window before it is ready to take new ones.
+  for (int i = 0; i < 500; ++i) {
+    {
+      const Connection conn(display_);
+      if (conn.ok() && HasProperty(conn.get(), conn.root(), conn.atom("_NET_CLIENT_LIST"))) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 }  // namespace test

@@ -52,11 +52,22 @@ class Xvfb {
   int viewableRootChildren() const;
   // Asks the window to close as a window manager does: WM_PROTOCOLS / WM_DELETE_WINDOW.
   bool sendDeleteWindow(uint32_t window) const;
+  // Sends a client message about `window` to the root, as pagers and taskbars ask a
+  // window manager for things (_NET_WM_STATE, _NET_ACTIVE_WINDOW); `atoms` named in
+  // the data words are interned.
+  bool askWindowManager(uint32_t window, const std::string& type, const std::vector<uint32_t>& words,
+                        const std::vector<std::string>& atoms = {}) const;
+  // The window's ICCCM state (WM_STATE: 1 normal, 3 iconic), 0 when it has none.
+  uint32_t wmState(uint32_t window) const;
+  // Starts openbox on the server, its settings and cache in `home`; false when it does
+  // not come up. It goes with the server.
+  bool startWindowManager(const std::string& home);
   // Stops the server at once, as when the machine's display goes away.
   void kill();
 
  private:
   pid_t pid_ = -1;
+  pid_t windowManager_ = -1;
   std::string display_;
 };
 
