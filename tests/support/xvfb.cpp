@@ -219,41 +219,42 @@ uint32_t Xvfb::findWindow(const std::string& instance, const std::string& title)
   return 0;
 }
 
-bool Xvfb::sendDeleteWindow(uint32_t window) const {
-  const Connection conn(display_);
-  if (!conn.ok()) return false;
+namespace {
+
+// Sends a client message about `window` to `to`, and waits until the server has passed
+// it on.
+bool SendClientMessage(const Connection& conn, xcb_window_t to, uint32_t mask, xcb_window_t window,
+                       xcb_atom_t type, const std::vector<uint32_t>& data) {
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = window;
-  message.type = conn.atom("WM_PROTOCOLS");
-  message.data.data32[0] = conn.atom("WM_DELETE_WINDOW");
-  message.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(conn.get(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-  // A round trip makes sure the server has passed the message on before we go.
+  message.type = type;
+  std::copy_n(data.begin(), std::min<size_t>(data.size(), 5), message.data.data32);
+  xcb_send_event(conn.get(), 0, to, mask, reinterpret_cast<const char*>(&message));
   const Reply<xcb_get_input_focus_reply_t> sync(
       xcb_get_input_focus_reply(conn.get(), xcb_get_input_focus(conn.get()), nullptr));
   return sync != nullptr;
+}
+
+}  // namespace
+
+bool Xvfb::sendDeleteWindow(uint32_t window) const {
+  const Connection conn(display_);
+  if (!conn.ok()) return false;
+  return SendClientMessage(conn, window, XCB_EVENT_MASK_NO_EVENT, window, conn.atom("WM_PROTOCOLS"),
+                           {conn.atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
 }
 
 bool Xvfb::askWindowManager(uint32_t window, const std::string& type, const std::vector<uint32_t>& words,
                             const std::vector<std::string>& atoms) const {
   const Connection conn(display_);
   if (!conn.ok()) return false;
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = window;
-  message.type = conn.atom(type);
-  size_t i = 0;
-  for (; i < words.size() && i < 5; ++i) message.data.data32[i] = words[i];
-  for (size_t a = 0; a < atoms.size() && i < 5; ++a, ++i) message.data.data32[i] = conn.atom(atoms[a]);
-  xcb_send_event(conn.get(), 0, conn.root(),
-                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                 reinterpret_cast<const char*>(&message));
-  const Reply<xcb_get_input_focus_reply_t> sync(
-      xcb_get_input_focus_reply(conn.get(), xcb_get_input_focus(conn.get()), nullptr));
-  return sync != nullptr;
+  std::vector<uint32_t> data = words;
+  for (const std::string& name : atoms) data.push_back(conn.atom(name));
+  return SendClientMessage(conn, conn.root(),
+                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, window,
+                           conn.atom(type), data);
 }
 
 uint32_t Xvfb::wmState(uint32_t window) const {
