@@ -52,6 +52,9 @@ struct InputEvent {
   uint32_t timeMs = 0;  // event time; 0 means "now"
 };
 
+// The pointer's look, as the window under it asks for it.
+enum class PointerShape { Arrow, Text, Wait, Move, SizeNWSE, SizeNESW, SizeWE, SizeNS };
+
 // A top-level window as the host shows it.
 struct TopLevel {
   enum class Kind { Normal, Dialog, Menu };
@@ -118,6 +121,8 @@ class Display {
   // answers the events that came. Backends without input answer at once.
   virtual std::vector<InputEvent> wait(int timeoutMs) = 0;
 
+  // The pointer over a top-level window (0: over the desktop) takes this shape.
+  virtual void setPointer(uint32_t window, PointerShape shape) { (void)window, (void)shape; }
   virtual void setTitle(const std::string& utf8) { (void)utf8; }
   // 32 x 32 premultiplied ARGB, row 0 at the top.
   virtual void setIcon(const std::vector<uint32_t>& argb, int size) { (void)argb, (void)size; }

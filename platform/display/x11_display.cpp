@@ -23,6 +23,7 @@
 #include "display/x11_connection.h"
 #include "display/x11_framebuffer.h"
 #include "display/x11_keyboard.h"
+#include "display/x11_pointer.h"
 #include "display/x11_screen.h"
 #include "display/x11_window.h"
 
@@ -84,8 +85,9 @@ struct Hosted {
   std::deque<Rect> asked;  // placements asked for that the host has not confirmed yet
   bool mapped = false;
   bool iconic = false;
-  bool placePending = false;  // the host moved or sized it; where to is still to be read
-  int width = 0, height = 0;  // its size, as the host last said
+  bool placePending = false;            // the host moved or sized it; where to is still to be read
+  std::optional<PointerShape> pointer;  // the shape set on it
+  int width = 0, height = 0;            // its size, as the host last said
 };
 
 class X11Display final : public Display {
@@ -106,6 +108,7 @@ class X11Display final : public Display {
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
   void willDraw() override;
   std::vector<InputEvent> wait(int timeoutMs) override;
+  void setPointer(uint32_t window, PointerShape shape) override;
   void setTitle(const std::string& utf8) override;
   void setIcon(const std::vector<uint32_t>& argb, int size) override;
   void alarm(int style) override;
@@ -164,6 +167,8 @@ class X11Display final : public Display {
   uint32_t activeAsked_ = 0;             // the top-level last asked to be activated
   cairo_surface_t* nowhere_ = nullptr;   // what windows without a host window paint into
   std::unique_ptr<Keyboard> keyboard_;
+  Pointers pointers_;
+  std::optional<PointerShape> desktopPointer_;  // the shape set on the virtual desktop
   std::optional<Clipboard> selection_;
   bool focused_ = false;
   bool windowGone_ = false;  // someone destroyed the virtual desktop's window
@@ -181,7 +186,8 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
       width_(width),
       height_(height),
       nowhere_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
-      keyboard_(std::move(keyboard)) {
+      keyboard_(std::move(keyboard)),
+      pointers_(*conn_) {
   const xcb_screen_t& screen = conn_->screen();
   xcb_colormap_t colormap = screen.default_colormap;
   if (visual.visual_id != screen.root_visual) {
@@ -674,6 +680,22 @@ void X11Display::clientMessage(const xcb_client_message_event_t& e, std::vector<
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&pong));
   }
+}
+
+void X11Display::setPointer(uint32_t window, PointerShape shape) {
+  HostWindow* host = desktop_.get();
+  std::optional<PointerShape>* current = &desktopPointer_;
+  if (!virtual_) {
+    Hosted* h = find(window);
+    if (!h) return;
+    host = h->host.get();
+    current = &h->pointer;
+  }
+  if (!host || !host->id() || *current == shape) return;
+  *current = shape;
+  const xcb_cursor_t cursor = pointers_.cursor(shape);
+  xcb_change_window_attributes(c_, host->id(), XCB_CW_CURSOR, &cursor);
+  xcb_flush(c_);
 }
 
 // A virtual desktop's window is named after the active frame; on the host screen each

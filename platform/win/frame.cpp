@@ -86,7 +86,9 @@ void PaintFrame(HWND frame) {
   if (b > 0) style::FrameBorder(p, r, b, Sys().active == frame);
 }
 
-unsigned EdgesAt(HWND frame, Point local) {
+}  // namespace
+
+unsigned FrameEdgesAt(HWND frame, Point local) {
   Window* w = Find(frame);
   FrameState* st = StateOf(frame);
   if (!w || !st || !(st->fcf & FCF_SIZEBORDER) || w->minimized || w->maximized) return 0;
@@ -101,6 +103,8 @@ unsigned EdgesAt(HWND frame, Point local) {
   const bool onBorder = local.x < b || local.x >= w->rect.cx - b || local.y < b || local.y >= w->rect.cy - b;
   return onBorder ? e : 0;
 }
+
+namespace {
 
 void Track(HWND frame, Point desktop) {
   FrameState* st = StateOf(frame);
@@ -265,7 +269,7 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR: return FrameChar(hwnd, mp1, mp2);
     case WM_BUTTON1DOWN: {
       const Point local = MouseAt(mp1);
-      if (const unsigned edges = EdgesAt(hwnd, local))
+      if (const unsigned edges = FrameEdgesAt(hwnd, local))
         BeginFrameDrag(hwnd, edges, MapPoint(hwnd, HWND_DESKTOP, local));
       return MRFROMLONG(TRUE);
     }

@@ -67,6 +67,7 @@ struct System {
 
   // Mouse state for double clicks and motion.
   Point lastPointer;
+  HPOINTER pointer = 0;  // the pointer showing, 0 before any was set
   uint32_t lastClickTime = 0;
   Point lastClickPos;
   int lastClickButton = 0;

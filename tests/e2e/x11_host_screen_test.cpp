@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/desktop_dump.h"
@@ -94,6 +96,39 @@ TEST_F(X11HostScreenTest, TheWholeFrameShowsOnASmallScreen) {
   const json* frame = e2e::TopFrame(start, e2e::kTitle);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(w.height, (*frame)["cy"]);
+  EXPECT_EQ(CloseHostWindow().exitCode, 0);
+}
+
+// The pointer takes the shape of what is under it: a text cursor over an entry field,
+// a resize arrow over the frame's sizing border, the arrow elsewhere.
+TEST_F(X11HostScreenTest, PointerShapesFollowTheWindowUnderThePointer) {
+  const json start = Start({"dump start.json", Phase(), Phase(), Phase()}, "start.json");
+  const json* frame = e2e::TopFrame(start, e2e::kTitle);
+  ASSERT_NE(frame, nullptr);
+  const json entry = e2e::Get(start, "WC_ENTRYFIELD");
+  const e2e::Point rightBorder{(*frame)["x"].get<int>() + (*frame)["cx"].get<int>() - 2,
+                               (*frame)["y"].get<int>() + (*frame)["cy"].get<int>() / 2};
+  const e2e::Point bottomLeft{(*frame)["x"].get<int>() + 1, (*frame)["y"].get<int>() + 1};
+  const struct {
+    const char* over;
+    e2e::Point at;
+    std::vector<std::string> names;  // the theme's or the cursor font's
+  } rows[] = {
+      {"entry field", Centre(entry), {"text", "xterm"}},
+      {"right border", rightBorder, {"ew-resize", "sb_h_double_arrow"}},
+      {"bottom left corner", bottomLeft, {"nesw-resize", "bottom_left_corner"}},
+      {"title bar", Centre(e2e::Get(start, "WC_TITLEBAR")), {"default", "left_ptr"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.over);
+    xdo("mousemove --sync " + XPos(row.at));
+    std::string name;
+    for (int waited = 0; waited < 2000 && !Has(row.names, name); waited += 20) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      name = server_->cursorName();
+    }
+    EXPECT_TRUE(Has(row.names, name)) << "the cursor is '" << name << "'";
+  }
   EXPECT_EQ(CloseHostWindow().exitCode, 0);
 }
 

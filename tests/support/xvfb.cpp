@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 namespace test {
 
@@ -257,6 +258,20 @@ bool Xvfb::askWindowManager(uint32_t window, const std::string& type, const std:
                            conn.atom(type), data);
 }
 
+std::string Xvfb::cursorName() const {
+  const Connection conn(display_);
+  if (!conn.ok()) return {};
+  xcb_connection_t* c = conn.get();
+  const Reply<xcb_xfixes_query_version_reply_t> version(
+      xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+  if (!version) return {};
+  const Reply<xcb_xfixes_get_cursor_image_and_name_reply_t> cursor(
+      xcb_xfixes_get_cursor_image_and_name_reply(c, xcb_xfixes_get_cursor_image_and_name(c), nullptr));
+  if (!cursor) return {};
+  return {xcb_xfixes_get_cursor_image_and_name_name(cursor.get()),
+          static_cast<size_t>(xcb_xfixes_get_cursor_image_and_name_name_length(cursor.get()))};
+}
+
 uint32_t Xvfb::wmState(uint32_t window) const {
   const Connection conn(display_);
   if (!conn.ok()) return 0;
@@ -280,7 +295,8 @@ bool Xvfb::startWindowManager(const std::string& home) {
   }
   // Up once it has listed the windows it manages (none yet) on the root: it names its
   // check window before it is ready to take new ones.
-  for (int i = 0; i < 500; ++i) {
+  constexpr int kWindowManagerStartMs = 15000;
+  for (int waited = 0; waited < kWindowManagerStartMs; waited += 10) {
     {
       const Connection conn(display_);
       if (conn.ok() && HasProperty(conn.get(), conn.root(), conn.atom("_NET_CLIENT_LIST"))) return true;

@@ -57,6 +57,8 @@ class Xvfb {
   // the data words are interned.
   bool askWindowManager(uint32_t window, const std::string& type, const std::vector<uint32_t>& words,
                         const std::vector<std::string>& atoms = {}) const;
+  // The name of the cursor the pointer shows now (XFixes), "" when it has none.
+  std::string cursorName() const;
   // The window's ICCCM state (WM_STATE: 1 normal, 3 iconic), 0 when it has none.
   uint32_t wmState(uint32_t window) const;
   // Starts openbox on the server, its settings and cache in `home`; false when it does
