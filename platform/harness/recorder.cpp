@@ -10,7 +10,7 @@
 #include <os2.h>
 
 #include "base/utf8.h"
-#include "harness/quote.h"
+#include "base/quote.h"
 #include "harness/script.h"
 #include "harness/stop.h"
 #include "win/input.h"

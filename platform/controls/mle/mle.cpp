@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/mle/mle_state.h"
 #include "controls/text_edit.h"
@@ -329,8 +329,6 @@ void DragThumb(HWND hwnd, Mle& st, Point p) {
 }
 
 // ---------------------------------------------------------------- mouse
-
-bool ShiftHeld(MPARAM mp2) { return (SHORT2FROMMP(mp2) & KC_SHIFT) != 0; }
 
 MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   if (Focus() != hwnd) SetFocus(hwnd);

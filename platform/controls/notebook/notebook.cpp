@@ -8,6 +8,7 @@
 #include "controls/controls.h"
 #include "controls/notebook/notebook_state.h"
 #include "gpi/painter.h"
+#include "win/input_params.h"
 #include "win/wm.h"
 
 namespace pm {
@@ -322,11 +323,8 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     }
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK:
-      return OnButtonDown(hwnd,
-                          {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))});
-    case WM_BUTTON1UP:
-      return OnButtonUp(hwnd, {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))});
+    case WM_BUTTON1DBLCLK: return OnButtonDown(hwnd, MouseAt(mp1));
+    case WM_BUTTON1UP: return OnButtonUp(hwnd, MouseAt(mp1));
     case WM_CHAR: return OnChar(hwnd, mp1, mp2);
     case BKM_INSERTPAGE: return InsertPage(*st, IdFrom(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     case BKM_DELETEPAGE: return DeletePages(*st, IdFrom(mp1), SHORT1FROMMP(mp2));
