@@ -15,14 +15,6 @@ std::string Env(const char* name) {
   return v ? v : "";
 }
 
-std::vector<HWND> TopFrames() {
-  std::vector<HWND> frames;
-  if (Window* d = Find(HWND_DESKTOP))
-    for (HWND h : d->children)
-      if (IsClass(h, 0xFFFF0001u)) frames.push_back(h);
-  return frames;
-}
-
 }  // namespace
 
 std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
@@ -96,8 +88,8 @@ void Harness::endOfScript() {
   // The user closes what is left; a program that still waits then gets WM_QUIT.
   if (endStage_ == 0) {
     endStage_ = 1;
-    for (HWND frame : TopFrames()) PostMsg(frame, WM_CLOSE);
-    if (!TopFrames().empty()) return;
+    for (HWND frame : DesktopFrames()) PostMsg(frame, WM_CLOSE);
+    if (!DesktopFrames().empty()) return;
   }
   endStage_ = 2;
   PostMsg(0, WM_QUIT);
@@ -127,7 +119,7 @@ bool Harness::runCommand(const ScriptCommand& cmd) {
     case Kind::Close: {
       HWND target = ActiveFrame();
       if (!target) {
-        const auto frames = TopFrames();
+        const auto frames = DesktopFrames();
         if (!frames.empty()) target = frames.back();
       }
       if (target) PostMsg(target, WM_CLOSE);

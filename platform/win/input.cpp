@@ -20,15 +20,6 @@ HWND HitTest(Window& w, Point p) {  // p in w's parent's coordinates
   return w.hwnd;
 }
 
-// The frame the user last worked in: the top-most shown one that is not an icon.
-HWND TopmostRestoredFrame() {
-  Window* d = Find(HWND_DESKTOP);
-  for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
-    if (Window* w = Find(*it); w && IsClass(*it, kFrameAtom) && (w->style & WS_VISIBLE) && !w->minimized)
-      return *it;
-  return 0;
-}
-
 bool BlockedByModal(HWND target) {
   const auto& modal = Sys().modal;
   return !modal.empty() && !IsDescendant(target, modal.back());
@@ -152,8 +143,7 @@ void RouteInput(const InputEvent& ev) {
     case InputEvent::Kind::Key: RouteKey(ev); return;
     case InputEvent::Kind::CloseRequest: {
       // The host closes the desktop: every frame is closed as its user would.
-      for (HWND child : Find(HWND_DESKTOP)->children)
-        if (IsClass(child, kFrameAtom)) PostMsg(child, WM_CLOSE);
+      for (HWND frame : DesktopFrames()) PostMsg(frame, WM_CLOSE);
       return;
     }
     case InputEvent::Kind::FocusLost:

@@ -180,7 +180,7 @@ TEST_F(NotebookBehaviourTest, PageWindowsComeAndGoWithTheirPages) {
   EXPECT_EQ(Send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pp.p1)), nullptr);
   const HWND w1 = Associate(pp.p1, "1");
   EXPECT_EQ(HWNDFROMMP(Send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pp.p1))), w1);
-  EXPECT_EQ(pm::Find(w1)->book, book);
+  EXPECT_EQ(pm::Find(w1)->keysTo, book);
   EXPECT_TRUE(Shown(w1));
   EXPECT_EQ(pm::Find(w1)->rect, PageRectInOwner());
   EXPECT_GT(ZIndex(w1), ZIndex(book)) << "above the notebook, to be seen";
@@ -206,7 +206,7 @@ TEST_F(NotebookBehaviourTest, PageWindowsComeAndGoWithTheirPages) {
   EXPECT_EQ(pm::Find(w1)->rect, PageRectInOwner());
   ASSERT_TRUE(Send(BKM_SETPAGEWINDOWHWND, MPFROMLONG(pp.p1), nullptr));
   EXPECT_FALSE(Shown(w1));
-  EXPECT_EQ(pm::Find(w1)->book, 0u);
+  EXPECT_EQ(pm::Find(w1)->keysTo, 0u);
   EXPECT_EQ(Send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pp.p1)), nullptr);
 
   EXPECT_EQ(Send(BKM_SETPAGEWINDOWHWND, MPFROMLONG(pp.p1), MPFROMHWND(book)), nullptr) << "not itself";

@@ -54,7 +54,7 @@ MRESULT OnCreate(HWND hwnd) {
 // The page windows outlive the notebook; they stop sending it their keys.
 void OnDestroy(NotebookState& st) {
   st.pages.forEach([&](PageId, const Page& page) {
-    if (Window* w = Find(page.window); w && w->book == st.hwnd) w->book = 0;
+    if (Window* w = Find(page.window); w && w->keysTo == st.hwnd) w->keysTo = 0;
   });
 }
 
@@ -101,9 +101,9 @@ PageId EndOfTab(const PageList& pages, PageId id) {
 // A page window the notebook lets go of: hidden, and no longer sending it its keys.
 void ForgetWindow(HWND hwnd, HWND window) {
   Window* w = Find(window);
-  if (!w || w->book != hwnd) return;
+  if (!w || w->keysTo != hwnd) return;
   HidePageWindow(hwnd, window);
-  if ((w = Find(window))) w->book = 0;
+  if ((w = Find(window))) w->keysTo = 0;
 }
 
 MRESULT DeletePages(NotebookState& st, PageId id, USHORT what) {
@@ -203,7 +203,7 @@ MRESULT SetPageWindow(NotebookState& st, PageId id, HWND window) {
   const HWND hwnd = st.hwnd;
   const HWND old = page->window;
   page->window = window;
-  if (window) Find(window)->book = hwnd;
+  if (window) Find(window)->keysTo = hwnd;
   // Hiding and showing run the windows' code, which may change the notebook.
   if (old && old != window) ForgetWindow(hwnd, old);
   const NotebookState* now = State<NotebookState>(hwnd);
@@ -355,7 +355,7 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace notebook
 
 void RegisterNotebookClass() {
-  RegisterPredefinedClass(0xFFFF0028, "WC_NOTEBOOK", notebook::NotebookProc, CS_SIZEREDRAW);
+  RegisterPredefinedClass(kNotebookAtom, notebook::NotebookProc, CS_SIZEREDRAW);
 }
 
 }  // namespace pm
