@@ -56,7 +56,7 @@ class Harness {
 
 // The desktop and its window tree as JSON.
 std::string DumpWindows();
-// Writes the desktop surface as a PNG; false when the file cannot be written.
-bool WriteScreenshot(const std::string& path);
+// Writes the desktop surface as a PNG in place of `path`; 0, or the errno of the failure.
+int WriteScreenshot(const std::string& path);
 
 }  // namespace pm

@@ -121,7 +121,12 @@ bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e) {
     st.goalX = -1;
     st.atLineEnd = false;
     Find(hwnd)->text = st.buffer.text();
-    Relayout(hwnd, st);
+    if (e.change) {
+      st.layout.update(st.buffer.text(), e.change->at, e.change->removed, e.change->inserted);
+      ClampScroll(st, PartsOf(hwnd));
+    } else {
+      Relayout(hwnd, st);
+    }
     CaretMoved(hwnd, st);
     NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
   }

@@ -19,7 +19,7 @@ PageId MnemonicPage(const NotebookState& st, uint32_t chr) {
   auto search = [&](const TabStrip& strip, auto pageAt) -> PageId {
     for (size_t i = 0; i < strip.tabs.size(); ++i) {
       const PageId id = pageAt(st, strip.first + static_cast<int32_t>(i));
-      if (const Page* page = st.pages.find(id); page && HasMnemonic(page->tabText, chr)) return id;
+      if (const Page* page = st.pages.find(id); page && HasMnemonic(page->tabText(), chr)) return id;
     }
     return 0;
   };
