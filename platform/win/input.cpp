@@ -25,12 +25,14 @@ bool BlockedByModal(HWND target) {
   return !modal.empty() && !IsDescendant(target, modal.back());
 }
 
+// The KC_* flags of the keys held with an event.
+USHORT ModifierFlags(const InputEvent& ev) {
+  return (ev.shift ? KC_SHIFT : 0) | (ev.ctrl ? KC_CTRL : 0) | (ev.alt ? KC_ALT : 0);
+}
+
 void QueueMouse(HWND target, ULONG msg, Point desktop, const InputEvent& ev) {
   const Point local = MapPoint(HWND_DESKTOP, target, desktop);
-  USHORT fs = 0;
-  if (ev.shift) fs |= KC_SHIFT;
-  if (ev.ctrl) fs |= KC_CTRL;
-  if (ev.alt) fs |= KC_ALT;
+  const USHORT fs = ModifierFlags(ev);
   QMSG q{};
   q.hwnd = target;
   q.msg = msg;
@@ -107,12 +109,9 @@ void RouteKey(const InputEvent& ev) {
   HWND target = sys.focus ? sys.focus : sys.active;
   if (!sys.modal.empty() && (!target || !IsDescendant(target, sys.modal.back()))) target = sys.modal.back();
   if (!target) return;
-  USHORT fs = KC_SCANCODE;
+  USHORT fs = KC_SCANCODE | ModifierFlags(ev);
   if (ev.vk) fs |= KC_VIRTUALKEY;
   if (ev.chr && ev.chr <= 0xFFFF) fs |= KC_CHAR;
-  if (ev.shift) fs |= KC_SHIFT;
-  if (ev.ctrl) fs |= KC_CTRL;
-  if (ev.alt) fs |= KC_ALT;
   if (ev.up) fs |= KC_KEYUP;
   QMSG q{};
   q.hwnd = target;
