@@ -70,6 +70,10 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
     problem = "PM_TRACE " + QuoteValue(trace) + ": cannot be opened for writing: " + std::strerror(errno);
     return nullptr;
   }
+  if (const std::string record = Env("PM_RECORD"); !record.empty() && !h->recorder_.open(record)) {
+    problem = "PM_RECORD " + QuoteValue(record) + ": cannot be opened for writing: " + std::strerror(errno);
+    return nullptr;
+  }
   return h;
 }
 
