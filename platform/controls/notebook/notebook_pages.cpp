@@ -1,5 +1,6 @@
 #include "controls/notebook/notebook_pages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -33,8 +34,8 @@ void Page::setText(PageText which, std::string_view text) {
   const TextLengths lengths{static_cast<uint32_t>(tab.size()), static_cast<uint32_t>(status.size())};
   auto block = std::make_unique_for_overwrite<char[]>(sizeof lengths + tab.size() + status.size());
   std::memcpy(block.get(), &lengths, sizeof lengths);
-  std::memcpy(block.get() + sizeof lengths, tab.data(), tab.size());
-  std::memcpy(block.get() + sizeof lengths + tab.size(), status.data(), status.size());
+  // std::copy, not memcpy: an empty text may have no data pointer at all.
+  std::copy(status.begin(), status.end(), std::copy(tab.begin(), tab.end(), block.get() + sizeof lengths));
   texts_ = std::move(block);
 }
 
