@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/quote.h"
 #include "harness/api_names.h"
 #include "harness/file_output.h"
-#include "harness/quote.h"
 #include "harness/stop.h"
 #include "win/input_synth.h"
 #include "win/message_names.h"
@@ -68,6 +68,10 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
   }
   if (const std::string trace = Env("PM_TRACE"); !trace.empty() && !h->trace_.open(trace)) {
     problem = "PM_TRACE " + QuoteValue(trace) + ": cannot be opened for writing: " + std::strerror(errno);
+    return nullptr;
+  }
+  if (const std::string record = Env("PM_RECORD"); !record.empty() && !h->recorder_.open(record)) {
+    problem = "PM_RECORD " + QuoteValue(record) + ": cannot be opened for writing: " + std::strerror(errno);
     return nullptr;
   }
   return h;

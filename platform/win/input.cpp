@@ -2,6 +2,7 @@
 // focus window gets the keys; a modal window keeps both to itself.
 #include <cstdlib>
 
+#include "harness/harness.h"
 #include "win/frame.h"
 #include "win/input.h"
 #include "win/system.h"
@@ -138,6 +139,7 @@ void QueueInput(const InputEvent& ev) { Sys().rawInput.push_back(ev); }
 
 void RouteInput(const InputEvent& ev) {
   System& sys = Sys();
+  if (Recorder& recorder = sys.harness->recorder(); recorder.active()) recorder.input(ev, NowMs());
   switch (ev.kind) {
     case InputEvent::Kind::Key: RouteKey(ev); return;
     case InputEvent::Kind::CloseRequest: {
