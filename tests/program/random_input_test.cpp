@@ -119,6 +119,7 @@ TEST_P(RandomInput, NoCrashNoHangAndTheNotebookStaysConsistent) {
   RecordProperty("last_dump", dumps.back());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
