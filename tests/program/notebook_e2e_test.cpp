@@ -216,6 +216,7 @@ TEST(Failures, EachReportAppearsOnceAndTheProgramGoesOnAsItShould) {
       {"WinSetFocus@1", {}, "SetNBPage WinSetFocus RC(1001)", Then::Shown, "Page 1"},
       {"WinSetFocus@1=0x1037", {}, "", Then::Shown, "Page 1"},
       {"WinLoadDlg:1000@1", {}, "LoadAndAssociate WinLoadDlg RC(1001)", Then::Shown, "Page 1"},
+      {"WinLoadDlg:3000@1", {ClickTab("Page 3")}, "LoadAndAssociate WinLoadDlg RC(1001)", Then::Shown, "Page 3"},
       {"BKM_SETPAGEWINDOWHWND@1", {}, "BKM_SETPAGEWINDOWHWND RC(1001)", Then::Shown, "Page 1"},
       {"DosGetResource:3000=1812", {}, "GetDialogDimensions DosGetResource RC(1812)", Then::Hidden, ""},
       {"DosGetResource:2100", {}, "GetDialogDimensions DosGetResource RC(4097)", Then::Shown, "Page 1"},
@@ -248,7 +249,9 @@ TEST(Failures, EachReportAppearsOnceAndTheProgramGoesOnAsItShould) {
     ASSERT_FALSE(dump["windows"].empty()) << row.faults;
     const bool shown = dump["windows"][0]["visible"].get<bool>();
     EXPECT_EQ(shown, row.then == Then::Shown) << row.faults;
-    EXPECT_EQ(r.exitCode, row.then == Then::Hidden ? 1 : 0) << row.faults << r.stderrText;
+    // A report during start-up fails the run; one after it, in the session, does not.
+    const bool reportedAtStart = !row.message.empty() && row.script.empty();
+    EXPECT_EQ(r.exitCode, reportedAtStart ? 1 : 0) << row.faults << r.stderrText;
     if (!row.top.empty()) {
       EXPECT_EQ(Book(dump).top(), row.top) << row.faults;
     }
