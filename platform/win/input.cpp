@@ -1,5 +1,6 @@
 // Input routing: the window under the pointer (or the capture) gets the mouse, the
 // focus window gets the keys; a modal window keeps both to itself.
+#include <algorithm>
 #include <cstdlib>
 
 #include "win/frame.h"
@@ -43,7 +44,12 @@ void QueueMouse(HWND target, ULONG msg, Point desktop, const InputEvent& ev) {
   QMSG q{};
   q.hwnd = target;
   q.msg = msg;
-  q.mp1 = MPFROM2SHORT(static_cast<SHORT>(local.x), static_cast<SHORT>(local.y));
+  // A point far outside the window (a captured drag off the desktop) stays on its side
+  // of the window instead of wrapping around in the 16-bit fields.
+  const auto toShort = [](int32_t v) {
+    return static_cast<SHORT>(std::clamp<int32_t>(v, kMinWindowCoordinate, kMaxWindowCoordinate));
+  };
+  q.mp1 = MPFROM2SHORT(toShort(local.x), toShort(local.y));
   q.mp2 = MPFROM2SHORT(0, fs);
   q.time = ev.timeMs ? ev.timeMs : NowMs();
   q.ptl = {desktop.x, desktop.y};
