@@ -124,7 +124,7 @@ void RouteKey(const InputEvent& ev) {
   if (!target) return;
   USHORT fs = KC_SCANCODE;
   if (ev.vk) fs |= KC_VIRTUALKEY;
-  if (ev.chr && ev.chr <= 0xFFFF) fs |= KC_CHAR;
+  if (ev.chr) fs |= KC_CHAR;
   if (ev.shift) fs |= KC_SHIFT;
   if (ev.ctrl) fs |= KC_CTRL;
   if (ev.alt) fs |= KC_ALT;
@@ -133,9 +133,18 @@ void RouteKey(const InputEvent& ev) {
   q.hwnd = target;
   q.msg = WM_CHAR;
   q.mp1 = MPFROMSH2CH(fs, 1, ev.scan & 0xFF);
-  q.mp2 = MPFROM2SHORT(ev.chr <= 0xFFFF ? ev.chr : 0, ev.vk);
   q.time = ev.timeMs ? ev.timeMs : NowMs();
   q.ptl = {sys.lastPointer.x, sys.lastPointer.y};
+  // WM_CHAR's character is 16 bits: a character beyond them comes as its UTF-16
+  // surrogate pair, high then low, in two WM_CHARs that the text controls join.
+  if (ev.chr > 0xFFFF) {
+    const uint32_t offset = ev.chr - 0x10000;
+    q.mp2 = MPFROM2SHORT(0xD800 + (offset >> 10), ev.vk);
+    sys.input.push_back(q);
+    q.mp2 = MPFROM2SHORT(0xDC00 + (offset & 0x3FF), ev.vk);
+  } else {
+    q.mp2 = MPFROM2SHORT(ev.chr, ev.vk);
+  }
   sys.input.push_back(q);
 }
 
