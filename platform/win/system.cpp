@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "controls/controls.h"
+#include "gpi/font.h"
 #include "harness/harness.h"
 #include "win/desktop.h"
 #include "win/frame.h"
@@ -42,7 +43,13 @@ bool OpenDisplay() {
   } else {
     sys.display = MakeX11Display(size.cx, size.cy);
   }
-  return sys.display != nullptr;
+  if (!sys.display) return false;
+  // Without a font every text would be invisible: better to say so and not start.
+  if (!font::ScaledFont()) {
+    std::fputs(("No usable font: looked for " + font::FontsSearched() + "\n").c_str(), stderr);
+    return false;
+  }
+  return true;
 }
 
 void StartSystem() {
