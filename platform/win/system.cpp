@@ -9,6 +9,7 @@
 #include "win/desktop.h"
 #include "win/frame.h"
 #include "win/msgbox.h"
+#include "win/out_of_memory.h"
 
 namespace pm {
 
@@ -23,6 +24,7 @@ bool Initialized() { return instance && instance->up; }
 Harness* SessionHarness() { return instance ? instance->harness.get() : nullptr; }
 
 bool ReadSettings() {
+  InstallOutOfMemoryReport();
   instance.reset();
   std::string problem;
   auto harness = Harness::FromEnvironment(problem);

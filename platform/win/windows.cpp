@@ -1,5 +1,6 @@
 // The window tree: creation, destruction, relations, text and position.
 #include <algorithm>
+#include <new>
 #include <cstring>
 
 #include "win/frame.h"
@@ -233,8 +234,16 @@ bool SetWindowText(HWND hwnd, std::string_view text) {
     return false;
   }
   // Controls and frames keep their text themselves through WM_SETWINDOWPARAMS; the
-  // record's text is the one every window answers with.
-  w->text = text;
+  // record's text is the one every window answers with. A text too large for memory
+  // fails this call alone, leaving the old text.
+  std::string copy;
+  try {
+    copy.assign(text);
+  } catch (const std::bad_alloc&) {
+    SetError(PMERR_INSUFFICIENT_MEMORY);
+    return false;
+  }
+  w->text = std::move(copy);
   SendMsg(hwnd, WM_SETWINDOWPARAMS, nullptr, nullptr);
   if (IsVisible(hwnd)) Invalidate(hwnd, nullptr, true);
   return true;
