@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "base/utf8.h"
 #include "win/wm.h"
 

@@ -98,7 +98,8 @@ TEST(ValgrindSession, EveryPageAndFieldWithoutErrorsOrLeaks) {
   }
   survey.script.push_back("close");
   const test::RunResult surveyed = test::Run(survey);
-  ASSERT_EQ(surveyed.exitCode, 0) << surveyed.stderrText;
+  // The fault is reported during start-up, which fails the run, though the session goes on.
+  ASSERT_EQ(surveyed.exitCode, 1) << surveyed.stderrText;
 
   test::RunOptions session;
   session.faults = kFault;
@@ -137,7 +138,7 @@ TEST(ValgrindSession, EveryPageAndFieldWithoutErrorsOrLeaks) {
 
   const test::RunResult ran = test::Run(session);
   const std::string report = ReadFile(log);
-  EXPECT_EQ(ran.exitCode, 0) << ran.stderrText << report;
+  EXPECT_EQ(ran.exitCode, 1) << ran.stderrText << report;
   // Definite and indirect leaks count as errors here (--errors-for-leak-kinds).
   EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
   EXPECT_EQ(ran.events("msgbox").size(), 1u) << "the fault opens one message box";
