@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ struct Seed {
   int seed;
   int extremePercent;  // pointer positions at the far ends of the script's coordinate range
 };
+
+void PrintTo(const Seed& s, std::ostream* out) {
+  *out << "seed " << s.seed << ", " << s.extremePercent << "% far off";
+}
 
 class RandomInput : public ::testing::TestWithParam<Seed> {};
 

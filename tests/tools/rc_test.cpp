@@ -246,6 +246,8 @@ const OutputTargetCase kOutputTargets[] = {
     {"NullDevice", [](const fs::path&) { return fs::path("/dev/null"); }, nullptr},
 };
 
+void PrintTo(const OutputTargetCase& c, std::ostream* out) { *out << c.name; }
+
 class RcOutputTargets : public ::testing::TestWithParam<OutputTargetCase> {};
 
 TEST_P(RcOutputTargets, AreRefusedUntouchedUnlessTheyCanTakeTheText) {
