@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dump.h"
 #include "support/run.h"
 
 namespace {
@@ -37,11 +38,6 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-std::string Centre(const json& w) {
-  return std::to_string(w["x"].get<int>() + w["cx"].get<int>() / 2) + " " +
-         std::to_string(w["y"].get<int>() + w["cy"].get<int>() / 2);
-}
-
 // The visible text fields under a window, a combo box's entry field included; a spin
 // button's field takes only its values, so it is left out.
 void CollectFields(const json& w, std::vector<json>& fields) {
@@ -58,13 +54,6 @@ std::vector<json> FieldsOfTopPage(const json& dump) {
     for (const json& child : client["children"])
       if (child["class"] == "WC_FRAME" && child["visible"].get<bool>()) CollectFields(child, fields);
   return fields;
-}
-
-const json* FindWindow(const json& w, int hwnd) {
-  if (w.value("hwnd", 0) == hwnd) return &w;
-  for (const json& child : w["children"])
-    if (const json* found = FindWindow(child, hwnd)) return found;
-  return nullptr;
 }
 
 std::string TextFor(const json& field) { return "vg" + std::to_string(field["hwnd"].get<int>()); }
@@ -110,7 +99,7 @@ TEST(ValgrindSession, EveryPageAndFieldWithoutErrorsOrLeaks) {
     const std::vector<json> fields = FieldsOfTopPage(surveyed.json("page-" + std::to_string(turn) + ".json"));
     ASSERT_FALSE(fields.empty()) << "page " << turn << " shows no entry field";
     for (const json& field : fields) {
-      session.script.push_back("click " + Centre(field));
+      session.script.push_back(test::dump::At("click", test::dump::Centre(field)));
       session.script.push_back("type " + TextFor(field));
       if (field["class"] == "WC_MLE") {
         session.script.push_back("key Enter");
@@ -147,7 +136,7 @@ TEST(ValgrindSession, EveryPageAndFieldWithoutErrorsOrLeaks) {
   const json end = ran.json("end.json");
   ASSERT_TRUE(end.is_object()) << "no dump at the end";
   for (const json& field : typedInto) {
-    const json* now = FindWindow(end["windows"][0], field["hwnd"].get<int>());
+    const json* now = test::dump::ByHwnd(end, field["hwnd"].get<unsigned>());
     ASSERT_NE(now, nullptr) << "window " << field["hwnd"] << " has gone";
     EXPECT_NE(now->value("text", "").find(TextFor(field)), std::string::npos)
         << field["class"] << " " << field["id"] << " holds \"" << now->value("text", "") << "\"";

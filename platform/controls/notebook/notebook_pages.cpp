@@ -33,7 +33,7 @@ void Page::setText(PageText which, std::string_view text) {
   const TextLengths lengths{static_cast<uint32_t>(tab.size()), static_cast<uint32_t>(status.size())};
   auto block = std::make_unique_for_overwrite<char[]>(sizeof lengths + tab.size() + status.size());
   std::memcpy(block.get(), &lengths, sizeof lengths);
-  // An empty view may have no data pointer at all, which memcpy must not be given.
+  // An empty text may have no data at all, which memcpy must not be given.
   if (!tab.empty()) std::memcpy(block.get() + sizeof lengths, tab.data(), tab.size());
   if (!status.empty()) std::memcpy(block.get() + sizeof lengths + tab.size(), status.data(), status.size());
   texts_ = std::move(block);
