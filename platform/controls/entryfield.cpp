@@ -26,7 +26,6 @@ namespace pm {
 
 namespace {
 
-constexpr uint32_t kEntryFieldAtom = 0xFFFF0006u;
 constexpr size_t kDefaultLimit = 32;
 constexpr int32_t kTextPad = 2;  // between the border and the text
 
@@ -40,6 +39,7 @@ struct EntryField final : ControlState {
   bool changed = false;
   edit::CaretBlink blink;
   bool dragging = false;
+  edit::SurrogatePair surrogate;
 
   size_t selStart() const { return std::min(caret, anchor); }
   size_t selEnd() const { return std::max(caret, anchor); }
@@ -243,7 +243,8 @@ void RunKey(HWND hwnd, EntryField& st, const edit::EditKey& key) {
 }
 
 MRESULT OnChar(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
-  const edit::EditKey key = edit::ReadKey(mp1, mp2);
+  edit::EditKey key = edit::ReadKey(mp1, mp2);
+  if (!edit::JoinSurrogates(st.surrogate, key)) return MRFROMLONG(TRUE);
   switch (key.action) {
     case edit::Action::None:
     case edit::Action::Up:
@@ -453,7 +454,7 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 void RegisterEntryFieldClass() {
-  RegisterPredefinedClass(kEntryFieldAtom, "WC_ENTRYFIELD", EntryFieldProc, CS_SYNCPAINT);
+  RegisterPredefinedClass(kEntryFieldAtom, EntryFieldProc, CS_SYNCPAINT);
 }
 
 }  // namespace pm

@@ -81,8 +81,7 @@ bool HandleHostEvent(const InputEvent& ev) {
     case InputEvent::Kind::CloseRequest:
       if (!ev.window) {
         // The host closes the desktop: every frame is closed as its user would.
-        for (HWND child : Find(HWND_DESKTOP)->children)
-          if (IsClass(child, kFrameAtom)) PostMsg(child, WM_CLOSE);
+        for (HWND frame : DesktopFrames()) PostMsg(frame, WM_CLOSE);
       } else if (w) {
         Close(ev.window);
       }

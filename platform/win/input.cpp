@@ -1,7 +1,9 @@
 // Input routing: the window under the pointer (or the capture) gets the mouse, the
 // focus window gets the keys; a modal window keeps both to itself.
+#include <algorithm>
 #include <cstdlib>
 
+#include "harness/harness.h"
 #include "win/frame.h"
 #include "win/host_windows.h"
 #include "win/input.h"
@@ -21,30 +23,28 @@ HWND HitTest(Window& w, Point p) {  // p in w's parent's coordinates
   return w.hwnd;
 }
 
-// The frame the user last worked in: the top-most shown one that is not an icon.
-HWND TopmostRestoredFrame() {
-  Window* d = Find(HWND_DESKTOP);
-  for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
-    if (Window* w = Find(*it); w && IsClass(*it, kFrameAtom) && (w->style & WS_VISIBLE) && !w->minimized)
-      return *it;
-  return 0;
-}
-
 bool BlockedByModal(HWND target) {
   const auto& modal = Sys().modal;
   return !modal.empty() && !IsDescendant(target, modal.back());
 }
 
+// The KC_* flags of the keys held with an event.
+USHORT ModifierFlags(const InputEvent& ev) {
+  return (ev.shift ? KC_SHIFT : 0) | (ev.ctrl ? KC_CTRL : 0) | (ev.alt ? KC_ALT : 0);
+}
+
 void QueueMouse(HWND target, ULONG msg, Point desktop, const InputEvent& ev) {
   const Point local = MapPoint(HWND_DESKTOP, target, desktop);
-  USHORT fs = 0;
-  if (ev.shift) fs |= KC_SHIFT;
-  if (ev.ctrl) fs |= KC_CTRL;
-  if (ev.alt) fs |= KC_ALT;
+  const USHORT fs = ModifierFlags(ev);
   QMSG q{};
   q.hwnd = target;
   q.msg = msg;
-  q.mp1 = MPFROM2SHORT(static_cast<SHORT>(local.x), static_cast<SHORT>(local.y));
+  // A point far outside the window (a captured drag off the desktop) stays on its side
+  // of the window instead of wrapping around in the 16-bit fields.
+  const auto toShort = [](int32_t v) {
+    return static_cast<SHORT>(std::clamp<int32_t>(v, kMinWindowCoordinate, kMaxWindowCoordinate));
+  };
+  q.mp1 = MPFROM2SHORT(toShort(local.x), toShort(local.y));
   q.mp2 = MPFROM2SHORT(0, fs);
   q.time = ev.timeMs ? ev.timeMs : NowMs();
   q.ptl = {desktop.x, desktop.y};
@@ -128,20 +128,26 @@ void RouteKey(const InputEvent& ev) {
   HWND target = sys.focus ? sys.focus : sys.active;
   if (!sys.modal.empty() && (!target || !IsDescendant(target, sys.modal.back()))) target = sys.modal.back();
   if (!target) return;
-  USHORT fs = KC_SCANCODE;
+  USHORT fs = KC_SCANCODE | ModifierFlags(ev);
   if (ev.vk) fs |= KC_VIRTUALKEY;
-  if (ev.chr && ev.chr <= 0xFFFF) fs |= KC_CHAR;
-  if (ev.shift) fs |= KC_SHIFT;
-  if (ev.ctrl) fs |= KC_CTRL;
-  if (ev.alt) fs |= KC_ALT;
+  if (ev.chr) fs |= KC_CHAR;
   if (ev.up) fs |= KC_KEYUP;
   QMSG q{};
   q.hwnd = target;
   q.msg = WM_CHAR;
   q.mp1 = MPFROMSH2CH(fs, 1, ev.scan & 0xFF);
-  q.mp2 = MPFROM2SHORT(ev.chr <= 0xFFFF ? ev.chr : 0, ev.vk);
   q.time = ev.timeMs ? ev.timeMs : NowMs();
   q.ptl = {sys.lastPointer.x, sys.lastPointer.y};
+  // WM_CHAR's character is 16 bits: a character beyond them comes as its UTF-16
+  // surrogate pair, high then low, in two WM_CHARs that the text controls join.
+  if (ev.chr > 0xFFFF) {
+    const uint32_t offset = ev.chr - 0x10000;
+    q.mp2 = MPFROM2SHORT(0xD800 + (offset >> 10), ev.vk);
+    sys.input.push_back(q);
+    q.mp2 = MPFROM2SHORT(0xDC00 + (offset & 0x3FF), ev.vk);
+  } else {
+    q.mp2 = MPFROM2SHORT(ev.chr, ev.vk);
+  }
   sys.input.push_back(q);
 }
 
@@ -160,6 +166,7 @@ void QueueInput(const InputEvent& ev) { Sys().rawInput.push_back(ev); }
 
 void RouteInput(const InputEvent& ev) {
   System& sys = Sys();
+  if (Recorder& recorder = sys.harness->recorder(); recorder.active()) recorder.input(ev, NowMs());
   if (HandleHostEvent(ev)) return;
   switch (ev.kind) {
     case InputEvent::Kind::Key: RouteKey(ev); return;

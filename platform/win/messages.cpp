@@ -8,6 +8,7 @@
 #include "win/message_names.h"
 #include "win/paint_internal.h"
 #include "win/pointer_shape.h"
+#include "win/out_of_memory.h"
 #include "win/system.h"
 
 namespace pm {
@@ -34,6 +35,7 @@ MRESULT Call(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MessageHook::How how)
   System& sys = Sys();
   if (sys.hook.onEnter) sys.hook.onEnter(hwnd, msg, mp1, mp2, how);
   PFNWP pfnwp = w->pfnwp;
+  const HandlingMessage handling(hwnd, msg);
   sys.sendDepth++;
   MRESULT result = pfnwp(hwnd, msg, mp1, mp2);
   sys.sendDepth--;
@@ -191,9 +193,9 @@ MRESULT DefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     }
     case WM_CHAR:
-      // Keys a window does not use travel up: to the notebook showing it as a page,
-      // or else to its owner.
-      if (w->book && Find(w->book)) return SendMsg(w->book, msg, mp1, mp2);
+      // Keys a window does not use travel on: to the window it hands them to, or else
+      // to its owner.
+      if (w->keysTo && Find(w->keysTo)) return SendMsg(w->keysTo, msg, mp1, mp2);
       if (w->owner && w->owner != HWND_DESKTOP) return SendMsg(w->owner, msg, mp1, mp2);
       return nullptr;
     case WM_CONTROLPOINTER: return mp2;  // the control's own pointer will do

@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "controls/controls.h"
+#include "gpi/font.h"
 #include "harness/harness.h"
 #include "win/desktop.h"
 #include "win/frame.h"
 #include "win/msgbox.h"
+#include "win/out_of_memory.h"
 
 namespace pm {
 
@@ -22,6 +24,7 @@ bool Initialized() { return instance && instance->up; }
 Harness* SessionHarness() { return instance ? instance->harness.get() : nullptr; }
 
 bool ReadSettings() {
+  InstallOutOfMemoryReport();
   instance.reset();
   std::string problem;
   auto harness = Harness::FromEnvironment(problem);
@@ -43,11 +46,20 @@ bool OpenDisplay() {
     const bool virtualDesktop = sys.harness->desktopSizeGiven();
     sys.display = MakeX11Display(virtualDesktop ? size.cx : 0, virtualDesktop ? size.cy : 0);
   }
-  return sys.display != nullptr;
+  if (!sys.display) return false;
+  // Without a font every text would be invisible: better to say so and not start.
+  if (!font::ScaledFont()) {
+    std::fputs(("No usable font: looked for " + font::FontsSearched() + "\n").c_str(), stderr);
+    return false;
+  }
+  return true;
 }
 
 void StartSystem() {
-  Sys().up = true;
+  System& sys = Sys();
+  sys.up = true;
+  const Rect desktop = sys.display->size();
+  sys.harness->recorder().begin({desktop.cx, desktop.cy}, NowMs());
   RegisterDesktopClass();
   RegisterFrameClasses();
   RegisterControlClasses();

@@ -75,6 +75,8 @@ struct System {
 
   MessageHook hook;
   int sendDepth = 0;
+  HWND handlingHwnd = 0;  // the innermost message a window procedure is handling, for
+  ULONG handlingMsg = 0;  // the out-of-memory line
 };
 
 System& Sys();
@@ -88,7 +90,8 @@ Harness* SessionHarness();
 // Reads the harness settings for a new session, dropping what an earlier failed start
 // left; false with the reason on standard error when a setting is malformed.
 bool ReadSettings();
-// Opens the display the settings ask for; false when it cannot be opened.
+// Opens the display the settings ask for and loads the default font; false, with the
+// reason on standard error, when either cannot be had.
 bool OpenDisplay();
 // Brings the window system up on the open display: the desktop and the predefined classes.
 void StartSystem();

@@ -163,14 +163,6 @@ class DialogTest : public test::PmTest {
   std::optional<test::MessageLog> dlgLog;
 };
 
-json FindWindow(const json& windows, HWND hwnd) {
-  for (const json& w : windows) {
-    if (w["hwnd"] == hwnd) return w;
-    if (json found = FindWindow(w["children"], hwnd); !found.is_null()) return found;
-  }
-  return nullptr;
-}
-
 // ---------------------------------------------------------------- the program's dialogs
 
 // A rectangle in dialog units in pixels, mapped as the window-manager tests pin down.
@@ -187,8 +179,7 @@ TEST_F(DialogTest, ProgramDialogsCreateTheirControlsHiddenUntilShown) {
     dlgLog->clear();
     const HWND dlg = pm::LoadDialog(parent, parent, PassingDlgProc, row.id, nullptr);
     ASSERT_NE(dlg, 0u) << "error " << std::hex << LastError();
-    const json dump = json::parse(pm::DumpWindows());
-    const json d = FindWindow(dump["windows"], dlg);
+    const json d = DumpOf(dlg);
     EXPECT_EQ(d["class"], "WC_FRAME");
     EXPECT_EQ(d["id"], row.id);
     EXPECT_EQ(d["text"], row.title);
@@ -519,14 +510,8 @@ TEST_F(DialogTest, UnusedKeysTravelOnToTheOwner) {
 
 // ---------------------------------------------------------------- modal dialogs
 
-void QueueKey(USHORT vk) {
-  pm::InputEvent ev;
-  ev.kind = pm::InputEvent::Kind::Key;
-  ev.vk = vk;
-  pm::QueueInput(ev);
-  ev.up = true;
-  pm::QueueInput(ev);
-}
+// A key queued for the dialog's own loop to read, as the user would press it.
+void QueueKey(USHORT vk) { pm::InputSynth().key({vk}); }
 
 TEST_F(DialogTest, ProcessDlgShowsFocusesAndEndsWithTheDismissal) {
   const HWND before = parent;
@@ -543,14 +528,7 @@ TEST_F(DialogTest, ProcessDlgShowsFocusesAndEndsWithTheDismissal) {
   EXPECT_EQ(pm::Focus(), before);  // the focus returns where it was
 
   // Shown again, a click on a push button ends it with the button's ID.
-  pm::InputEvent ev;
-  const pm::Point at = CentreOf(Ctl(dlg, 19));
-  for (auto kind :
-       {pm::InputEvent::Kind::Motion, pm::InputEvent::Kind::ButtonDown, pm::InputEvent::Kind::ButtonUp}) {
-    ev.kind = kind;
-    ev.pos = at;
-    pm::QueueInput(ev);
-  }
+  pm::InputSynth().click(CentreOf(Ctl(dlg, 19)));
   EXPECT_EQ(pm::ProcessDlg(dlg), 19u);
 }
 
@@ -604,8 +582,7 @@ TEST_F(DialogTest, PageTwoARadioButtonsFollowTheArrows) {
   EXPECT_EQ(FocusId(), 2106);
   EXPECT_EQ((std::vector<int>{Checked(dlg, 2104), Checked(dlg, 2105), Checked(dlg, 2106)}),
             (std::vector<int>{0, 0, 1}));
-  const json d = FindWindow(json::parse(pm::DumpWindows())["windows"], Ctl(dlg, 2106));
-  EXPECT_EQ(d["checked"], 1);
+  EXPECT_EQ(DumpOf(Ctl(dlg, 2106))["checked"], 1);
 }
 
 // For people: the two pages with the most controls, shown on the desktop.

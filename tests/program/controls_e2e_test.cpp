@@ -4,50 +4,33 @@
 #include <string>
 #include <vector>
 
+#include "support/dump.h"
 #include "support/run.h"
 
 namespace {
 
 using nlohmann::json;
 
-void Collect(const json& w, std::vector<json>& out) {
-  out.push_back(w);
-  for (const auto& c : w["children"]) Collect(c, out);
-}
+namespace dump = test::dump;
 
 struct Tree {
-  std::vector<json> all;
   json dump;
-  explicit Tree(const json& d) : dump(d) {
-    for (const auto& w : d["windows"]) Collect(w, all);
+  explicit Tree(json d) : dump(std::move(d)) {}
+  json byId(int id) const {
+    const json* w = dump::Find(dump, [&](const json& x) { return x.value("id", -1) == id; });
+    return w ? *w : json(nullptr);
   }
-  const json& byId(int id) const {
-    for (const auto& w : all)
-      if (w["id"] == id) return w;
-    static const json none;
-    return none;
-  }
-  json tab(const std::string& status) const {
-    for (const auto& w : all)
-      if (w["class"] == "WC_NOTEBOOK")
-        for (const auto& p : w["pages"])
-          if (p["status"] == status) return p["tabrect"];
-    return nullptr;
-  }
+  json tab(const std::string& status) const { return dump::TabRect(dump::Get(dump, "WC_NOTEBOOK"), status); }
   int focusId() const {
-    for (const auto& w : all)
-      if (w["hwnd"] == dump["focus"]) return w["id"];
-    return -1;
+    const json* w = dump::ByHwnd(dump, dump.value("focus", 0u));
+    return w ? w->value("id", -1) : -1;
   }
 };
 
 std::string At(const json& w, int dx, int dy) {
-  return "click " + std::to_string(w["x"].get<int>() + dx) + " " + std::to_string(w["y"].get<int>() + dy);
+  return dump::At("click", {w["x"].get<int>() + dx, w["y"].get<int>() + dy});
 }
-std::string Centre(const json& r) {
-  return "click " + std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
-         std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
-}
+std::string Centre(const json& r) { return dump::At("click", dump::Centre(r)); }
 
 const Tree& Start() {
   static const Tree start = [] {
@@ -60,9 +43,9 @@ const Tree& Start() {
 // Nothing the user enters is lost when the page is turned away and back.
 TEST(Controls, TypedTextSurvivesTurningThePage) {
   const Tree& s = Start();
-  const auto r = test::Run({.script = {"type Entry text", At(s.byId(1002), 20, 20), "type First line",
-                                       "key Enter", "type Second line", Centre(s.tab("Page 3")),
-                                       Centre(s.tab("Page 1")), "dump back.json"}});
+  const auto r = test::Run(
+      {.script = {"type Entry text", At(s.byId(1002), 20, 20), "type First line", "key Enter",
+                  "type Second line", Centre(s.tab("Page 3")), Centre(s.tab("Page 1")), "dump back.json"}});
   const Tree back(r.json("back.json"));
   EXPECT_EQ(back.byId(1001)["text"], "Entry text");
   EXPECT_EQ(back.byId(1002)["text"], "First line\nSecond line");
@@ -88,8 +71,8 @@ TEST(Controls, ChosenRadioButtonStaysChosen) {
   const Tree& s = Start();
   const auto first = test::Run({.script = {Centre(s.tab("Page 2")), "dump a.json"}});
   const Tree a(first.json("a.json"));
-  const auto r = test::Run({.script = {Centre(s.tab("Page 2")), At(a.byId(2105), 5, 8), Centre(s.tab("Page 3")),
-                                       Centre(s.tab("Page 2")), "dump b.json"}});
+  const auto r = test::Run({.script = {Centre(s.tab("Page 2")), At(a.byId(2105), 5, 8),
+                                       Centre(s.tab("Page 3")), Centre(s.tab("Page 2")), "dump b.json"}});
   const Tree b(r.json("b.json"));
   EXPECT_EQ(b.byId(2104)["checked"], 0);
   EXPECT_EQ(b.byId(2105)["checked"], 1);
@@ -100,7 +83,7 @@ TEST(Controls, SliderDraggedToItsMiddleSnapsNearFifty) {
   const Tree& s = Start();
   const auto first = test::Run({.script = {Centre(s.tab("Page 3")), "dump a.json"}});
   const Tree a(first.json("a.json"));
-  const json& slider = a.byId(3004);
+  const json slider = a.byId(3004);
   ASSERT_TRUE(slider.is_object());
   EXPECT_EQ(slider["value"], 0);
   // From the arm at the left end to the middle of the control.
@@ -118,6 +101,23 @@ TEST(Controls, SliderDraggedToItsMiddleSnapsNearFifty) {
 TEST(Controls, NonAsciiTextArrivesAsTyped) {
   const auto r = test::Run({.script = {"type héllo €uro 日本", "dump a.json"}});
   EXPECT_EQ(Tree(r.json("a.json")).byId(1001)["text"], "héllo €uro 日本");
+}
+
+// Characters beyond 16 bits (an emoji, a rare ideograph) travel as surrogate pairs in
+// WM_CHAR; the entry field and the MLE store each as one character, and one Backspace
+// takes each away whole.
+TEST(Controls, CharactersBeyondSixteenBitsAreTypedAndDeletedWhole) {
+  const Tree& s = Start();
+  for (const auto& [id, focus] :
+       {std::pair{1001, std::string("key Home")}, std::pair{1002, At(s.byId(1002), 20, 20)}}) {
+    SCOPED_TRACE(id);
+    const auto r =
+        test::Run({.script = {focus, "type x\U0001F600\U0002000By", "dump typed.json", "key Backspace",
+                              "key Backspace", "dump one.json", "key Backspace", "dump two.json"}});
+    EXPECT_EQ(Tree(r.json("typed.json")).byId(id)["text"], "x\U0001F600\U0002000By");
+    EXPECT_EQ(Tree(r.json("one.json")).byId(id)["text"], "x\U0001F600");
+    EXPECT_EQ(Tree(r.json("two.json")).byId(id)["text"], "x");
+  }
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ namespace pm::mle {
 
 namespace {
 
-constexpr uint32_t kMleAtom = 0xFFFF000Au;
 constexpr int32_t kPadX = 2;    // between the view's left edge and the text
 constexpr int32_t kPadTop = 1;  // above the first line
 constexpr int kWheelLines = 3;  // lines per wheel notch
@@ -255,7 +254,8 @@ void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
 }
 
 MRESULT OnChar(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
-  const edit::EditKey key = edit::ReadKey(mp1, mp2);
+  edit::EditKey key = edit::ReadKey(mp1, mp2);
+  if (!edit::JoinSurrogates(st.surrogate, key)) return MRFROMLONG(TRUE);
   if (key.action == edit::Action::None) return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (!key.up) RunKey(hwnd, st, key);
   return MRFROMLONG(TRUE);
@@ -528,6 +528,6 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 namespace pm {
 
-void RegisterMleClass() { RegisterPredefinedClass(mle::kMleAtom, "WC_MLE", mle::MleProc, CS_SYNCPAINT); }
+void RegisterMleClass() { RegisterPredefinedClass(kMleAtom, mle::MleProc, CS_SYNCPAINT); }
 
 }  // namespace pm
