@@ -26,7 +26,8 @@ TopLevel Describe(const Window& w) {
   t.title = w.text;
   const auto* frame = dynamic_cast<const FrameState*>(w.state.get());
   const HWND owner = w.owner ? TopFrameOf(w.owner) : 0;
-  if (!frame || frame->fcf == 0 || owner || t.modal) t.kind = TopLevel::Kind::Dialog;
+  // Dialogs and message boxes belong to a frame; the Window List, modal as it is, to none.
+  if (!frame || frame->fcf == 0 || owner) t.kind = TopLevel::Kind::Dialog;
   t.owner = owner != w.hwnd ? owner : 0;
   if (frame && !frame->icon.empty()) {
     t.icon = &frame->icon;
