@@ -136,7 +136,7 @@ bool HasProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
 std::vector<uint32_t> PropertyWords(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
   const std::string bytes = PropertyText(c, w, property, XCB_GET_PROPERTY_TYPE_ANY);
   std::vector<uint32_t> words(bytes.size() / 4);
-  std::memcpy(words.data(), bytes.data(), words.size() * 4);
+  if (!words.empty()) std::memcpy(words.data(), bytes.data(), words.size() * 4);
   return words;
 }
 
