@@ -25,23 +25,28 @@ MRESULT TooBigProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-using OutOfMemory = test::PmTest;
+class OutOfMemory : public test::PmTest {
+ protected:
+  // A Hungry window runs out of memory on WM_USER; the process must end with the line.
+  void ExpectTheLineWhenAHungryWindowRunsOut(HWND parent) {
+    ASSERT_TRUE(WinRegisterClass(hab, "Hungry", HungryProc, 0, 0));
+    const HWND hungry =
+        WinCreateWindow(parent, "Hungry", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 2, nullptr, nullptr);
+    ASSERT_NE(hungry, 0u);
+    // noexcept: nothing between the window procedure and the process catches it, as in
+    // a program, where the C-style code above has no handler either.
+    const auto send = [&]() noexcept { WinSendMsg(hungry, WM_USER, nullptr, nullptr); };
+    EXPECT_EXIT(send(), ::testing::ExitedWithCode(1),
+                "^out of memory while a Hungry window handled WM_USER\n$");
+  }
+};
 
 TEST_F(OutOfMemory, UncaughtEndsWithOneLineNamingTheMessage) {
-  ASSERT_TRUE(WinRegisterClass(hab, "Hungry", HungryProc, 0, 0));
-  const HWND hungry =
-      WinCreateWindow(HWND_DESKTOP, "Hungry", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr);
-  ASSERT_NE(hungry, 0u);
-  // noexcept: nothing between the window procedure and the process catches it, as in
-  // a program, where the C-style code above has no handler either.
-  const auto send = [&]() noexcept { WinSendMsg(hungry, WM_USER, nullptr, nullptr); };
-  EXPECT_EXIT(send(), ::testing::ExitedWithCode(1),
-              "^out of memory while a Hungry window handled WM_USER\n$");
+  ExpectTheLineWhenAHungryWindowRunsOut(HWND_DESKTOP);
 }
 
 TEST_F(OutOfMemory, AWindowTooBigToCreateFailsThatCallAlone) {
   ASSERT_TRUE(WinRegisterClass(hab, "TooBig", TooBigProc, 0, 0));
-  ASSERT_TRUE(WinRegisterClass(hab, "Hungry", HungryProc, 0, 0));
   const HWND parent = MakeParent();
   const HWND before = WinQueryWindow(parent, QW_TOP);
   EXPECT_EQ(
@@ -50,12 +55,7 @@ TEST_F(OutOfMemory, AWindowTooBigToCreateFailsThatCallAlone) {
   EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab)), PMERR_INSUFFICIENT_MEMORY);
   EXPECT_EQ(WinQueryWindow(parent, QW_TOP), before) << "nothing of the window is left";
   // The program goes on, and a later shortage names its own message.
-  const HWND hungry =
-      WinCreateWindow(parent, "Hungry", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 2, nullptr, nullptr);
-  ASSERT_NE(hungry, 0u);
-  const auto send = [&]() noexcept { WinSendMsg(hungry, WM_USER, nullptr, nullptr); };
-  EXPECT_EXIT(send(), ::testing::ExitedWithCode(1),
-              "^out of memory while a Hungry window handled WM_USER\n$");
+  ExpectTheLineWhenAHungryWindowRunsOut(parent);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
