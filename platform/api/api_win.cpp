@@ -33,14 +33,16 @@ Rect ToRect(LONG x, LONG y, LONG cx, LONG cy) { return {x, y, cx, cy}; }
 }  // namespace
 
 HAB WinInitialize(ULONG) {
-  if (Initialized()) return 0;
-  if (!StartSystem()) return 0;
-  ApiCall call("WinInitialize");
-  if (call.failed()) {
-    call.done(0);
-    StopSystem();
-    return 0;
+  if (Initialized()) {
+    ApiCall call("WinInitialize");
+    return call.done(0);
   }
+  if (!ReadSettings()) return 0;
+  ApiCall call("WinInitialize");
+  // A failed start keeps the settings and the display: the program's alarm after it
+  // is still traced and heard.
+  if (!OpenDisplay() || call.failed()) return call.done(0);
+  StartSystem();
   Sys().hab = kHab;
   return call.done(kHab);
 }
@@ -99,7 +101,7 @@ ERRORID WinGetLastError(HAB hab) {
 }
 
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
-  ApiCall call("WinRegisterClass", pszClassName ? pszClassName : "");
+  ApiCall call("WinRegisterClass", pszClassName && !IsAtomArgument(pszClassName) ? pszClassName : "");
   if (call.failed()) return call.done(FALSE);
   if (!ValidHab(hab)) {
     SetError(PMERR_INVALID_HAB);
@@ -140,8 +142,9 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     if (!pflCreateFlags) SetError(PMERR_INVALID_PARAMETERS);
     return call.done(0);
   }
-  return call.done(CreateStdWindow(hwndParent, flStyle, *pflCreateFlags,
-                                   pszClientClass && *pszClientClass ? pszClientClass : nullptr,
+  // An empty name means no client; a class number is a class, not text to read.
+  const bool client = pszClientClass && (IsAtomArgument(pszClientClass) || *pszClientClass);
+  return call.done(CreateStdWindow(hwndParent, flStyle, *pflCreateFlags, client ? pszClientClass : nullptr,
                                    pszTitle ? pszTitle : "", flClientStyle, idResources, phwndClient));
 }
 
@@ -267,7 +270,7 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd) {
 }
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
-  ApiCall call("WinSetWindowPos", ApiCall::Watched() && IsClass(hwnd, 0xFFFF0001u) ? "frame" : "");
+  ApiCall call("WinSetWindowPos", ApiCall::Watched() && IsClass(hwnd, kFrameAtom) ? "frame" : "");
   if (call.failed() || !Initialized()) return call.done(FALSE);
   return call.done(SetWindowPos(hwnd, hwndInsertBehind, x, y, cx, cy, fl) ? TRUE : FALSE);
 }
@@ -392,18 +395,14 @@ BOOL WinIsRectEmpty(HAB, const RECTL* prcl) {
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const std::string name = ApiCall::Watched() ? MessageName(msg) : std::string();
-  ApiCall call("WinSendMsg");
-  call.alsoMatch(name);
-  auto extra = [&](JsonWriter& json) {
+  ApiCall call("WinSendMsg", {}, [&](JsonWriter& json) {
     json.field("msg", std::string_view(name));
     json.field("hwnd", static_cast<uint64_t>(hwnd));
-  };
-  if (call.failed()) {
-    MRESULT failure = call.hit().invalid ? MRFROMLONG(-1) : nullptr;
-    return call.done(failure, extra);
-  }
-  if (!Initialized() || !NeedWindow(hwnd)) return call.done(MRESULT(nullptr), extra);
-  return call.done(SendMsg(hwnd, msg, mp1, mp2), extra);
+  });
+  call.alsoMatch(name);
+  if (call.failed()) return call.done(call.hit().invalid ? MRFROMLONG(-1) : MRESULT(nullptr));
+  if (!Initialized() || !NeedWindow(hwnd)) return call.done(MRESULT(nullptr));
+  return call.done(SendMsg(hwnd, msg, mp1, mp2));
 }
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -510,7 +509,7 @@ MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPA
 
 BOOL WinAlarm(HWND, ULONG rgfType) {
   ApiCall call("WinAlarm");
-  if (call.failed() || !Initialized()) return call.done(FALSE);
+  if (call.failed() || !SessionHarness()) return call.done(FALSE);
   Alarm(rgfType);
   return call.done(TRUE);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/text_rows.h"
 #include "gpi/painter.h"
@@ -331,6 +331,6 @@ MRESULT ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterContainerClass() { RegisterPredefinedClass(0xFFFF0025u, "WC_CONTAINER", ContainerProc, 0); }
+void RegisterContainerClass() { RegisterPredefinedClass(kContainerAtom, ContainerProc, 0); }
 
 }  // namespace pm

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/text_edit.h"
 #include "gpi/painter.h"
@@ -26,7 +26,6 @@ namespace pm {
 
 namespace {
 
-constexpr uint32_t kEntryFieldAtom = 0xFFFF0006u;
 constexpr size_t kDefaultLimit = 32;
 constexpr int32_t kTextPad = 2;  // between the border and the text
 
@@ -260,7 +259,6 @@ MRESULT OnChar(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
 // ---------------------------------------------------------------- mouse
 
 int32_t MouseX(MPARAM mp1) { return MouseAt(mp1).x; }
-bool ShiftHeld(MPARAM mp2) { return (SHORT2FROMMP(mp2) & KC_SHIFT) != 0; }
 
 MRESULT OnButtonDown(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
   // Taking the focus selects everything; the click then puts the caret where it fell.
@@ -454,7 +452,7 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 void RegisterEntryFieldClass() {
-  RegisterPredefinedClass(kEntryFieldAtom, "WC_ENTRYFIELD", EntryFieldProc, CS_SYNCPAINT);
+  RegisterPredefinedClass(kEntryFieldAtom, EntryFieldProc, CS_SYNCPAINT);
 }
 
 }  // namespace pm

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/text_rows.h"
 #include "base/utf8.h"
@@ -449,6 +449,6 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterListBoxClass() { RegisterPredefinedClass(0xFFFF0007u, "WC_LISTBOX", ListBoxProc, 0); }
+void RegisterListBoxClass() { RegisterPredefinedClass(kListBoxAtom, ListBoxProc, 0); }
 
 }  // namespace pm

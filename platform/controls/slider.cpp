@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
@@ -233,6 +233,6 @@ MRESULT SliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterSliderClass() { RegisterPredefinedClass(0xFFFF0026u, "WC_SLIDER", SliderProc, 0); }
+void RegisterSliderClass() { RegisterPredefinedClass(kSliderAtom, SliderProc, 0); }
 
 }  // namespace pm

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
@@ -328,6 +328,6 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterSpinButtonClass() { RegisterPredefinedClass(0xFFFF0020u, "WC_SPINBUTTON", SpinButtonProc, 0); }
+void RegisterSpinButtonClass() { RegisterPredefinedClass(kSpinButtonAtom, SpinButtonProc, 0); }
 
 }  // namespace pm

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/json.h"
-#include "harness/quote.h"
+#include "base/quote.h"
 #include "harness/stop.h"
 
 namespace pm {
@@ -34,13 +34,17 @@ void TakeBackPartialLine(int fd, std::size_t written) {
 
 }  // namespace
 
-Trace::Trace(Trace&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+Trace::Trace(Trace&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      lastId_(std::exchange(other.lastId_, 0)) {}
 
 Trace& Trace::operator=(Trace&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
+    lastId_ = std::exchange(other.lastId_, 0);
   }
   return *this;
 }
@@ -66,15 +70,23 @@ bool Trace::open(const std::string& path) {
   return true;
 }
 
-void Trace::call(std::string_view api, int64_t result) {
-  call(api, result, [](JsonWriter&) {});
+uint64_t Trace::call(std::string_view api, const std::function<void(JsonWriter&)>& extra) {
+  if (!active()) return 0;
+  const uint64_t id = ++lastId_;
+  JsonWriter json = BeginEvent("call");
+  json.field("id", id);
+  json.field("api", api);
+  if (extra) extra(json);
+  json.endObject();
+  write(json);
+  return id;
 }
 
-void Trace::call(std::string_view api, int64_t result, const std::function<void(JsonWriter&)>& extra) {
+void Trace::ret(uint64_t id, std::string_view api, int64_t result) {
   if (!active()) return;
-  JsonWriter json = BeginEvent("call");
+  JsonWriter json = BeginEvent("ret");
+  json.field("id", id);
   json.field("api", api);
-  extra(json);
   json.field("result", result);
   json.endObject();
   write(json);

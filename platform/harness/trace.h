@@ -24,10 +24,11 @@ class Trace {
   bool open(const std::string& path);
   bool active() const { return fd_ >= 0; }
 
-  // {"event":"call","api":API,"result":RESULT}
-  void call(std::string_view api, int64_t result);
-  // As above with the fields `extra` writes (e.g. "msg", "hwnd") between api and result.
-  void call(std::string_view api, int64_t result, const std::function<void(JsonWriter&)>& extra);
+  // {"event":"call","id":ID,"api":API} when a call starts, with the fields `extra` writes
+  // (e.g. "msg", "hwnd") after api; answers the ID, which the call's ret repeats.
+  uint64_t call(std::string_view api, const std::function<void(JsonWriter&)>& extra = {});
+  // {"event":"ret","id":ID,"api":API,"result":RESULT} when the call returns.
+  void ret(uint64_t id, std::string_view api, int64_t result);
   // {"event":"msgbox","title":TITLE,"text":TEXT,"style":STYLE}
   void msgbox(std::string_view title, std::string_view text, uint32_t style);
   // {"event":"alarm","style":STYLE}
@@ -41,6 +42,7 @@ class Trace {
 
   int fd_ = -1;
   std::string path_;
+  uint64_t lastId_ = 0;
 };
 
 }  // namespace pm

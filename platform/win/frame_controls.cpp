@@ -5,19 +5,13 @@
 #include "gpi/palette.h"
 #include "gpi/style.h"
 #include "win/frame.h"
+#include "win/input_params.h"
 #include "win/popup_menu.h"
 #include "win/system.h"
 
 namespace pm {
 
 namespace {
-
-constexpr uint32_t kTitleBarAtom = 0xFFFF0009u;
-constexpr uint32_t kMenuAtom = 0xFFFF0004u;
-
-Point MouseAt(MPARAM mp1) {
-  return {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-}
 
 HWND FrameOf(HWND control) { return QueryWindow(control, QW_PARENT); }
 
@@ -144,8 +138,8 @@ MRESULT MenuClassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 void RegisterFrameControlClasses() {
-  RegisterPredefinedClass(kTitleBarAtom, "WC_TITLEBAR", TitleBarProc, 0);
-  RegisterPredefinedClass(kMenuAtom, "WC_MENU", MenuClassProc, CS_SAVEBITS);
+  RegisterPredefinedClass(kTitleBarAtom, TitleBarProc, 0);
+  RegisterPredefinedClass(kMenuAtom, MenuClassProc, CS_SAVEBITS);
 }
 
 bool CreateFrameControls(HWND frame, ULONG fcf) {

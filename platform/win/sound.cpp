@@ -5,9 +5,10 @@
 
 namespace pm {
 
+// Also after a failed start, which may have left no display to ring.
 void Alarm(ULONG style) {
   Sys().harness->trace().alarm(style);
-  Sys().display->alarm(static_cast<int>(style));
+  if (Sys().display) Sys().display->alarm(static_cast<int>(style));
 }
 
 void Beep(ULONG hz, ULONG ms) {

@@ -2,6 +2,8 @@
 // and keyboard (turns from inside the handler included), page windows that come and
 // go with their pages, tabs that scroll, and how it looks.
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "controls/notebook/notebook_state.h"
 #include "notebook_test_fixture.h"
@@ -155,16 +157,13 @@ TEST_F(NotebookBehaviourTest, KeysWhileTheNotebookHasTheFocus) {
   Turn(pp.p2a);
   Key(VK_RIGHT);  // along the minor tabs
   Key(VK_NEWLINE);
-  Key(VK_RIGHT);  // 2B is the last minor tab of the section
-  Key(VK_ENTER);
   EXPECT_EQ(log.selected, (Seq{{pp.p1, pp.p2},
                                {pp.p2, pp.p3},
                                {pp.p3, pp.p1},
                                {pp.p1, pp.p3},
                                {pp.p3, pp.p1},
                                {pp.p1, pp.p2a},
-                               {pp.p2a, pp.p2b},
-                               {pp.p2b, pp.p2b}}));
+                               {pp.p2a, pp.p2b}}));
 
   Turn(pp.p1);
   pm::SetFocus(book);
@@ -174,13 +173,48 @@ TEST_F(NotebookBehaviourTest, KeysWhileTheNotebookHasTheFocus) {
   EXPECT_EQ(pm::Focus(), book) << "Alt+Up from the page goes to the notebook";
 }
 
+// Choosing the page that is on top already turns nothing, so the owner is not told and
+// the focus stays where it is.
+TEST_F(NotebookBehaviourTest, ChoosingThePageOnTopNotifiesNothing) {
+  const auto pp = MakeProgramPages();
+  HWND item = 0;
+  Associate(pp.p1, "1", &item);
+  const struct {
+    const char* what;
+    ULONG top;
+    std::function<void()> act;
+  } cases[] = {
+      {"a click on its tab", pp.p1, [&] { ClickTab(pp.p1); }},
+      {"a click on its minor tab", pp.p2b, [&] { ClickTab(pp.p2b); }},
+      {"Enter", pp.p3, [&] { Key(VK_NEWLINE); }},
+      {"Enter on the keypad", pp.p3, [&] { Key(VK_ENTER); }},
+      {"Space", pp.p3, [&] { Key(VK_SPACE, ' '); }},
+      {"Home", pp.p1, [&] { Key(VK_HOME); }},
+      {"End", pp.p3, [&] { Key(VK_END); }},
+      {"its mnemonic", pp.p3, [&] { Type("3"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Turn(c.top);
+    pm::SetFocus(book);
+    log.selected.clear();
+    c.act();
+    EXPECT_TRUE(log.selected.empty()) << testing::PrintToString(log.selected);
+    EXPECT_EQ(Top(), c.top);
+    EXPECT_EQ(pm::Focus(), book);
+  }
+  // A page that does come to the top still says so.
+  ClickTab(pp.p1);
+  EXPECT_EQ(log.selected, (Seq{{pp.p3, pp.p1}}));
+}
+
 TEST_F(NotebookBehaviourTest, PageWindowsComeAndGoWithTheirPages) {
   const auto pp = MakeProgramPages();
   Turn(pp.p1);
   EXPECT_EQ(Send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pp.p1)), nullptr);
   const HWND w1 = Associate(pp.p1, "1");
   EXPECT_EQ(HWNDFROMMP(Send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pp.p1))), w1);
-  EXPECT_EQ(pm::Find(w1)->book, book);
+  EXPECT_EQ(pm::Find(w1)->keysTo, book);
   EXPECT_TRUE(Shown(w1));
   EXPECT_EQ(pm::Find(w1)->rect, PageRectInOwner());
   EXPECT_GT(ZIndex(w1), ZIndex(book)) << "above the notebook, to be seen";
@@ -206,7 +240,7 @@ TEST_F(NotebookBehaviourTest, PageWindowsComeAndGoWithTheirPages) {
   EXPECT_EQ(pm::Find(w1)->rect, PageRectInOwner());
   ASSERT_TRUE(Send(BKM_SETPAGEWINDOWHWND, MPFROMLONG(pp.p1), nullptr));
   EXPECT_FALSE(Shown(w1));
-  EXPECT_EQ(pm::Find(w1)->book, 0u);
+  EXPECT_EQ(pm::Find(w1)->keysTo, 0u);
   EXPECT_EQ(Send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pp.p1)), nullptr);
 
   EXPECT_EQ(Send(BKM_SETPAGEWINDOWHWND, MPFROMLONG(pp.p1), MPFROMHWND(book)), nullptr) << "not itself";
@@ -319,6 +353,29 @@ TEST_F(NotebookBehaviourTest, LooksLikeAClassicNotebook) {
   Shot("notebook_minor");
   const auto dump = BookDump();
   EXPECT_EQ(dump["pages"].size(), 5u);
+}
+
+// The window that loses the focus to a tab click may destroy the notebook: the click
+// then turns nothing and touches nothing of it.
+HWND g_bookToDestroy = 0;
+MRESULT DestroysTheBookOnLosingFocus(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SETFOCUS && !SHORT1FROMMP(mp2) && g_bookToDestroy)
+    pm::DestroyWindow(std::exchange(g_bookToDestroy, 0));
+  return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(NotebookBehaviourTest, AClickWhoseFocusChangeDestroysTheNotebookEndsThere) {
+  const auto pp = MakeProgramPages();
+  Turn(pp.p1);
+  ASSERT_TRUE(WinRegisterClass(hab, "Destroyer", DestroysTheBookOnLosingFocus, 0, 0));
+  const HWND destroyer =
+      pm::CreateWindow(owner, "Destroyer", "", WS_VISIBLE, {0, 0, 10, 10}, owner, HWND_TOP, 2, nullptr, 0);
+  pm::SetFocus(destroyer);
+  log.selected.clear();
+  g_bookToDestroy = book;
+  ClickTab(pp.p3);
+  EXPECT_EQ(pm::Find(book), nullptr);
+  EXPECT_TRUE(log.selected.empty());
 }
 
 }  // namespace

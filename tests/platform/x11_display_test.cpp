@@ -286,7 +286,7 @@ TEST_F(X11DisplayTest, PresentShowsOnlyTheGivenAreaWithYUp) {
   EXPECT_EQ(PixelAt(probe_, window_, 220, kHeight - 1 - 120), kGreen) << "not presented";
 
   display_->present({-50, -50, 1000, 1000});  // clipped to the desktop
-  display_->willDraw();                        // the server has read the frame
+  display_->willDraw();  // the server has read the present before the probe looks
   EXPECT_EQ(PixelAt(probe_, window_, 220, kHeight - 1 - 120), kBlue);
   EXPECT_EQ(PixelAt(probe_, window_, 0, 0), kGreen);
 }

@@ -23,6 +23,12 @@ TEST(Startup, WindowingSystemFailing) {
   EXPECT_TRUE(r.events("msgbox").empty());
   EXPECT_FALSE(Called(r, "WinCreateMsgQueue"));
   EXPECT_FALSE(Called(r, "WinCreateStdWindow"));
+  // The system never came up, yet the program's alarm is traced and sounds.
+  EXPECT_EQ(Apis(r), (std::vector<std::string>{"WinInitialize", "WinAlarm"}));
+  ASSERT_EQ(r.calls("WinAlarm").size(), 1u);
+  EXPECT_EQ(r.calls("WinAlarm")[0]["result"], 1);
+  ASSERT_EQ(r.events("alarm").size(), 1u);
+  EXPECT_EQ(r.events("alarm")[0]["style"], 2);
 }
 
 TEST(Startup, MessageQueueFailing) {
@@ -79,6 +85,7 @@ TEST(Startup, MalformedHarnessSettingsStopWithOneLine) {
       {{"PM_FAULTS=WinGetPS@x"}, "PM_FAULTS"},
       {{"PM_DESKTOP=0x768"}, "PM_DESKTOP"},
       {{"PM_BACKEND=vga"}, "PM_BACKEND"},
+      {{"PM_RECORD=no_such_folder/session.txt"}, "PM_RECORD"},
   };
   for (const auto& c : cases) {
     test::RunOptions o;

@@ -10,8 +10,7 @@
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "harness/harness.h"
-#include "base/utf8.h"
-#include "win/input.h"
+#include "support/dump.h"
 #include "win/message_names.h"
 #include "win/system.h"
 
@@ -19,10 +18,7 @@ namespace test {
 
 namespace {
 
-std::vector<Received>* g_notes = nullptr;
-
-MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if ((msg == WM_CONTROL || msg == WM_COMMAND) && g_notes) g_notes->push_back({hwnd, msg, mp1, mp2});
+MRESULT ParentProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_PAINT) {
     pm::PaintSession ps(hwnd);
     return nullptr;
@@ -36,12 +32,10 @@ MRESULT DialogColourProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ps.painter().fill(pm::WindowRect(hwnd), pm::palette::kFace);
     return nullptr;
   }
-  return RecordingProc(hwnd, msg, mp1, mp2);
+  return ParentProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
-
-std::string Received::name() const { return pm::MessageName(msg); }
 
 void PmTest::SetUp() {
   setenv("PM_BACKEND", "headless", 1);
@@ -53,25 +47,29 @@ void PmTest::SetUp() {
   ASSERT_NE(hab, 0u);
   hmq = WinCreateMsgQueue(hab, 0);
   ASSERT_NE(hmq, 0u);
-  g_notes = &notes;
-  WinRegisterClass(hab, "TestParent", RecordingProc, 0, 0);
+  notesLog_.emplace(&notes).Keep([](const Received& r) {
+    const pm::Window* w = pm::Find(r.hwnd);
+    return (r.msg == WM_CONTROL || r.msg == WM_COMMAND) && w &&
+           (w->pfnwp == ParentProc || w->pfnwp == DialogColourProc);
+  });
+  WinRegisterClass(hab, "TestParent", ParentProc, 0, 0);
   WinRegisterClass(hab, "TestDialogParent", DialogColourProc, 0, 0);
 }
 
 void PmTest::TearDown() {
-  g_notes = nullptr;
+  notesLog_.reset();
   if (hmq) WinDestroyMsgQueue(hmq);
   if (hab) WinTerminate(hab);
 }
 
 HWND PmTest::MakeParent(pm::Rect r) {
-  return WinCreateWindow(HWND_DESKTOP, "TestParent", "", WS_VISIBLE, r.x, r.y, r.cx, r.cy, 0, HWND_TOP, 1, nullptr,
-                         nullptr);
+  return WinCreateWindow(HWND_DESKTOP, "TestParent", "", WS_VISIBLE, r.x, r.y, r.cx, r.cy, 0, HWND_TOP, 1,
+                         nullptr, nullptr);
 }
 
 HWND PmTest::MakeDialogParent(pm::Rect r) {
-  return WinCreateWindow(HWND_DESKTOP, "TestDialogParent", "", WS_VISIBLE, r.x, r.y, r.cx, r.cy, 0, HWND_TOP, 1,
-                         nullptr, nullptr);
+  return WinCreateWindow(HWND_DESKTOP, "TestDialogParent", "", WS_VISIBLE, r.x, r.y, r.cx, r.cy, 0, HWND_TOP,
+                         1, nullptr, nullptr);
 }
 
 void PmTest::Pump() {
@@ -92,66 +90,23 @@ void PmTest::PumpFor(int ms) {
   Pump();
 }
 
-namespace {
-
-void Mouse(pm::InputEvent::Kind kind, pm::Point p) {
-  pm::InputEvent ev;
-  ev.kind = kind;
-  ev.pos = p;
-  pm::QueueInput(ev);
+pm::InputSynth PmTest::Input() {
+  return pm::InputSynth([this] { Pump(); });
 }
 
-}  // namespace
+void PmTest::ButtonDown(pm::Point p) { Input().buttonDown(p); }
 
-void PmTest::ButtonDown(pm::Point p) {
-  Mouse(pm::InputEvent::Kind::Motion, p);
-  Mouse(pm::InputEvent::Kind::ButtonDown, p);
-  Pump();
-}
+void PmTest::ButtonUp(pm::Point p) { Input().buttonUp(p); }
 
-void PmTest::ButtonUp(pm::Point p) {
-  Mouse(pm::InputEvent::Kind::ButtonUp, p);
-  Pump();
-}
+void PmTest::Click(pm::Point p) { Input().click(p); }
 
-void PmTest::Click(pm::Point p) {
-  Mouse(pm::InputEvent::Kind::Motion, p);
-  Mouse(pm::InputEvent::Kind::ButtonDown, p);
-  Mouse(pm::InputEvent::Kind::ButtonUp, p);
-  Pump();
-}
-
-void PmTest::Drag(pm::Point from, pm::Point to) {
-  ButtonDown(from);
-  for (int i = 1; i <= 8; ++i) {
-    Mouse(pm::InputEvent::Kind::Motion, {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
-    Pump();
-  }
-  ButtonUp(to);
-}
+void PmTest::Drag(pm::Point from, pm::Point to) { Input().drag(from, to); }
 
 void PmTest::Key(USHORT vk, uint32_t chr, bool shift, bool ctrl, bool alt) {
-  pm::InputEvent ev;
-  ev.kind = pm::InputEvent::Kind::Key;
-  ev.vk = vk;
-  ev.chr = chr;
-  ev.shift = shift;
-  ev.ctrl = ctrl;
-  ev.alt = alt;
-  pm::QueueInput(ev);
-  ev.up = true;
-  pm::QueueInput(ev);
-  Pump();
+  Input().key({vk, chr, shift, ctrl, alt});
 }
 
-void PmTest::Type(const std::string& utf8) {
-  for (size_t i = 0; i < utf8.size();) {
-    const pm::Utf8Step step = pm::DecodeUtf8(utf8, i);
-    i += step.length;
-    const auto cp = static_cast<uint32_t>(step.code);
-    Key(cp == ' ' ? VK_SPACE : 0, cp);
-  }
-}
+void PmTest::Type(const std::string& utf8) { Input().type(utf8); }
 
 pm::Point PmTest::CentreOf(HWND hwnd) {
   const pm::Rect r = pm::DesktopRect(hwnd);
@@ -172,17 +127,9 @@ std::vector<USHORT> PmTest::Codes(USHORT id) const {
 }
 
 nlohmann::json PmTest::DumpOf(HWND hwnd) {
-  std::vector<const nlohmann::json*> pending;
   const nlohmann::json dump = nlohmann::json::parse(pm::DumpWindows());
-  for (const auto& w : dump["windows"]) pending.push_back(&w);
-  while (!pending.empty()) {
-    const nlohmann::json& w = *pending.back();
-    pending.pop_back();
-    if (w.value("hwnd", 0u) == hwnd) return w;
-    if (w.contains("children"))
-      for (const auto& c : w["children"]) pending.push_back(&c);
-  }
-  return nullptr;
+  const nlohmann::json* w = dump::ByHwnd(dump, hwnd);
+  return w ? *w : nullptr;
 }
 
 pm::Rgb PmTest::PixelAt(pm::Point p) {

@@ -2,6 +2,7 @@
 // helpers that feed input the way the script does.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,27 +10,20 @@
 #include <nlohmann/json.hpp>
 #include <os2.h>
 
-#include "display/display.h"
 #include "base/geometry.h"
+#include "display/display.h"
+#include "support/message_log.h"
+#include "win/input_synth.h"
 
 namespace test {
-
-// One message a window received, for message-sequence tables.
-struct Received {
-  HWND hwnd;
-  ULONG msg;
-  MPARAM mp1;
-  MPARAM mp2;
-  std::string name() const;
-};
 
 class PmTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // A visible frame-less parent window of the desktop at (x, y, cx, cy) whose
-  // procedure records WM_CONTROL and WM_COMMAND into `notes`.
+  // A visible frame-less parent window of the desktop at (x, y, cx, cy); the
+  // WM_CONTROL and WM_COMMAND it receives are recorded into `notes`.
   HWND MakeParent(pm::Rect r = {0, 0, 600, 400});
   // The same on the dialog background colour, as controls sit on a page dialog.
   HWND MakeDialogParent(pm::Rect r = {0, 0, 600, 400});
@@ -37,7 +31,8 @@ class PmTest : public ::testing::Test {
   void Pump();
   // Runs the queue for `ms` milliseconds of real time, timers included.
   void PumpFor(int ms);
-  // Input at desktop pixels, as the script gives it; each runs the queue afterwards.
+  // Input at desktop pixels, made as the script makes it; each step runs the queue.
+  pm::InputSynth Input();
   void Click(pm::Point desktop);
   void Drag(pm::Point from, pm::Point to);
   // Button 1 held down at a point (after moving there), and let go; for holds that repeat.
@@ -58,7 +53,10 @@ class PmTest : public ::testing::Test {
 
   HAB hab = 0;
   HMQ hmq = 0;
-  std::vector<Received> notes;  // WM_CONTROL and WM_COMMAND the parent received, in order
+  std::vector<Received> notes;  // WM_CONTROL and WM_COMMAND the parents received, in order
+
+ private:
+  std::optional<MessageLog> notesLog_;
 };
 
 }  // namespace test

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/mle/mle_state.h"
 #include "controls/text_edit.h"
@@ -28,7 +28,6 @@ namespace pm::mle {
 
 namespace {
 
-constexpr uint32_t kMleAtom = 0xFFFF000Au;
 constexpr int32_t kPadX = 2;    // between the view's left edge and the text
 constexpr int32_t kPadTop = 1;  // above the first line
 constexpr int kWheelLines = 3;  // lines per wheel notch
@@ -330,8 +329,6 @@ void DragThumb(HWND hwnd, Mle& st, Point p) {
 
 // ---------------------------------------------------------------- mouse
 
-bool ShiftHeld(MPARAM mp2) { return (SHORT2FROMMP(mp2) & KC_SHIFT) != 0; }
-
 MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   if (Focus() != hwnd) SetFocus(hwnd);
   const Parts parts = PartsOf(hwnd);
@@ -530,6 +527,6 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 namespace pm {
 
-void RegisterMleClass() { RegisterPredefinedClass(mle::kMleAtom, "WC_MLE", mle::MleProc, CS_SYNCPAINT); }
+void RegisterMleClass() { RegisterPredefinedClass(kMleAtom, mle::MleProc, CS_SYNCPAINT); }
 
 }  // namespace pm
