@@ -677,6 +677,8 @@ class Bench {
                Summarise(scaled(time["BM_TypeIntoProse"], 0.5e-3)), AtMost(0.5, "ms"));
     table_.add("the same with no space in the text (headless)", "ms",
                Summarise(scaled(time["BM_TypeIntoOneWord"], 0.5e-3)), AtMost(1, "ms"));
+    table_.add("a caret or selection move in that prose, painted (headless)", "ms",
+               Summarise(scaled(time["BM_CaretMovesIn50000"], 0.25e-3)));
   }
 
   // Where each miss is known to come from (measured with callgrind and perf).
