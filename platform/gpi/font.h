@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ const GlyphImage& ImageOf(unsigned long index);
 // The scaled font to draw with; nullptr when no font could be loaded (text then
 // measures by the average width and draws nothing).
 cairo_scaled_font_t* ScaledFont();
+
+// What the default font is looked for as, in order, for the message when none is found.
+std::string FontsSearched();
 
 // Rows below the baseline where the mnemonic underline sits.
 inline constexpr int32_t kUnderlineDrop = 2;
