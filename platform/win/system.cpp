@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "a11y/bridge.h"
 #include "controls/controls.h"
 #include "harness/harness.h"
 #include "win/desktop.h"
@@ -28,6 +29,11 @@ bool StartSystem() {
     std::fputs((problem + "\n").c_str(), stderr);
     return false;
   }
+  const auto accessible = a11y::Wanted(harness->backend() == Backend::Headless, problem);
+  if (!accessible) {
+    std::fputs((problem + "\n").c_str(), stderr);
+    return false;
+  }
   const DesktopSize size = harness->desktopSize();
   if (harness->backend() == Backend::Headless) {
     sys->display = MakeHeadlessDisplay(size.width, size.height);
@@ -42,6 +48,7 @@ bool StartSystem() {
   RegisterControlClasses();
   RegisterMessageBoxClass();
   CreateDesktopWindow();
+  if (*accessible) a11y::Start();
   return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include "display/display.h"
 #include "gpi/presentation_space.h"
+#include "win/observer.h"
 #include "win/window.h"
 #include "win/wm.h"
 
@@ -69,6 +70,9 @@ struct System {
 
   MessageHook hook;
   int sendDepth = 0;
+
+  // Last, so that it goes first, while the display it may watch is still there.
+  std::unique_ptr<WindowObserver> observer;
 };
 
 System& Sys();

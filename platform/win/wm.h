@@ -11,6 +11,7 @@
 #include <os2.h>
 
 #include "base/geometry.h"
+#include "win/observer.h"
 #include "win/window.h"
 
 namespace pm {

@@ -114,6 +114,7 @@ void CaretMoved(HWND hwnd, Mle& st) {
   ScrollToCaret(hwnd, st);
   ShowCaret(hwnd, st);
   Invalidate(hwnd);
+  TellObserver(hwnd, Change::Caret);
 }
 
 bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e) {
@@ -122,6 +123,7 @@ bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e) {
     st.goalX = -1;
     st.atLineEnd = false;
     Find(hwnd)->text = st.buffer.text();
+    TellObserver(hwnd, Change::Text);
     Relayout(hwnd, st);
     CaretMoved(hwnd, st);
     NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));

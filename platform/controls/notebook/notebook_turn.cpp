@@ -173,6 +173,7 @@ void TurnTo(HWND hwnd, PageId id) {
   // nothing here reads the state again afterwards.
   PAGESELECTNOTIFY note{hwnd, old, id};
   NotifyOwner(hwnd, BKN_PAGESELECTED, &note);
+  if (old != id) TellObserver(hwnd, Change::Page);
 }
 
 }  // namespace pm::notebook
