@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/text_rows.h"
 #include "base/utf8.h"

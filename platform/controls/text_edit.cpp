@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "base/utf8.h"
 #include "win/wm.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/mle/mle_state.h"
 #include "controls/text_edit.h"
@@ -123,8 +123,13 @@ bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e) {
     st.goalX = -1;
     st.atLineEnd = false;
     Find(hwnd)->text = st.buffer.text();
+    if (e.change) {
+      st.layout.update(st.buffer.text(), e.change->at, e.change->removed, e.change->inserted);
+      ClampScroll(st, PartsOf(hwnd));
+    } else {
+      Relayout(hwnd, st);
+    }
     TellObserver(hwnd, Change::Text);
-    Relayout(hwnd, st);
     CaretMoved(hwnd, st);
     NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
   }
@@ -326,8 +331,6 @@ void DragThumb(HWND hwnd, Mle& st, Point p) {
 }
 
 // ---------------------------------------------------------------- mouse
-
-bool ShiftHeld(MPARAM mp2) { return (SHORT2FROMMP(mp2) & KC_SHIFT) != 0; }
 
 MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   if (Focus() != hwnd) SetFocus(hwnd);
