@@ -687,6 +687,27 @@ int IsChildSelected(sd_bus_message* m, void* u, sd_bus_error*) {
   return ReplyBool(b, m, std::find(selected.begin(), selected.end(), index) != selected.end());
 }
 
+// ---------------------------------------------------------------- Cache
+
+// Clients ask for a copy of the whole tree up front. The bridge hands out none, so that
+// they ask each object for what is current instead of keeping copies it would have to
+// keep up to date.
+constexpr char kCachePath[] = "/org/a11y/atspi/cache";
+constexpr char kCacheItems[] = "a((so)(so)(so)iiassusau)";
+
+int GetItems(sd_bus_message* m, void* u, sd_bus_error*) {
+  return ReplyWith(B(u), m, [&](sd_bus_message* r) {
+    const int rc = B(u).lib().message_open_container(r, 'a', kCacheItems + 1);
+    return rc < 0 ? rc : B(u).lib().message_close_container(r);
+  });
+}
+
+int FindCache(sd_bus*, const char* path, const char*, void* userdata, void** found, sd_bus_error*) {
+  if (std::strcmp(path, kCachePath) != 0) return 0;
+  *found = userdata;
+  return 1;
+}
+
 // ---------------------------------------------------------------- registration
 
 // Finds the object a path names when it offers the interface.
@@ -707,6 +728,7 @@ bool RegisterInterfaces(BusBridge& bridge, sd_bus* bus, const unsigned* format,
     const char* name;
     sd_bus_object_find_t find;
     std::vector<sd_bus_vtable> members;
+    const char* path = nullptr;  // kObjectPrefix when not given
   };
   std::vector<Entry> entries;
   entries.push_back(
@@ -794,6 +816,8 @@ bool RegisterInterfaces(BusBridge& bridge, sd_bus* bus, const unsigned* format,
         Method("SelectChild", "i", "b", SelectChildCall), Method("DeselectSelectedChild", "i", "b", No),
         Method("IsChildSelected", "i", "b", IsChildSelected), Method("SelectAll", "", "b", No),
         Method("ClearSelection", "", "b", No), Method("DeselectChild", "i", "b", No)}});
+  entries.push_back(
+      {"org.a11y.atspi.Cache", FindCache, {Method("GetItems", "", kCacheItems, GetItems)}, kCachePath});
 
   const std::string prefix(kObjectPrefix);
   for (Entry& e : entries) {
@@ -802,8 +826,8 @@ bool RegisterInterfaces(BusBridge& bridge, sd_bus* bus, const unsigned* format,
     table.push_back(End());
     vtables.push_back(std::move(table));
     sd_bus_slot* slot = nullptr;
-    if (bridge.lib().add_fallback_vtable(bus, &slot, prefix.c_str(), e.name, vtables.back().data(), e.find,
-                                         &bridge) < 0)
+    if (bridge.lib().add_fallback_vtable(bus, &slot, e.path ? e.path : prefix.c_str(), e.name,
+                                         vtables.back().data(), e.find, &bridge) < 0)
       return false;
     slots.push_back(slot);
   }

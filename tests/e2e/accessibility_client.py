@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """A screen reader's view of the running program, through the real AT-SPI client
 library: checks the tree, an action, text, focus events and a value, and exits non-zero
-with the reason on the first thing that is wrong. Its one argument is the program's X
-window, for xdotool's typing."""
+with the reason on the first thing that is wrong.
+
+Arguments: the program's X window for xdotool's typing, or "headless" where there is no
+keyboard (the text is then set through EditableText); and the frame's expected screen
+rectangle as X,Y,CX,CY."""
 import subprocess
 import sys
 import time
@@ -11,7 +14,10 @@ import pyatspi
 from gi.repository import GLib
 
 window = sys.argv[1]
+headless = window == "headless"
+expected_frame = tuple(int(v) for v in sys.argv[2].split(","))
 focus_events = []
+inserted = []
 
 
 def fail(why):
@@ -63,7 +69,12 @@ def on_focus(event):
         focus_events.append(event.source)
 
 
+def on_insert(event):
+    inserted.append(event.any_data)
+
+
 pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+pyatspi.Registry.registerEventListener(on_insert, "object:text-changed:insert")
 
 desktop = pyatspi.Registry.getDesktop(0)
 app = until(lambda: next((a for a in desktop if a is not None and a.name == "folvex"), None),
@@ -79,6 +90,13 @@ if tabs != ["Page 1", "Page 2", "Page 2A", "Page 2B", "Page 3"]:
     fail("page tabs are %r" % tabs)
 if [r.getRoleName() for r in book] != ["page tab"] * 5:
     fail("the page tab list holds other roles")
+if [tab.description for tab in book] != ["Page 1", "Page 2", "Page 2A", "Page 2B", "Page 3"]:
+    fail("page tab descriptions are %r" % [tab.description for tab in book])
+
+# Screen pixels, y from the top.
+extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+if (extents.x, extents.y, extents.width, extents.height) != expected_frame:
+    fail("frame extents %r, expected %r" % ((extents.x, extents.y, extents.width, extents.height), expected_frame))
 
 # The fields of the page on top, each named by and labelled by its label.
 page1 = book[0]
@@ -94,22 +112,27 @@ if field.name != "Enter info:":
 if not field.getState().contains(pyatspi.STATE_EDITABLE):
     fail("the entry field is not editable")
 
-# Typing into the focused entry field reads back through Text.
+# Text typed into the focused entry field reads back through Text, and is heard.
 until(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), "the entry field does not have the focus")
-xdotool("type", "--window", window, "--delay", "20", "hello")
+if headless:
+    field.queryEditableText().setTextContents("hello")
+else:
+    xdotool("type", "--window", window, "--delay", "20", "hello")
 text = field.queryText()
 until(lambda: text.getText(0, -1) == "hello", "typed text reads back as %r" % text.getText(0, -1))
 if text.characterCount != 5 or text.caretOffset != 5:
     fail("count %d, caret %d after typing" % (text.characterCount, text.caretOffset))
+until(lambda: "".join(inserted) == "hello", "heard insertions %r" % inserted)
 
 # Each Tab moves the focus, and the screen reader hears of each move.
-focus_events.clear()
-for _ in range(3):
-    xdotool("key", "--window", window, "Tab")
-    pump(0.3)
-until(lambda: len(focus_events) >= 3, "%d focus events for 3 Tabs" % len(focus_events))
-if focus_events[0] == field:
-    fail("the first Tab did not move the focus on")
+if not headless:
+    focus_events.clear()
+    for _ in range(3):
+        xdotool("key", "--window", window, "Tab")
+        pump(0.3)
+    until(lambda: len(focus_events) >= 3, "%d focus events for 3 Tabs" % len(focus_events))
+    if focus_events[0] == field or len(set(focus_events[:3])) != 3:
+        fail("the Tabs did not move the focus on to three fields")
 
 # "switch" on Page 3 turns the notebook there.
 page3 = book[4]

@@ -11,9 +11,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support/run.h"
 #include "support/xvfb.h"
@@ -98,46 +101,96 @@ bool WaitFor(F done) {
   return true;
 }
 
-TEST(X11Accessibility, AScreenReaderReadsAndWorksEveryPartOfTheNotebook) {
-  for (const char* tool : {"Xvfb", "xdotool", "dbus-daemon", "dbus-send"})
-    if (!test::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
-  for (const char* path : {kLauncher, kRegistry, kPython})
-    if (access(path, X_OK) != 0) GTEST_SKIP() << path << " is not installed (at-spi2-core, python3)";
-  if (Shell(std::string(kPython) + " -c 'import pyatspi'").first != 0)
-    GTEST_SKIP() << "python3-pyatspi is not installed";
+// The frame's rectangle in screen pixels with y from the top, as "X,Y,CX,CY", from a dump.
+std::string FrameOnScreen(const nlohmann::json& dump) {
+  const int height = dump["desktop"]["cy"];
+  for (const auto& w : dump["windows"])
+    if (w["class"] == "WC_FRAME") {
+      const int x = w["x"], y = w["y"], cx = w["cx"], cy = w["cy"];
+      return std::to_string(x) + "," + std::to_string(height - y - cy) + "," + std::to_string(cx) + "," +
+             std::to_string(cy);
+    }
+  return {};
+}
 
-  test::Xvfb server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  const std::string dir = test::FreshDir("x11_accessibility");
-  // Everything the helpers keep (the launcher's socket folder) stays in the test's folder.
-  const std::vector<std::string> base{server.env(), "HOME=" + dir, "XDG_RUNTIME_DIR=" + dir};
-  Helper session({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, base, true);
-  ASSERT_FALSE(session.line().empty()) << "the private session bus did not start";
-  const std::string busSetting = "DBUS_SESSION_BUS_ADDRESS=" + session.line();
-  std::vector<std::string> env = base;
-  env.push_back(busSetting);
-  Helper launcher({kLauncher, "--launch-immediately"}, env);
-  const std::string prefix = "env '" + server.env() + "' '" + busSetting + "' ";
-  ASSERT_TRUE(WaitFor([&] {
-    return Shell(prefix +
-                 "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
-                 "org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus")
-               .second.find("boolean true") != std::string::npos;
-  })) << "the accessibility bus did not come up";
+// A private session bus with the accessibility bus on it, its launcher and, once
+// something registers, its registry; on the X server the launcher needs.
+class Accessibility : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "dbus-daemon", "dbus-send"})
+      if (!test::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+    for (const char* path : {kLauncher, kRegistry, kPython})
+      if (access(path, X_OK) != 0) GTEST_SKIP() << path << " is not installed (at-spi2-core, python3)";
+    if (Shell(std::string(kPython) + " -c 'import pyatspi'").first != 0)
+      GTEST_SKIP() << "python3-pyatspi is not installed";
+    server_.emplace();
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    dir_ = test::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // What the helpers keep (the launcher's socket folder) stays in the test's folder.
+    const std::vector<std::string> base{server_->env(), "HOME=" + dir_, "XDG_RUNTIME_DIR=" + dir_};
+    session_.emplace(
+        std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"}, base,
+        true);
+    ASSERT_FALSE(session_->line().empty()) << "the private session bus did not start";
+    bus_ = "DBUS_SESSION_BUS_ADDRESS=" + session_->line();
+    std::vector<std::string> env = base;
+    env.push_back(bus_);
+    launcher_.emplace(std::vector<std::string>{kLauncher, "--launch-immediately"}, env);
+    ASSERT_TRUE(WaitFor([&] {
+      return Shell(inEnv() +
+                   "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus "
+                   "org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus")
+                 .second.find("boolean true") != std::string::npos;
+    })) << "the accessibility bus did not come up";
+  }
 
-  test::Running program(test::RunOptions{
-      .backend = "x11", .env = {server.env(), busSetting}, .unset = {"AT_SPI_BUS_ADDRESS", "PM_A11Y"}});
+  // The shell words that run a command on this test's X server and session bus.
+  std::string inEnv() const { return "env '" + server_->env() + "' '" + bus_ + "' "; }
+
+  // Runs the AT-SPI client against the program; answers what it printed after checking it passed.
+  void RunClient(const std::string& window, const std::string& frame) {
+    const auto [status, output] = Shell(
+        inEnv() + kPython + " " SOURCE_DIR "/tests/e2e/accessibility_client.py " + window + " " + frame);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("OK"), std::string::npos) << output;
+  }
+
+  std::optional<test::Xvfb> server_;
+  std::string dir_, bus_;
+  std::optional<Helper> session_, launcher_;
+};
+
+TEST_F(Accessibility, AScreenReaderReadsAndWorksTheNotebookInARealWindow) {
+  test::Running program(test::RunOptions{.script = {"dump start.json"},
+                                         .backend = "x11",
+                                         .env = {server_->env(), bus_},
+                                         .unset = {"AT_SPI_BUS_ADDRESS", "PM_A11Y", "PM_DESKTOP"}});
+  const nlohmann::json dump = program.waitForJson("start.json");
+  ASSERT_FALSE(dump.is_null()) << "no dump";
   uint32_t window = 0;
-  ASSERT_TRUE(WaitFor([&] { return (window = server.findWindow("folvex")) != 0; })) << "no window";
-  EXPECT_EQ(server.run("xdotool windowfocus --sync " + std::to_string(window)), 0);
+  ASSERT_TRUE(WaitFor([&] { return (window = server_->findWindow("folvex")) != 0; })) << "no window";
+  EXPECT_EQ(server_->run("xdotool windowfocus --sync " + std::to_string(window)), 0);
 
-  const auto [status, output] =
-      Shell(prefix + kPython + " " SOURCE_DIR "/tests/e2e/accessibility_client.py " + std::to_string(window));
-  EXPECT_EQ(status, 0) << output;
-  EXPECT_NE(output.find("OK"), std::string::npos) << output;
+  RunClient(std::to_string(window), FrameOnScreen(dump));
 
-  EXPECT_TRUE(server.sendDeleteWindow(window));
+  EXPECT_TRUE(server_->sendDeleteWindow(window));
   EXPECT_TRUE(program.waitForExit(10000)) << "still running after the close";
+  const test::RunResult result = program.finish();
+  EXPECT_EQ(result.exitCode, 0) << result.stderrText;
+}
+
+// Headless, the bridge is there only when PM_A11Y asks for it.
+TEST_F(Accessibility, HeadlessTheBridgeIsSwitchedOnForTests) {
+  test::Running program(test::RunOptions{.script = {"dump start.json", "wait 8000"},
+                                         .env = {bus_, "PM_A11Y=1"},
+                                         .unset = {"AT_SPI_BUS_ADDRESS", "PM_DESKTOP"}});
+  const nlohmann::json dump = program.waitForJson("start.json");
+  ASSERT_FALSE(dump.is_null()) << "no dump";
+
+  RunClient("headless", FrameOnScreen(dump));
+
+  EXPECT_TRUE(program.waitForExit(20000)) << "still running after its script";
   const test::RunResult result = program.finish();
   EXPECT_EQ(result.exitCode, 0) << result.stderrText;
 }
