@@ -205,7 +205,10 @@ void BusBridge::stateChanged(const Node& n, const char* state, bool on) {
 void BusBridge::changed(HWND hwnd, Change what) {
   switch (what) {
     case Change::Created: treeChanged(hwnd, true); break;
-    case Change::Destroying: treeChanged(hwnd, false); break;
+    case Change::Destroying:
+      treeChanged(hwnd, false);
+      forget(hwnd);
+      break;
     case Change::Shown:
     case Change::Hidden:
       if (const auto n = NodeOfWindow(hwnd)) {
@@ -258,17 +261,23 @@ void BusBridge::treeChanged(HWND hwnd, bool added) {
   if (!w || !w->created || w->book) return;
   const auto n = NodeOfWindow(hwnd);
   if (!n || n->hwnd != hwnd) return;
-  if (!added) {
-    texts_.erase(hwnd);
-    carets_.erase(hwnd);
-    topPages_.erase(hwnd);
-    if (focused_ && focused_->hwnd == hwnd) focused_.reset();
+  if (added && (InterfacesOf(*n) & kText)) {
+    texts_[hwnd] = TextOf(*n);  // what later changes are told against
+    carets_[hwnd] = CaretOf(*n);
   }
   if (!(w->style & WS_VISIBLE)) return;
   const Node parent = ParentOf(*n);
   if (parent.hwnd == 0) return;
   if (!parent.isApp() && (!Find(parent.hwnd) || Find(parent.hwnd)->destroying)) return;
   emitRef(parent, "ChildrenChanged", added ? "add" : "remove", added ? IndexInParent(*n) : -1, *n);
+}
+
+void BusBridge::forget(HWND hwnd) {
+  auto below = [hwnd](const auto& entry) { return IsDescendant(entry.first, hwnd); };
+  std::erase_if(texts_, below);
+  std::erase_if(carets_, below);
+  std::erase_if(topPages_, below);
+  if (focused_ && IsDescendant(focused_->hwnd, hwnd)) focused_.reset();
 }
 
 void BusBridge::textChanged(const Node& n) {

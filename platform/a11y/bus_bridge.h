@@ -67,6 +67,8 @@ class BusBridge final : public WindowObserver {
   void stateChanged(const Node& n, const char* state, bool on);
 
   void treeChanged(HWND hwnd, bool added);
+  // Drops what was kept of a window that goes, and of everything below it.
+  void forget(HWND hwnd);
   void textChanged(const Node& n);
   void caretMoved(const Node& n);
   void focusMoved();
