@@ -7,7 +7,7 @@
 #include "base/utf8.h"
 #include "harness/api_names.h"
 #include "harness/file_output.h"
-#include "harness/quote.h"
+#include "base/quote.h"
 #include "harness/stop.h"
 #include "win/input_synth.h"
 #include "win/message_names.h"
