@@ -258,7 +258,7 @@ void BusBridge::changed(HWND hwnd, Change what) {
 
 void BusBridge::treeChanged(HWND hwnd, bool added) {
   const Window* w = Find(hwnd);
-  if (!w || !w->created || w->book) return;
+  if (!w || !w->created || NotebookOf(hwnd)) return;
   const auto n = NodeOfWindow(hwnd);
   if (!n || n->hwnd != hwnd) return;
   if (added && (InterfacesOf(*n) & kText)) {

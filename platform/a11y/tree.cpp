@@ -201,15 +201,20 @@ std::optional<Node> NodeOfWindow(HWND hwnd) {
   return Node{hwnd};
 }
 
+HWND NotebookOf(HWND hwnd) {
+  const Window* w = Find(hwnd);
+  return w && w->keysTo && KindOf(w->keysTo) == Kind::Notebook ? w->keysTo : 0;
+}
+
 Node ParentOf(const Node& n) {
   if (n.isApp()) return {};
   if (n.isItem()) return Node{n.hwnd};
   const Window* w = Find(n.hwnd);
   if (!w) return {};
-  if (w->book) {
-    const std::vector<ULONG> ids = PageIds(w->book);
+  if (const HWND book = NotebookOf(n.hwnd)) {
+    const std::vector<ULONG> ids = PageIds(book);
     for (size_t i = 0; i < ids.size(); ++i)
-      if (PageWindow(w->book, ids[i]) == n.hwnd) return Node{w->book, static_cast<int>(i)};
+      if (PageWindow(book, ids[i]) == n.hwnd) return Node{book, static_cast<int>(i)};
   }
   for (HWND p = w->parent; p; p = Find(p) ? Find(p)->parent : 0) {
     if (p == HWND_DESKTOP) return kApp;
@@ -243,7 +248,7 @@ std::vector<Node> ChildrenOf(const Node& n) {
   if (!w) return kids;
   for (HWND h : w->children) {
     const Window* c = Find(h);
-    if (!c || c->book || !IsShownWindow(h)) continue;
+    if (!c || NotebookOf(h) || !IsShownWindow(h)) continue;
     if (KindOf(h) != Kind::None) kids.push_back(Node{h});
   }
   return kids;

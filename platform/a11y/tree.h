@@ -96,6 +96,8 @@ int IndexInParent(const Node& n);
 // The object a window shows up as (a spin button's field is the spin button), or
 // nothing when the window is not part of the tree.
 std::optional<Node> NodeOfWindow(HWND hwnd);
+// The notebook showing the window as a page, or 0.
+HWND NotebookOf(HWND hwnd);
 
 // label-for / labelled-by: a text field is labelled by the static text beside it.
 std::optional<Node> LabelOf(const Node& field);

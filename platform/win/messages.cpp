@@ -189,9 +189,9 @@ MRESULT DefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     }
     case WM_CHAR:
-      // Keys a window does not use travel up: to the notebook showing it as a page,
-      // or else to its owner.
-      if (w->book && Find(w->book)) return SendMsg(w->book, msg, mp1, mp2);
+      // Keys a window does not use travel on: to the window it hands them to, or else
+      // to its owner.
+      if (w->keysTo && Find(w->keysTo)) return SendMsg(w->keysTo, msg, mp1, mp2);
       if (w->owner && w->owner != HWND_DESKTOP) return SendMsg(w->owner, msg, mp1, mp2);
       return nullptr;
     case WM_SYSCOMMAND:

@@ -28,7 +28,6 @@ namespace pm::mle {
 
 namespace {
 
-constexpr uint32_t kMleAtom = 0xFFFF000Au;
 constexpr int32_t kPadX = 2;    // between the view's left edge and the text
 constexpr int32_t kPadTop = 1;  // above the first line
 constexpr int kWheelLines = 3;  // lines per wheel notch
@@ -530,6 +529,6 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 namespace pm {
 
-void RegisterMleClass() { RegisterPredefinedClass(mle::kMleAtom, "WC_MLE", mle::MleProc, CS_SYNCPAINT); }
+void RegisterMleClass() { RegisterPredefinedClass(kMleAtom, mle::MleProc, CS_SYNCPAINT); }
 
 }  // namespace pm
