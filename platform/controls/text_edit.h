@@ -84,6 +84,16 @@ struct EditKey {
   bool up = false;  // the key's release
 };
 
+// A character beyond 16 bits arrives as a UTF-16 surrogate pair in two WM_CHARs; the
+// control keeps the first half here until the second comes.
+struct SurrogatePair {
+  char16_t high = 0;
+};
+// Joins the halves: answers false for a key that is only the first half (or a stray
+// second half), to be swallowed; true for any other key, whose `chr` is then the whole
+// character. Key releases pass untouched.
+bool JoinSurrogates(SurrogatePair& pending, EditKey& key);
+
 // Reads WM_CHAR's parameters. Alt keys, Tab, Escape and Ctrl+letters other than the
 // clipboard's are Action::None. Ctrl+X/C/V and Shift+Delete, Ctrl+Insert, Shift+Insert
 // are the clipboard keys.

@@ -256,7 +256,8 @@ void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
 }
 
 MRESULT OnChar(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
-  const edit::EditKey key = edit::ReadKey(mp1, mp2);
+  edit::EditKey key = edit::ReadKey(mp1, mp2);
+  if (!edit::JoinSurrogates(st.surrogate, key)) return MRFROMLONG(TRUE);
   if (key.action == edit::Action::None) return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (!key.up) RunKey(hwnd, st, key);
   return MRFROMLONG(TRUE);

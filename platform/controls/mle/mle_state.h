@@ -39,6 +39,7 @@ struct Mle final : ControlState {
   bool changed = false;
   bool wrap = false;
   edit::CaretBlink blink;
+  edit::SurrogatePair surrogate;
   enum class Drag { None, Text, VThumb, HThumb } drag = Drag::None;
   int32_t grab = 0;  // while dragging a thumb: the pointer's distance into it
 
