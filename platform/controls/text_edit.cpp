@@ -1,9 +1,11 @@
 #include "controls/text_edit.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "controls/control_input.h"
 #include "base/utf8.h"
+#include "win/input.h"
 #include "win/wm.h"
 
 namespace pm::edit {
@@ -33,6 +35,20 @@ void Blink(HWND hwnd, CaretBlink& caret) {
 void StopBlink(HWND hwnd, CaretBlink& caret) {
   StopTimer(hwnd, kCaretTimer);
   caret.shown = false;
+}
+
+void TripleClick::doubleClicked(Point at) {
+  armed_ = true;
+  atMs_ = NowMs();
+  at_ = at;
+}
+
+bool TripleClick::pressed(Point at) {
+  const bool triple = armed_ && NowMs() - atMs_ <= kDoubleClickMs &&
+                      std::abs(at.x - at_.x) <= kDoubleClickSlop &&
+                      std::abs(at.y - at_.y) <= kDoubleClickSlop;
+  armed_ = false;
+  return triple;
 }
 
 size_t NextChar(std::string_view text, size_t pos) {
@@ -118,7 +134,10 @@ EditKey ReadKey(MPARAM mp1, MPARAM mp2) {
   key.shift = stroke.shift();
   key.ctrl = (stroke.flags & KC_CTRL) != 0;
   key.up = stroke.up();
-  if (stroke.flags & KC_ALT) return key;
+  if (stroke.flags & KC_ALT) {
+    if ((stroke.flags & KC_VIRTUALKEY) && stroke.vk == VK_BACKSPACE && !key.ctrl) key.action = Action::Undo;
+    return key;
+  }
   if (stroke.flags & KC_VIRTUALKEY) {
     switch (stroke.vk) {
       case VK_LEFT: key.action = Action::Left; return key;
@@ -150,6 +169,10 @@ EditKey ReadKey(MPARAM mp1, MPARAM mp2) {
       case 'C': key.action = Action::Copy; break;
       case 'v':
       case 'V': key.action = Action::Paste; break;
+      case 'a':
+      case 'A': key.action = Action::SelectAll; break;
+      case 'z':
+      case 'Z': key.action = Action::Undo; break;
       default: break;
     }
     return key;

@@ -11,6 +11,8 @@
 
 #include <os2.h>
 
+#include "base/geometry.h"
+
 namespace pm::edit {
 
 // The caret blinks by this timer while the control has the focus, for a while after
@@ -31,6 +33,19 @@ void RestartBlink(HWND hwnd, CaretBlink& caret);
 void Blink(HWND hwnd, CaretBlink& caret);
 // The focus left: no caret, no timer.
 void StopBlink(HWND hwnd, CaretBlink& caret);
+
+// A press soon after a double click, near where it was: a triple click.
+class TripleClick {
+ public:
+  void doubleClicked(Point at);
+  // On a button press: whether it makes the triple click (answers true once).
+  bool pressed(Point at);
+
+ private:
+  bool armed_ = false;
+  uint32_t atMs_ = 0;
+  Point at_;
+};
 
 // Byte offsets of the character boundary after / before `pos` (clamped to the text).
 size_t NextChar(std::string_view text, size_t pos);
@@ -74,6 +89,8 @@ enum class Action {
   Copy,
   Paste,
   NewLine,
+  SelectAll,
+  Undo,
 };
 
 struct EditKey {
@@ -84,9 +101,9 @@ struct EditKey {
   bool up = false;  // the key's release
 };
 
-// Reads WM_CHAR's parameters. Alt keys, Tab, Escape and Ctrl+letters other than the
-// clipboard's are Action::None. Ctrl+X/C/V and Shift+Delete, Ctrl+Insert, Shift+Insert
-// are the clipboard keys.
+// Reads WM_CHAR's parameters. Alt keys (but Alt+Backspace, undo), Tab, Escape and
+// Ctrl+letters other than these are Action::None. Ctrl+X/C/V and Shift+Delete,
+// Ctrl+Insert, Shift+Insert are the clipboard keys; Ctrl+A selects all, Ctrl+Z undoes.
 EditKey ReadKey(MPARAM mp1, MPARAM mp2);
 
 }  // namespace pm::edit

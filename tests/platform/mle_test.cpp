@@ -388,6 +388,28 @@ TEST_F(MleTest, MessagesChangeTheText) {
   EXPECT_EQ(Send(MLM_QUERYCHANGED), FALSE);
 }
 
+// The undo messages: what an undo would do, doing it (then it would redo), forgetting it.
+TEST_F(MleTest, UndoMessages) {
+  EXPECT_EQ(Send(MLM_QUERYUNDO), 0);
+  EXPECT_EQ(Send(MLM_UNDO), FALSE);
+  Focus();
+  Type("ab");
+  EXPECT_EQ(Send(MLM_QUERYUNDO), static_cast<LONG>(MAKELONG(MLFUNDO_UNDO, WM_CHAR)));
+  EXPECT_EQ(Send(MLM_UNDO), TRUE);
+  EXPECT_EQ(pm::WindowText(mle), "");
+  EXPECT_EQ(Send(MLM_QUERYUNDO), static_cast<LONG>(MAKELONG(MLFUNDO_REDO, WM_CHAR)));
+  EXPECT_EQ(Send(MLM_UNDO), TRUE);
+  EXPECT_EQ(pm::WindowText(mle), "ab");
+
+  Send(MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(1));
+  Send(MLM_INSERT, MPFROMP("xy"));
+  EXPECT_EQ(Send(MLM_QUERYUNDO), static_cast<LONG>(MAKELONG(MLFUNDO_UNDO, MLM_INSERT)));
+  Send(MLM_RESETUNDO);
+  EXPECT_EQ(Send(MLM_QUERYUNDO), 0);
+  EXPECT_EQ(Send(MLM_UNDO), FALSE);
+  EXPECT_EQ(pm::WindowText(mle), "xyb");
+}
+
 // The program's text: line ends become "\n" and the window text says so.
 TEST_F(MleTest, WindowTextIsTheEditorsText) {
   const HWND made = Make(kStyle, "made\r\nwith text", 1003, 40);

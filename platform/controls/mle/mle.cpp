@@ -116,21 +116,58 @@ void CaretMoved(HWND hwnd, Mle& st) {
   Invalidate(hwnd);
 }
 
-bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e) {
-  if (e.changed) {
-    st.changed = true;
-    st.goalX = -1;
-    st.atLineEnd = false;
-    Find(hwnd)->text = st.buffer.text();
-    Relayout(hwnd, st);
-    CaretMoved(hwnd, st);
-    NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
+namespace {
+
+void Edited(HWND hwnd, Mle& st) {
+  st.changed = true;
+  st.goalX = -1;
+  st.atLineEnd = false;
+  Find(hwnd)->text = st.buffer.text();
+  Relayout(hwnd, st);
+  CaretMoved(hwnd, st);
+  NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
+}
+
+}  // namespace
+
+bool Change(HWND hwnd, Mle& st, USHORT op, edit::UndoLevel::Run run, const EditFn& edit, const EditFn& rest) {
+  const MleBuffer& b = st.buffer;
+  const bool continued = st.undo.continues(run, b.caret(), b.hasSelection());
+  edit::TextState before;
+  if (!continued) before = {b.text(), b.caret(), b.anchor()};
+  MleBuffer::Edit e = edit();
+  bool changed = e.changed;
+  if (e.overflow && NotifyOwner(hwnd, MLN_OVERFLOW, MPFROMHWND(hwnd)) && rest) {
+    e = rest();
+    changed = changed || e.changed;
   }
-  if (e.overflow) {
-    NotifyOwner(hwnd, MLN_OVERFLOW, MPFROMHWND(hwnd));
-    Alarm(WA_WARNING);
+  if (changed) {
+    st.undo.record(op, run, continued, std::move(before), b.caret());
+    Edited(hwnd, st);
   }
-  return e.changed;
+  if (e.overflow) Alarm(WA_WARNING);
+  return changed;
+}
+
+bool InsertText(HWND hwnd, Mle& st, std::string_view text, USHORT op) {
+  const std::string normalised = NormaliseLineEnds(text);
+  const size_t from = st.buffer.selStart();
+  auto rest = [&] {
+    const size_t done = st.buffer.caret() > from ? st.buffer.caret() - from : 0;
+    return st.buffer.replaceSelection(
+        std::string_view(normalised).substr(edit::CharBoundary(normalised, done)));
+  };
+  return Change(
+      hwnd, st, op, edit::UndoLevel::Run::None, [&] { return st.buffer.replaceSelection(normalised); }, rest);
+}
+
+bool Undo(HWND hwnd, Mle& st) {
+  if (st.readOnly || !st.undo.canUndo()) return false;
+  const edit::TextState shown = st.undo.swap({st.buffer.text(), st.buffer.caret(), st.buffer.anchor()});
+  st.buffer.setText(shown.text);
+  st.buffer.select(shown.anchor, shown.caret);
+  Edited(hwnd, st);
+  return true;
 }
 
 bool Copy(const Mle& st) {
@@ -139,17 +176,23 @@ bool Copy(const Mle& st) {
   return true;
 }
 
-bool Clear(HWND hwnd, Mle& st) {
+namespace {
+
+bool EraseSelection(HWND hwnd, Mle& st, USHORT op) {
   if (st.readOnly || !st.buffer.hasSelection()) return false;
-  return Edited(hwnd, st, st.buffer.replaceSelection({}));
+  return InsertText(hwnd, st, {}, op);
 }
 
-bool Cut(HWND hwnd, Mle& st) { return !st.readOnly && Copy(st) && Clear(hwnd, st); }
+}  // namespace
+
+bool Clear(HWND hwnd, Mle& st) { return EraseSelection(hwnd, st, MLM_CLEAR); }
+
+bool Cut(HWND hwnd, Mle& st) { return !st.readOnly && Copy(st) && EraseSelection(hwnd, st, MLM_CUT); }
 
 bool Paste(HWND hwnd, Mle& st) {
   if (st.readOnly) return false;
   const std::string clip = ClipboardText();
-  return !clip.empty() && Edited(hwnd, st, st.buffer.replaceSelection(clip));
+  return !clip.empty() && InsertText(hwnd, st, clip, MLM_PASTE);
 }
 
 namespace {
@@ -162,6 +205,7 @@ void MoveCaret(HWND hwnd, Mle& st, size_t to, bool extend, bool atLineEnd = fals
 
 // The program's new text (WinSetWindowText): already in the window record.
 void TakeWindowText(HWND hwnd, Mle& st) {
+  st.undo.reset();
   st.buffer.setText(Find(hwnd)->text);
   Find(hwnd)->text = st.buffer.text();
   st.top = 0;
@@ -208,12 +252,37 @@ void HomeEnd(HWND hwnd, Mle& st, const edit::EditKey& key, bool end) {
   MoveCaret(hwnd, st, end ? l.end : l.start, key.shift, end && l.wrapped);
 }
 
+using Run = edit::UndoLevel::Run;
+
 void TypeKey(HWND hwnd, Mle& st, char32_t chr) {
-  if (!st.readOnly) Edited(hwnd, st, st.buffer.type(chr, !st.insert));
+  if (st.readOnly) return;
+  const EditFn type = [&] { return st.buffer.type(chr, !st.insert); };
+  Change(hwnd, st, WM_CHAR, Run::Typing, type, type);
 }
 
 void Erase(HWND hwnd, Mle& st, bool forward) {
-  if (!st.readOnly) Edited(hwnd, st, st.buffer.erase(forward));
+  if (st.readOnly) return;
+  const Run run = st.buffer.hasSelection() ? Run::None : Run::Erasing;
+  Change(hwnd, st, WM_CHAR, run, [&] { return st.buffer.erase(forward); });
+}
+
+void SelectAll(HWND hwnd, Mle& st) {
+  st.buffer.select(0, st.buffer.text().size());
+  st.atLineEnd = false;
+  st.goalX = -1;
+  CaretMoved(hwnd, st);
+}
+
+// The text line (up to its line end) around a point, for a triple click.
+void SelectLineAt(HWND hwnd, Mle& st, size_t offset) {
+  const std::string_view text = st.buffer.text();
+  const size_t lineEnd = text.find('\n', offset);
+  const size_t start = offset == 0 ? 0 : text.rfind('\n', offset - 1);
+  st.buffer.select(start == std::string_view::npos || offset == 0 ? 0 : start + 1,
+                   lineEnd == std::string_view::npos ? text.size() : lineEnd);
+  st.atLineEnd = false;
+  st.goalX = -1;
+  CaretMoved(hwnd, st);
 }
 
 void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
@@ -245,13 +314,18 @@ void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
     case Action::Cut: Cut(hwnd, st); return;
     case Action::Copy: Copy(st); return;
     case Action::Paste: Paste(hwnd, st); return;
+    case Action::SelectAll: SelectAll(hwnd, st); return;
+    case Action::Undo: Undo(hwnd, st); return;
     case Action::None: return;
   }
 }
 
 MRESULT OnChar(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   const edit::EditKey key = edit::ReadKey(mp1, mp2);
-  if (key.action == edit::Action::None) return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  // Ctrl+PageUp and Ctrl+PageDown are the notebook's: they turn its pages.
+  const bool pageKey = key.action == edit::Action::PageUp || key.action == edit::Action::PageDown;
+  if (key.action == edit::Action::None || (pageKey && key.ctrl))
+    return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (!key.up) RunKey(hwnd, st, key);
   return MRFROMLONG(TRUE);
 }
@@ -335,6 +409,8 @@ MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
     PressBar(hwnd, st, VerticalBar(st, parts), p);
   } else if (parts.hbar.contains(p)) {
     PressBar(hwnd, st, HorizontalBar(st, parts), p);
+  } else if (parts.view.contains(p) && st.triple.pressed(p)) {
+    SelectLineAt(hwnd, st, HitAt(st, parts, p).offset);
   } else if (parts.view.contains(p)) {
     const Hit hit = HitAt(st, parts, p);
     st.goalX = -1;
@@ -369,6 +445,7 @@ MRESULT OnDoubleClick(HWND hwnd, Mle& st, MPARAM mp1) {
   const Parts parts = PartsOf(hwnd);
   const Point p = MouseAt(mp1);
   if (!parts.view.contains(p)) return OnButtonDown(hwnd, st, mp1, nullptr);
+  st.triple.doubleClicked(p);
   const auto [from, to] = edit::WordAround(st.buffer.text(), HitAt(st, parts, p).offset);
   st.buffer.select(from, to);
   st.atLineEnd = false;
@@ -514,7 +591,7 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETWINDOWPARAMS: return OnTextSet(hwnd, *st);
     case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_MLE);
     default:
-      if (msg >= MLM_SETTEXTLIMIT && msg <= MLM_CLEAR) return MlmMessage(hwnd, *st, msg, mp1, mp2);
+      if (msg >= MLM_SETTEXTLIMIT && msg <= MLM_RESETUNDO) return MlmMessage(hwnd, *st, msg, mp1, mp2);
       return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

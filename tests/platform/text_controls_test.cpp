@@ -1,0 +1,208 @@
+// What the entry field and the MLE share beyond their own keys: undo, select all,
+// the triple click, and text limits that tell the owner and sound the alarm. Each
+// test runs on both controls.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gpi/painter.h"
+#include "support/pm_fixture.h"
+#include "text_control_probe.h"
+#include "win/wm.h"
+
+namespace {
+
+using test::Note;
+
+constexpr USHORT kId = 1001;
+
+struct Kind {
+  const char* name;
+  PCSZ cls;
+  ULONG limitMsg;   // EM_SETTEXTLIMIT or MLM_SETTEXTLIMIT
+  USHORT overflow;  // EN_OVERFLOW or MLN_OVERFLOW
+  USHORT change;    // EN_CHANGE or MLN_CHANGE
+};
+
+void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.name; }
+
+const Kind kEntryField{"EntryField", WC_ENTRYFIELD, EM_SETTEXTLIMIT, EN_OVERFLOW, EN_CHANGE};
+const Kind kMle{"Mle", WC_MLE, MLM_SETTEXTLIMIT, MLN_OVERFLOW, MLN_CHANGE};
+
+// An owner that makes room when told of an overflow: it raises the limit and answers TRUE.
+MRESULT RoomMakingOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CONTROL && (SHORT2FROMMP(mp1) == EN_OVERFLOW || SHORT2FROMMP(mp1) == MLN_OVERFLOW)) {
+    const ULONG setLimit = SHORT2FROMMP(mp1) == EN_OVERFLOW ? EM_SETTEXTLIMIT : MLM_SETTEXTLIMIT;
+    pm::SendMsg(pm::WindowFromId(hwnd, SHORT1FROMMP(mp1)), setLimit, MPFROMSHORT(100));
+    return MRFROMLONG(TRUE);
+  }
+  return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class TextControlsTest : public test::PmTest, public ::testing::WithParamInterface<Kind> {
+ protected:
+  void SetUp() override {
+    PmTest::SetUp();
+    parent = MakeDialogParent({0, 0, 600, 400});
+    control = Make(parent);
+    ASSERT_NE(control, 0u);
+    pm::SetFocus(control);
+    Pump();
+  }
+  HWND Make(HWND owner) {
+    return pm::CreateWindow(owner, GetParam().cls, "", WS_VISIBLE, {20, 200, 300, 60}, owner, HWND_TOP, kId,
+                            nullptr, 0);
+  }
+  // The text as set by the program, with the caret at its end.
+  void Start(const std::string& text) {
+    pm::SetWindowText(control, text);
+    Key(VK_END, 0, false, true);
+  }
+  void Ctrl(char letter) { Key(0, static_cast<uint32_t>(letter), false, true); }
+  // Characters from, to of the selection.
+  std::pair<LONG, LONG> Sel() {
+    if (GetParam().cls == WC_ENTRYFIELD) {
+      const auto r = static_cast<LONG>(reinterpret_cast<intptr_t>(pm::SendMsg(control, EM_QUERYSEL)));
+      return {LOUSHORT(r), HIUSHORT(r)};
+    }
+    auto query = [&](USHORT which) {
+      return static_cast<LONG>(
+          reinterpret_cast<intptr_t>(pm::SendMsg(control, MLM_QUERYSEL, MPFROMSHORT(which))));
+    };
+    return {query(MLFQS_MINSEL), query(MLFQS_MAXSEL)};
+  }
+  std::string Text() { return pm::WindowText(control); }
+
+  HWND parent = 0;
+  HWND control = 0;
+};
+
+struct UndoCase {
+  const char* action;
+  std::function<void()> run;
+  std::string after;  // from "abcd" with the caret at the end
+};
+
+// Each edit, undone by Ctrl+Z, redone by a second undo (Alt+Backspace).
+TEST_P(TextControlsTest, EachEditUndoesAsOneStepAndTheNextUndoRedoes) {
+  const std::vector<UndoCase> cases = {
+      {"typing run", [this] { Type("xyz"); }, "abcdxyz"},
+      {"backspaces", [this] { Key(VK_BACKSPACE), Key(VK_BACKSPACE); }, "ab"},
+      {"deletes",
+       [this] {
+         Key(VK_HOME, 0, false, true);
+         Key(VK_DELETE), Key(VK_DELETE), Key(VK_DELETE);
+       },
+       "d"},
+      {"paste",
+       [this] {
+         pm::SetClipboardText("PQ");
+         Key(VK_LEFT, 0, true), Key(VK_LEFT, 0, true);
+         Ctrl('v');
+       },
+       "abPQ"},
+      {"cut",
+       [this] {
+         Key(VK_HOME, 0, false, true);
+         Key(VK_RIGHT, 0, true);
+         Ctrl('x');
+       },
+       "bcd"},
+  };
+  for (const UndoCase& c : cases) {
+    SCOPED_TRACE(c.action);
+    Start("abcd");
+    c.run();
+    EXPECT_EQ(Text(), c.after);
+    Ctrl('z');
+    EXPECT_EQ(Text(), "abcd");
+    Key(VK_BACKSPACE, 0, false, false, true);
+    EXPECT_EQ(Text(), c.after);
+  }
+}
+
+TEST_P(TextControlsTest, TypingAfterTheCaretMovedIsAStepOfItsOwn) {
+  Start("ab");
+  Type("c");
+  Key(VK_LEFT);
+  Type("d");
+  EXPECT_EQ(Text(), "abdc");
+  Ctrl('z');
+  EXPECT_EQ(Text(), "abc");
+}
+
+TEST_P(TextControlsTest, NothingToUndoAfterTheProgramSetTheText) {
+  Start("ab");
+  Type("c");
+  pm::SetWindowText(control, "new");
+  Ctrl('z');
+  EXPECT_EQ(Text(), "new");
+}
+
+TEST_P(TextControlsTest, CtrlASelectsAllAndATripleClickSelectsTheLine) {
+  Start("one two\nthree");  // an entry field keeps it on one line
+  Ctrl('a');
+  const auto all = static_cast<LONG>(Text().size());
+  EXPECT_EQ(Sel(), (std::pair<LONG, LONG>{0, all}));
+
+  Key(VK_END, 0, false, true);
+  const pm::Rect r = pm::DesktopRect(control);
+  // On the first line, at "two": a double click takes the word, a third click more.
+  const pm::Point at{r.x + pm::TextWidth("one t") + 3, r.top() - 6 - pm::DefaultFontMetrics().height / 2};
+  Click(at);
+  Click(at);
+  EXPECT_EQ(Sel(), (std::pair<LONG, LONG>{4, 7}));
+  Click(at);
+  const bool mle = GetParam().cls == WC_MLE;
+  EXPECT_EQ(Sel(), (std::pair<LONG, LONG>{0, mle ? 7 : all}));
+}
+
+// Typing at the limit: the owner hears of it, and one warning alarm sounds.
+TEST_P(TextControlsTest, TypingPastTheLimitTellsTheOwnerAndSoundsOneAlarm) {
+  pm::SendMsg(control, GetParam().limitMsg, MPFROMSHORT(3));
+  Start("abc");
+  const test::AlarmTrace trace;
+  notes.clear();
+  Type("d");
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(test::ControlNotes(notes), (std::vector<Note>{{kId, GetParam().overflow}}));
+  EXPECT_EQ(trace.alarms(), 1);
+}
+
+// A paste that only partly fits puts in what fits; the alarm says the rest did not.
+TEST_P(TextControlsTest, APasteThatPartlyFitsInsertsWhatFitsAndSoundsTheAlarm) {
+  pm::SendMsg(control, GetParam().limitMsg, MPFROMSHORT(5));
+  Start("abc");
+  pm::SetClipboardText("XYZ");
+  const test::AlarmTrace trace;
+  notes.clear();
+  Ctrl('v');
+  EXPECT_EQ(Text(), "abcXY");
+  EXPECT_EQ(test::ControlNotes(notes),
+            (std::vector<Note>{{kId, GetParam().overflow}, {kId, GetParam().change}}));
+  EXPECT_EQ(trace.alarms(), 1);
+  Ctrl('z');
+  EXPECT_EQ(Text(), "abc");
+}
+
+// An owner that answers the overflow by raising the limit gets the whole paste, and
+// no alarm sounds.
+TEST_P(TextControlsTest, AnOwnerThatMakesRoomGetsAllOfThePasteWithoutAnAlarm) {
+  WinRegisterClass(hab, "RoomMaker", RoomMakingOwner, 0, 0);
+  const HWND owner = pm::CreateWindow(HWND_DESKTOP, "RoomMaker", "", WS_VISIBLE, {0, 0, 400, 100}, 0,
+                                      HWND_TOP, 2, nullptr, 0);
+  control = Make(owner);
+  pm::SetFocus(control);
+  pm::SendMsg(control, GetParam().limitMsg, MPFROMSHORT(5));
+  Start("abc");
+  pm::SetClipboardText("XYZW");
+  const test::AlarmTrace trace;
+  Ctrl('v');
+  EXPECT_EQ(Text(), "abcXYZW");
+  EXPECT_EQ(trace.alarms(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, TextControlsTest, ::testing::Values(kEntryField, kMle),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
