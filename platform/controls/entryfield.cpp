@@ -10,12 +10,14 @@
 //                                       baseline, centred, scrolled to keep the caret in.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "controls/control_input.h"
 #include "controls/controls.h"
 #include "controls/text_edit.h"
+#include "controls/text_menu.h"
 #include "controls/text_undo.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
@@ -220,6 +222,19 @@ void SelectAll(HWND hwnd, EntryField& st) {
   MoveCaret(hwnd, st, TextOf(hwnd).size(), true);
 }
 
+// ---------------------------------------------------------------- context menu
+
+// The menu opens at `desktop`, or under the caret.
+void OpenMenu(HWND hwnd, EntryField& st, std::optional<Point> desktop = {}) {
+  if (!desktop) {
+    const Areas a = AreasOf(hwnd);
+    desktop =
+        MapPoint(hwnd, HWND_DESKTOP, {XOf(hwnd, st, a, st.caret), a.baseline - DefaultFontMetrics().descent});
+  }
+  edit::OpenTextMenu(hwnd, {st.undo.canUndo(), st.hasSelection(), !TextOf(hwnd).empty(), st.readOnly},
+                     *desktop);
+}
+
 // ---------------------------------------------------------------- keys
 
 void TypeChar(HWND hwnd, EntryField& st, char32_t chr) {
@@ -279,6 +294,7 @@ void RunKey(HWND hwnd, EntryField& st, const edit::EditKey& key) {
     case Action::Paste: Paste(hwnd, st); return;
     case Action::SelectAll: SelectAll(hwnd, st); return;
     case Action::Undo: Undo(hwnd, st); return;
+    case Action::ContextMenu: OpenMenu(hwnd, st); return;
     default: return;
   }
 }
@@ -314,6 +330,19 @@ MRESULT OnButtonDown(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
   SetCapture(hwnd);
   MoveCaret(hwnd, st, OffsetAtX(hwnd, st, MouseX(mp1)), ShiftHeld(mp2));
   return MRFROMLONG(TRUE);
+}
+
+MRESULT OnContextClick(HWND hwnd, EntryField& st, MPARAM mp1) {
+  if (Focus() != hwnd) SetFocus(hwnd);
+  OpenMenu(hwnd, st, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT OnMenuCommand(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
+  const edit::Action action = edit::MenuAction(mp1);
+  if (action == edit::Action::None) return DefWindowProc(hwnd, WM_COMMAND, mp1, mp2);
+  RunKey(hwnd, st, {.action = action});
+  return nullptr;
 }
 
 MRESULT OnMouseMove(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
@@ -477,6 +506,8 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *st, mp1);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);
     case WM_BUTTON1UP: return OnButtonUp(hwnd, *st);
+    case WM_BUTTON2DOWN: return OnContextClick(hwnd, *st, mp1);
+    case WM_COMMAND: return OnMenuCommand(hwnd, *st, mp1, mp2);
     case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2) != 0);
     case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);
     case WM_SETWINDOWPARAMS: return OnTextSet(hwnd, *st);

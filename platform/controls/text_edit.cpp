@@ -155,6 +155,9 @@ EditKey ReadKey(MPARAM mp1, MPARAM mp2) {
         return key;
       case VK_NEWLINE:
       case VK_ENTER: key.action = Action::NewLine; return key;
+      case VK_F10:
+        if (key.shift && !key.ctrl) key.action = Action::ContextMenu;
+        return key;
       case VK_SPACE: break;  // typed as a character below
       default: return key;
     }

@@ -91,6 +91,7 @@ enum class Action {
   NewLine,
   SelectAll,
   Undo,
+  ContextMenu,
 };
 
 struct EditKey {
@@ -103,7 +104,8 @@ struct EditKey {
 
 // Reads WM_CHAR's parameters. Alt keys (but Alt+Backspace, undo), Tab, Escape and
 // Ctrl+letters other than these are Action::None. Ctrl+X/C/V and Shift+Delete,
-// Ctrl+Insert, Shift+Insert are the clipboard keys; Ctrl+A selects all, Ctrl+Z undoes.
+// Ctrl+Insert, Shift+Insert are the clipboard keys; Ctrl+A selects all, Ctrl+Z undoes;
+// Shift+F10 (which the Menu key gives too) opens the context menu.
 EditKey ReadKey(MPARAM mp1, MPARAM mp2);
 
 }  // namespace pm::edit

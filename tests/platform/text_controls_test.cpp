@@ -7,6 +7,7 @@
 
 #include "gpi/painter.h"
 #include "support/pm_fixture.h"
+#include "win/input.h"
 #include "text_control_probe.h"
 #include "win/wm.h"
 
@@ -22,12 +23,13 @@ struct Kind {
   ULONG limitMsg;   // EM_SETTEXTLIMIT or MLM_SETTEXTLIMIT
   USHORT overflow;  // EN_OVERFLOW or MLN_OVERFLOW
   USHORT change;    // EN_CHANGE or MLN_CHANGE
+  ULONG readOnlyMsg;
 };
 
 void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.name; }
 
-const Kind kEntryField{"EntryField", WC_ENTRYFIELD, EM_SETTEXTLIMIT, EN_OVERFLOW, EN_CHANGE};
-const Kind kMle{"Mle", WC_MLE, MLM_SETTEXTLIMIT, MLN_OVERFLOW, MLN_CHANGE};
+const Kind kEntryField{"EntryField", WC_ENTRYFIELD, EM_SETTEXTLIMIT, EN_OVERFLOW, EN_CHANGE, EM_SETREADONLY};
+const Kind kMle{"Mle", WC_MLE, MLM_SETTEXTLIMIT, MLN_OVERFLOW, MLN_CHANGE, MLM_SETREADONLY};
 
 // An owner that makes room when told of an overflow: it raises the limit and answers TRUE.
 MRESULT RoomMakingOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -72,6 +74,23 @@ class TextControlsTest : public test::PmTest, public ::testing::WithParamInterfa
     return {query(MLFQS_MINSEL), query(MLFQS_MAXSEL)};
   }
   std::string Text() { return pm::WindowText(control); }
+  void RightClick(pm::Point at) {
+    for (auto kind :
+         {pm::InputEvent::Kind::Motion, pm::InputEvent::Kind::ButtonDown, pm::InputEvent::Kind::ButtonUp})
+      pm::QueueInput({.kind = kind, .pos = at, .button = 2});
+    Pump();
+  }
+  // The open popup menu's items as "1" (enabled) and "0" (greyed), or "" with no menu.
+  std::string MenuItems() {
+    const nlohmann::json dump = nlohmann::json::parse(pm::DumpWindows());
+    for (const auto& w : dump["windows"]) {
+      if (w["class"] != "WC_MENU" || !w.contains("items")) continue;
+      std::string out;
+      for (const auto& item : w["items"]) out += item["enabled"].get<bool>() ? '1' : '0';
+      return out;
+    }
+    return "";
+  }
 
   HWND parent = 0;
   HWND control = 0;
@@ -155,6 +174,69 @@ TEST_P(TextControlsTest, CtrlASelectsAllAndATripleClickSelectsTheLine) {
   Click(at);
   const bool mle = GetParam().cls == WC_MLE;
   EXPECT_EQ(Sel(), (std::pair<LONG, LONG>{0, mle ? 7 : all}));
+}
+
+struct MenuCase {
+  const char* state;
+  std::string clipboardBefore;
+  std::function<void()> prepare;  // from "abcd", the caret at the end, nothing to undo
+  std::string enabled;            // Undo, Cut, Copy, Paste, Delete, Select All
+  char mnemonic;                  // the item chosen
+  std::string text, clipboard;    // after the choice
+};
+
+// Each item of the context menu (opened by Shift+F10), greyed where it cannot apply,
+// and what choosing it does.
+TEST_P(TextControlsTest, ContextMenuItemsAreGreyedWhenTheyCannotApplyAndDoWhatTheySay) {
+  auto selectCd = [this] { Key(VK_LEFT, 0, true), Key(VK_LEFT, 0, true); };
+  const std::vector<MenuCase> cases = {
+      {"nothing selected, empty clipboard", "", [] {}, "000001", 'a', "abcd", ""},
+      {"selection, cut", "PQ", selectCd, "011111", 't', "ab", "cd"},
+      {"selection, copy", "PQ", selectCd, "011111", 'c', "abcd", "cd"},
+      {"selection, delete", "PQ", selectCd, "011111", 'd', "ab", "PQ"},
+      {"paste", "PQ", [] {}, "000101", 'p', "abcdPQ", "PQ"},
+      {"after typing", "", [this] { Type("x"); }, "100001", 'u', "abcd", ""},
+      {"read-only with a selection", "PQ",
+       [this, selectCd] {
+         pm::SendMsg(control, GetParam().readOnlyMsg, MPFROMSHORT(TRUE));
+         selectCd();
+       },
+       "001001", 'c', "abcd", "cd"},
+      {"empty", "PQ", [this] { pm::SetWindowText(control, ""); }, "000100", 'p', "PQ", "PQ"},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.state);
+    pm::SendMsg(control, GetParam().readOnlyMsg, MPFROMSHORT(FALSE));
+    Start("abcd");
+    pm::SetClipboardText(c.clipboardBefore);
+    c.prepare();
+    Key(VK_F10, 0, true);
+    EXPECT_EQ(MenuItems(), c.enabled);
+    Type(std::string(1, c.mnemonic));
+    EXPECT_EQ(MenuItems(), "") << "the choice closes the menu";
+    EXPECT_EQ(Text(), c.text);
+    EXPECT_EQ(pm::ClipboardText(), c.clipboard);
+  }
+}
+
+// A right click opens the menu at the pointer; Escape closes it and the keys go back
+// to the control, which keeps its selection.
+TEST_P(TextControlsTest, RightClickOpensTheMenuWhereThePointerIs) {
+  Start("abcd");
+  Key(VK_LEFT, 0, true);
+  pm::SetClipboardText("");
+  const pm::Point at = CentreOf(control);
+  RightClick(at);
+  EXPECT_EQ(MenuItems(), "011011");
+  const nlohmann::json menu = nlohmann::json::parse(pm::DumpWindows())["windows"].back();
+  EXPECT_EQ(menu["x"], at.x);
+  EXPECT_EQ(menu["y"].get<int>() + menu["cy"].get<int>(), at.y);
+  Shot(std::string("text_context_menu_") + GetParam().name);
+  Key(VK_ESC);
+  EXPECT_EQ(MenuItems(), "");
+  EXPECT_EQ(Sel(), (std::pair<LONG, LONG>{3, 4}));
+  Type("z");
+  EXPECT_EQ(Text(), "abcz");
 }
 
 // Typing at the limit: the owner hears of it, and one warning alarm sounds.

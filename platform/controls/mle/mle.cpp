@@ -12,6 +12,7 @@
 //   +--------------------------------+-+
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "controls/controls.h"
 #include "controls/mle/mle_state.h"
 #include "controls/text_edit.h"
+#include "controls/text_menu.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
@@ -285,6 +287,19 @@ void SelectLineAt(HWND hwnd, Mle& st, size_t offset) {
   CaretMoved(hwnd, st);
 }
 
+// The menu opens at `desktop`, or under the caret.
+void OpenMenu(HWND hwnd, Mle& st, std::optional<Point> desktop = {}) {
+  if (!desktop) {
+    const Parts parts = PartsOf(hwnd);
+    const auto row = static_cast<int32_t>(st.caretLine() > st.top ? st.caretLine() - st.top : 0);
+    const int32_t y = std::max(parts.view.y, parts.view.top() - kPadTop - (row + 1) * LineHeight());
+    desktop = MapPoint(hwnd, HWND_DESKTOP, {parts.view.x + kPadX - st.scrollX + CaretX(st), y});
+  }
+  const edit::MenuState state{st.undo.canUndo(), st.buffer.hasSelection(), !st.buffer.text().empty(),
+                              st.readOnly};
+  edit::OpenTextMenu(hwnd, state, *desktop);
+}
+
 void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
   using edit::Action;
   const int64_t page = VisibleLines(PartsOf(hwnd));
@@ -316,6 +331,7 @@ void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
     case Action::Paste: Paste(hwnd, st); return;
     case Action::SelectAll: SelectAll(hwnd, st); return;
     case Action::Undo: Undo(hwnd, st); return;
+    case Action::ContextMenu: OpenMenu(hwnd, st); return;
     case Action::None: return;
   }
 }
@@ -419,6 +435,19 @@ MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
     MoveCaret(hwnd, st, hit.offset, ShiftHeld(mp2), hit.atLineEnd);
   }
   return MRFROMLONG(TRUE);
+}
+
+MRESULT OnContextClick(HWND hwnd, Mle& st, MPARAM mp1) {
+  if (Focus() != hwnd) SetFocus(hwnd);
+  OpenMenu(hwnd, st, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT OnMenuCommand(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  const edit::Action action = edit::MenuAction(mp1);
+  if (action == edit::Action::None) return DefWindowProc(hwnd, WM_COMMAND, mp1, mp2);
+  RunKey(hwnd, st, {.action = action});
+  return nullptr;
 }
 
 MRESULT OnMouseMove(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
@@ -585,6 +614,8 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *st, mp1);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);
     case WM_BUTTON1UP: return OnButtonUp(hwnd, *st);
+    case WM_BUTTON2DOWN: return OnContextClick(hwnd, *st, mp1);
+    case WM_COMMAND: return OnMenuCommand(hwnd, *st, mp1, mp2);
     case WM_MOUSEWHEEL: return OnWheel(hwnd, *st, mp2);
     case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2) != 0);
     case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);
