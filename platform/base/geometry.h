@@ -12,6 +12,13 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
+// A width and a height in pixels (or dialog units, where a name says so).
+struct Size {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
 // A rectangle with an exclusive right and top edge: it covers x .. x+cx-1.
 struct Rect {
   int32_t x = 0;

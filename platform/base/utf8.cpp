@@ -2,14 +2,6 @@
 
 namespace pm {
 
-namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-}  // namespace
-
 Utf8Step DecodeUtf8(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   if (lead < 0x80) return {lead, 1, true};
@@ -34,14 +26,14 @@ Utf8Step DecodeUtf8(std::string_view text, std::size_t pos) {
     if (lead == 0xF0) secondMin = 0x90;
     if (lead == 0xF4) secondMax = 0x8F;
   } else {
-    return {kReplacement, 1, false};
+    return {kReplacementCharacter, 1, false};
   }
 
   for (std::size_t i = 1; i < length; ++i) {
-    if (pos + i >= text.size()) return {kReplacement, i, false};
+    if (pos + i >= text.size()) return {kReplacementCharacter, i, false};
     const auto byte = static_cast<unsigned char>(text[pos + i]);
-    const bool inRange = i == 1 ? byte >= secondMin && byte <= secondMax : IsContinuation(byte);
-    if (!inRange) return {kReplacement, i, false};
+    const bool inRange = i == 1 ? byte >= secondMin && byte <= secondMax : IsUtf8Continuation(text[pos + i]);
+    if (!inRange) return {kReplacementCharacter, i, false};
     code = (code << 6) | (byte & 0x3F);
   }
   return {code, length, true};
@@ -56,23 +48,47 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = kReplacement;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Step step = DecodeUtf8(text, pos);
+    if (step.valid)
+      out.append(text.substr(pos, step.length));
+    else
+      AppendUtf8(out, kReplacementCharacter);
+    pos += step.length;
   }
+  return out;
+}
+
+std::size_t EncodeUtf8(char32_t code, char (&out)[4]) {
+  if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) code = kReplacementCharacter;
+  if (code < 0x80) {
+    out[0] = static_cast<char>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (code >> 6));
+    out[1] = static_cast<char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  if (code < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (code >> 12));
+    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (code >> 18));
+  out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (code & 0x3F));
+  return 4;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  char bytes[4];
+  out.append(bytes, EncodeUtf8(code, bytes));
 }
 
 }  // namespace pm

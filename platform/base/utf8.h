@@ -1,4 +1,6 @@
-// UTF-8 decoding and encoding: script text, JSON strings, window texts, typed text.
+// The one UTF-8 codec: script text, JSON strings, window texts, typed text, glyph
+// lookup and the X server's strings. Ill-formed input becomes U+FFFD, one for each
+// maximal ill-formed subpart, as Unicode recommends.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,8 @@ namespace pm {
 // One step through a UTF-8 string. An ill-formed sequence yields valid == false and
 // the length of its maximal subpart (at least 1), so that a reader that replaces it
 // with U+FFFD and goes on replaces each broken sequence exactly once.
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 struct Utf8Step {
   char32_t code;  // the code point; U+FFFD when !valid
   std::size_t length;
@@ -20,8 +24,15 @@ struct Utf8Step {
 Utf8Step DecodeUtf8(std::string_view text, std::size_t pos);
 
 bool IsValidUtf8(std::string_view text);
+// `text` with each ill-formed subpart replaced by U+FFFD.
+std::string ValidUtf8(std::string_view text);
 
-// Appends the UTF-8 form of a code point (surrogates and values past U+10FFFF become U+FFFD).
+// A byte that continues a sequence rather than starting one.
+inline bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Writes the UTF-8 form of a code point into `out` and returns its length, 1 to 4
+// (surrogates and values past U+10FFFF become U+FFFD).
+std::size_t EncodeUtf8(char32_t code, char (&out)[4]);
 void AppendUtf8(std::string& out, char32_t code);
 
 }  // namespace pm

@@ -16,6 +16,7 @@
 #include "controls/control_input.h"
 #include "controls/controls.h"
 #include "controls/text_rows.h"
+#include "base/utf8.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
@@ -203,7 +204,7 @@ MRESULT OnQueryItemText(const ListBox& lb, SHORT index, SHORT cchMax, char* buff
   if (!lb.valid(index) || !buffer || cchMax <= 0) return MRFROMLONG(0);
   const std::string& text = lb.items[static_cast<size_t>(index)].text;
   size_t n = std::min(text.size(), static_cast<size_t>(cchMax - 1));
-  while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  while (n > 0 && n < text.size() && IsUtf8Continuation(text[n])) --n;
   std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return MRFROMLONG(static_cast<LONG>(n));

@@ -12,7 +12,6 @@ namespace pm::edit {
 
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
@@ -62,14 +61,14 @@ size_t PrevChar(std::string_view text, size_t pos) {
   // The lead byte within the last four, if it decodes to exactly the bytes up to pos;
   // otherwise the byte before pos stands alone (as forward decoding treats it).
   size_t lead = pos - 1;
-  while (lead > 0 && pos - lead < 4 && IsContinuation(text[lead])) --lead;
+  while (lead > 0 && pos - lead < 4 && IsUtf8Continuation(text[lead])) --lead;
   return DecodeUtf8(text, lead).length == pos - lead ? lead : pos - 1;
 }
 
 size_t CharBoundary(std::string_view text, size_t pos) {
   pos = std::min(pos, text.size());
   size_t lead = pos;
-  while (lead > 0 && pos - lead < 3 && lead < text.size() && IsContinuation(text[lead])) --lead;
+  while (lead > 0 && pos - lead < 3 && lead < text.size() && IsUtf8Continuation(text[lead])) --lead;
   return lead < pos && NextChar(text, lead) > pos ? lead : pos;
 }
 

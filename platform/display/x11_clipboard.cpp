@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "base/utf8.h"
 #include "display/x11_connection.h"
 #include "display/x11_text.h"
 

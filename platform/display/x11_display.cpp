@@ -14,6 +14,7 @@
 #include <cairo.h>
 #include <xcb/xcb.h>
 
+#include "base/utf8.h"
 #include "display/display.h"
 #include "display/x11_atoms.h"
 #include "display/x11_clipboard.h"

@@ -10,9 +10,7 @@ namespace pm::x11 {
 // The first code point of `utf8`, or 0 when it is empty or does not start with a
 // well-formed sequence.
 char32_t FirstCodePoint(std::string_view utf8);
-// `utf8` with every malformed sequence replaced by U+FFFD.
-std::string ValidUtf8(std::string_view utf8);
-// Characters beyond Latin-1 become '?'; malformed sequences too.
+// Characters beyond Latin-1 become '?'; ill-formed sequences too.
 std::string Utf8ToLatin1(std::string_view utf8);
 std::string Latin1ToUtf8(std::string_view latin1);
 

@@ -215,7 +215,7 @@ class DefaultFont {
   Glyph lookUp(char32_t code) const {
     if (!scaled_) return Glyph{0, metrics_.aveCharWidth};
     char utf8[4];
-    const int length = Encode(code, utf8);
+    const auto length = static_cast<int>(EncodeUtf8(code, utf8));
     cairo_glyph_t one{};
     cairo_glyph_t* glyphs = &one;
     int count = 1;
@@ -293,28 +293,6 @@ class DefaultFont {
     return image;
   }
 
-  static int Encode(char32_t code, char* out) {
-    if (code < 0x80) {
-      out[0] = static_cast<char>(code);
-      return 1;
-    }
-    if (code < 0x800) {
-      out[0] = static_cast<char>(0xC0 | (code >> 6));
-      out[1] = static_cast<char>(0x80 | (code & 0x3F));
-      return 2;
-    }
-    if (code < 0x10000) {
-      out[0] = static_cast<char>(0xE0 | (code >> 12));
-      out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out[2] = static_cast<char>(0x80 | (code & 0x3F));
-      return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (code >> 18));
-    out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (code & 0x3F));
-    return 4;
-  }
 
   ScaledFontPtr scaled_;
   FontMetrics metrics_ = kNoFontMetrics;

@@ -1,5 +1,6 @@
 // One call of an os2.h function by the program: asks the fault plan whether it must
-// fail, and traces it with its result when it returns.
+// fail, and traces it as a relay does: a call event when it starts and a ret event with
+// its result when it returns, so that the calls it causes stand between the two.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "harness/harness.h"
 #include "base/json.h"
+#include "harness/harness.h"
 #include "win/system.h"
 
 namespace pm {
@@ -16,8 +17,18 @@ namespace pm {
 class ApiCall {
  public:
   explicit ApiCall(std::string_view api, std::string_view qualifier = {}) : api_(api) {
-    if (!Initialized() || !Sys().harness->hasFaults()) return;
-    take(Sys().harness->fault(api, qualifier));
+    Harness* harness = SessionHarness();
+    if (!harness) return;
+    if (harness->hasFaults()) take(harness->fault(api, qualifier));
+    if (harness->trace().active()) id_ = harness->trace().call(api);
+  }
+  // As above with the arguments `extra` writes into the call event (e.g. "msg", "hwnd").
+  template <typename Extra>
+  ApiCall(std::string_view api, std::string_view qualifier, Extra&& extra) : api_(api) {
+    Harness* harness = SessionHarness();
+    if (!harness) return;
+    if (harness->hasFaults()) take(harness->fault(api, qualifier));
+    if (harness->trace().active()) id_ = harness->trace().call(api, std::forward<Extra>(extra));
   }
   ApiCall(const ApiCall&) = delete;
   ApiCall& operator=(const ApiCall&) = delete;
@@ -28,23 +39,21 @@ class ApiCall {
   // Whether a fault plan or a trace looks at this call: what only they need (a message
   // name, say) is worth working out only then.
   static bool Watched() {
-    return Initialized() && (Sys().harness->hasFaults() || Sys().harness->trace().active());
+    Harness* harness = SessionHarness();
+    return harness && (harness->hasFaults() || harness->trace().active());
   }
   // A second target that this call also answers to (a message name for WinSendMsg).
   void alsoMatch(std::string_view target) {
-    if (failed_ || !Initialized() || !Sys().harness->hasFaults()) return;
-    take(Sys().harness->fault(target));
+    Harness* harness = SessionHarness();
+    if (failed_ || !harness || !harness->hasFaults()) return;
+    take(harness->fault(target));
   }
 
+  // The call returns `result`: traced as its ret event.
   template <typename R>
   R done(R result) {
-    if (Initialized() && Sys().harness->trace().active()) Sys().harness->trace().call(api_, AsInt(result));
-    return result;
-  }
-  template <typename R, typename Extra>
-  R done(R result, Extra&& extra) {
-    if (Initialized() && Sys().harness->trace().active())
-      Sys().harness->trace().call(api_, AsInt(result), std::forward<Extra>(extra));
+    if (id_ != 0)
+      if (Harness* harness = SessionHarness()) harness->trace().ret(id_, api_, AsInt(result));
     return result;
   }
 
@@ -65,6 +74,7 @@ class ApiCall {
   }
 
   std::string_view api_;
+  uint64_t id_ = 0;  // the trace's ID for this call; 0 while untraced
   bool failed_ = false;
   FaultPlan::Hit hit_;
 };

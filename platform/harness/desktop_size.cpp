@@ -5,7 +5,7 @@
 
 namespace pm {
 
-std::variant<DesktopSize, std::string> ParseDesktopSize(std::string_view text) {
+std::variant<Size, std::string> ParseDesktopSize(std::string_view text) {
   const std::string prefix = "PM_DESKTOP " + QuoteInput(text) + ": ";
   const std::size_t x = text.find_first_of("xX");
   const std::string_view width = text.substr(0, x);
@@ -13,11 +13,11 @@ std::variant<DesktopSize, std::string> ParseDesktopSize(std::string_view text) {
   if (!IsDecimalDigits(width) || !IsDecimalDigits(height))
     return prefix + "expected WIDTHxHEIGHT, e.g. 1024x768";
 
-  DesktopSize size;
+  Size size;
   const bool fits =
-      ParseInteger(width, size.width) == std::errc{} && ParseInteger(height, size.height) == std::errc{};
-  if (!fits || size.width < 1 || size.height < 1 || size.width > kMaxDesktopSide ||
-      size.height > kMaxDesktopSide) {
+      ParseInteger(width, size.cx) == std::errc{} && ParseInteger(height, size.cy) == std::errc{};
+  if (!fits || size.cx < 1 || size.cy < 1 || size.cx > kMaxDesktopSide ||
+      size.cy > kMaxDesktopSide) {
     return prefix + "width and height must be 1 to " + std::to_string(kMaxDesktopSide);
   }
   return size;

@@ -5,17 +5,13 @@
 #include <string_view>
 #include <variant>
 
-namespace pm {
+#include "base/geometry.h"
 
-struct DesktopSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const DesktopSize&, const DesktopSize&) = default;
-};
+namespace pm {
 
 constexpr int kMaxDesktopSide = 16384;
 
 // The size, or a one-line message quoting the setting and saying what is wrong.
-std::variant<DesktopSize, std::string> ParseDesktopSize(std::string_view text);
+std::variant<Size, std::string> ParseDesktopSize(std::string_view text);
 
 }  // namespace pm

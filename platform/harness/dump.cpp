@@ -1,6 +1,9 @@
 // The dump: the desktop and its window tree, every rectangle in desktop pixels.
 #include <cairo.h>
 
+#include <cerrno>
+
+#include "harness/file_output.h"
 #include "harness/harness.h"
 #include "base/json.h"
 #include "win/system.h"
@@ -57,9 +60,16 @@ std::string DumpWindows() {
   return json.str();
 }
 
-bool WriteScreenshot(const std::string& path) {
+int WriteScreenshot(const std::string& path) {
   UpdateAll();
-  return cairo_surface_write_to_png(TheDisplay().surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+  std::string png;
+  const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  const cairo_status_t status = cairo_surface_write_to_png_stream(TheDisplay().surface(), append, &png);
+  if (status != CAIRO_STATUS_SUCCESS) return status == CAIRO_STATUS_NO_MEMORY ? ENOMEM : EIO;
+  return ReplaceFile(path, png);
 }
 
 }  // namespace pm

@@ -32,6 +32,13 @@ class FaultPlan {
   std::optional<Hit> check(std::string_view target, std::string_view qualifier = {});
 
   bool empty() const { return entries_.empty(); }
+  // The first target for which `known` answers false, if any.
+  template <typename Known>
+  std::optional<std::string_view> unknownTarget(Known known) const {
+    for (const Entry& entry : entries_)
+      if (!known(std::string_view(entry.target))) return std::string_view(entry.target);
+    return std::nullopt;
+  }
 
  private:
   struct Entry {

@@ -1,10 +1,16 @@
 #include "harness/harness.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 
 #include "base/utf8.h"
+#include "harness/api_names.h"
+#include "harness/file_output.h"
+#include "harness/quote.h"
+#include "harness/stop.h"
 #include "win/input.h"
+#include "win/message_names.h"
 #include "win/system.h"
 
 namespace pm {
@@ -78,7 +84,7 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
   } else if (backend == "headless") {
     h->backend_ = Backend::Headless;
   } else {
-    problem = "PM_BACKEND '" + backend + "': use x11 or headless";
+    problem = "PM_BACKEND " + QuoteValue(backend) + ": use x11 or headless";
     return nullptr;
   }
   if (const std::string desktop = Env("PM_DESKTOP"); !desktop.empty()) {
@@ -87,7 +93,7 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
       problem = *err;
       return nullptr;
     }
-    h->size_ = std::get<DesktopSize>(parsed);
+    h->size_ = std::get<Size>(parsed);
   }
   if (const std::string plan = Env("PM_FAULTS"); !plan.empty()) {
     auto parsed = FaultPlan::Parse(plan);
@@ -96,6 +102,13 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
       return nullptr;
     }
     h->faults_ = std::move(std::get<FaultPlan>(parsed));
+    if (auto unknown = h->faults_.unknownTarget([](std::string_view target) {
+          return IsApiFunctionName(target) || IsKnownMessageName(target);
+        })) {
+      problem =
+          "PM_FAULTS: unknown target " + QuoteInput(*unknown) + ": neither an os2.h function nor a message";
+      return nullptr;
+    }
   }
   if (const std::string script = Env("PM_SCRIPT"); !script.empty()) {
     auto parsed = LoadScript(script);
@@ -107,7 +120,7 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
     h->scriptPath_ = script;
   }
   if (const std::string trace = Env("PM_TRACE"); !trace.empty() && !h->trace_.open(trace)) {
-    problem = "PM_TRACE '" + trace + "': cannot be opened for writing";
+    problem = "PM_TRACE " + QuoteValue(trace) + ": cannot be opened for writing: " + std::strerror(errno);
     return nullptr;
   }
   return h;
@@ -150,9 +163,10 @@ void Harness::endOfScript() {
 
 bool Harness::runCommand(const ScriptCommand& cmd) {
   using Kind = ScriptCommand::Kind;
-  auto stop = [&](const std::string& why) {
-    std::fprintf(stderr, "PM_SCRIPT %s:%d: %s\n", scriptPath_.c_str(), cmd.line, why.c_str());
-    std::exit(2);
+  const auto stopIfFailed = [&](int error) {
+    if (error == 0) return;
+    StopRun(FormatScriptError(
+        scriptPath_, {cmd.line, "cannot write " + QuoteValue(cmd.text) + ": " + std::strerror(error)}));
   };
   switch (cmd.kind) {
     case Kind::Click: Click(cmd.x1, cmd.y1); break;
@@ -172,15 +186,8 @@ bool Harness::runCommand(const ScriptCommand& cmd) {
     }
     case Kind::Key: Key(cmd.key); break;
     case Kind::Type: Type(cmd.text); break;
-    case Kind::Shot:
-      if (!WriteScreenshot(cmd.text)) stop("cannot write '" + cmd.text + "'");
-      return true;
-    case Kind::Dump: {
-      std::ofstream out(cmd.text, std::ios::binary | std::ios::trunc);
-      out << DumpWindows() << '\n';
-      if (!out) stop("cannot write '" + cmd.text + "'");
-      return true;
-    }
+    case Kind::Shot: stopIfFailed(WriteScreenshot(cmd.text)); return true;
+    case Kind::Dump: stopIfFailed(ReplaceFile(cmd.text, DumpWindows() + '\n')); return true;
     case Kind::Close: {
       HWND target = ActiveFrame();
       if (!target) {

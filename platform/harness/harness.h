@@ -24,7 +24,7 @@ class Harness {
   static std::unique_ptr<Harness> FromEnvironment(std::string& problem);
 
   Backend backend() const { return backend_; }
-  DesktopSize desktopSize() const { return size_; }
+  Size desktopSize() const { return size_; }
   Trace& trace() { return trace_; }
   // Whether this call of the program's must fail; counts the call.
   std::optional<FaultPlan::Hit> fault(std::string_view target, std::string_view qualifier = {});
@@ -43,7 +43,7 @@ class Harness {
   void endOfScript();
 
   Backend backend_ = Backend::X11;
-  DesktopSize size_{1024, 768};
+  Size size_{1024, 768};
   Trace trace_;
   FaultPlan faults_;
   std::string scriptPath_;
@@ -56,7 +56,7 @@ class Harness {
 
 // The desktop and its window tree as JSON.
 std::string DumpWindows();
-// Writes the desktop surface as a PNG; false when the file cannot be written.
-bool WriteScreenshot(const std::string& path);
+// Writes the desktop surface as a PNG in place of `path`; 0, or the errno of the failure.
+int WriteScreenshot(const std::string& path);
 
 }  // namespace pm

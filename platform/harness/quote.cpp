@@ -8,7 +8,8 @@ namespace pm {
 
 namespace {
 
-constexpr std::size_t kMaxQuotedBytes = 60;
+constexpr std::size_t kMaxQuotedInputBytes = 60;
+constexpr std::size_t kMaxQuotedValueBytes = 1024;
 
 void AppendHexByte(std::string& out, unsigned char byte) {
   char hex[5];
@@ -16,12 +17,10 @@ void AppendHexByte(std::string& out, unsigned char byte) {
   out += hex;
 }
 
-}  // namespace
-
-std::string QuoteInput(std::string_view input) {
+std::string Quote(std::string_view input, std::size_t maxBytes) {
   std::string out = "'";
   std::size_t pos = 0;
-  while (pos < input.size() && pos < kMaxQuotedBytes) {
+  while (pos < input.size() && pos < maxBytes) {
     const Utf8Step step = DecodeUtf8(input, pos);
     if (!step.valid) {
       for (std::size_t i = 0; i < step.length; ++i)
@@ -37,5 +36,11 @@ std::string QuoteInput(std::string_view input) {
   out += "'";
   return out;
 }
+
+}  // namespace
+
+std::string QuoteInput(std::string_view input) { return Quote(input, kMaxQuotedInputBytes); }
+
+std::string QuoteValue(std::string_view value) { return Quote(value, kMaxQuotedValueBytes); }
 
 }  // namespace pm

@@ -1,11 +1,14 @@
 #include "harness/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 #include <os2.h>
@@ -23,6 +26,12 @@ using Error = std::string;
 
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Far above any real script; past them the script is not one.
+constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+// The platform's messages carry a point as two 16-bit coordinates.
+constexpr int kMinCoordinate = -32768;
+constexpr int kMaxCoordinate = 32767;
 
 struct CommandName {
   std::string_view name;
@@ -111,7 +120,12 @@ std::optional<Error> ReadCoordinates(std::string_view command, const std::vector
   }
   auto arg = args.begin();
   for (int* coordinate : out) {
-    if (auto error = ReadInt(command, *arg++, *coordinate)) return error;
+    const std::string_view word = *arg++;
+    if (auto error = ReadInt(command, word, *coordinate)) return error;
+    if (*coordinate < kMinCoordinate || *coordinate > kMaxCoordinate) {
+      return Error(command) + ": " + QuoteInput(word) + " is outside " + std::to_string(kMinCoordinate) +
+             ".." + std::to_string(kMaxCoordinate);
+    }
   }
   return std::nullopt;
 }
@@ -236,6 +250,7 @@ ScriptParse ParseScript(std::string_view text) {
     std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.size() > kMaxLineBytes) return ScriptError{lineNumber, "the line is longer than 1 MiB"};
 
     const std::string_view content = TrimLeft(line);
     if (content.empty() || content.front() == '#') continue;
@@ -247,22 +262,41 @@ ScriptParse ParseScript(std::string_view text) {
 }
 
 ScriptParse LoadScript(const std::string& path) {
-  const auto cannotRead = [] {
-    return ScriptError{0, std::string("cannot read the script: ") + std::strerror(errno)};
+  const auto cannotRead = [](int error) {
+    return ScriptError{0, std::string("cannot read the script: ") + std::strerror(error)};
   };
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) return cannotRead();
+  // Non-blocking, so that opening a FIFO with no writer returns at once to be refused.
+  struct OpenFile {
+    int fd;
+    ~OpenFile() {
+      if (fd >= 0) ::close(fd);
+    }
+  } file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  const int fd = file.fd;
+  if (fd < 0) return cannotRead(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return cannotRead(errno);
+  if (!S_ISREG(info.st_mode)) return ScriptError{0, "the script is not a regular file"};
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxScriptBytes)
+    return ScriptError{0, "the script is larger than 16 MiB"};
   std::string text;
-  char buffer[4096];
-  std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
-  if (std::ferror(file.get())) return cannotRead();
+  char buffer[65536];
+  while (true) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return cannotRead(errno);
+    if (count == 0) break;
+    // The file may have grown since fstat.
+    if (text.size() + static_cast<std::size_t>(count) > kMaxScriptBytes)
+      return ScriptError{0, "the script is larger than 16 MiB"};
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
   return ParseScript(text);
 }
 
 std::string FormatScriptError(std::string_view path, const ScriptError& error) {
   std::string out = "PM_SCRIPT ";
-  out += path;
+  out += QuoteValue(path);
   if (error.line > 0) out += ":" + std::to_string(error.line);
   out += ": ";
   out += error.message;

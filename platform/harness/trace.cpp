@@ -1,11 +1,15 @@
 #include "harness/trace.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "base/json.h"
+#include "harness/quote.h"
+#include "harness/stop.h"
 
 namespace pm {
 
@@ -18,14 +22,29 @@ JsonWriter BeginEvent(std::string_view event) {
   return json;
 }
 
+// A line cut short (by a full disk) is taken back, so that the file holds whole lines
+// only. A FIFO or a device cannot take it back; lseek fails there and nothing is done.
+void TakeBackPartialLine(int fd, std::size_t written) {
+  if (written == 0) return;
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end >= static_cast<off_t>(written) && ::ftruncate(fd, end - static_cast<off_t>(written)) != 0) {
+    // Nothing more to do: the run stops with the write's own reason.
+  }
+}
+
 }  // namespace
 
-Trace::Trace(Trace&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+Trace::Trace(Trace&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      lastId_(std::exchange(other.lastId_, 0)) {}
 
 Trace& Trace::operator=(Trace&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    lastId_ = std::exchange(other.lastId_, 0);
   }
   return *this;
 }
@@ -35,22 +54,39 @@ Trace::~Trace() {
 }
 
 bool Trace::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a FIFO that nobody reads fails at once (ENXIO) instead of blocking start-up.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (fd < 0) return false;
+  if (::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  }
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
+  path_ = path;
   return true;
 }
 
-void Trace::call(std::string_view api, int64_t result) {
-  call(api, result, [](JsonWriter&) {});
+uint64_t Trace::call(std::string_view api, const std::function<void(JsonWriter&)>& extra) {
+  if (!active()) return 0;
+  const uint64_t id = ++lastId_;
+  JsonWriter json = BeginEvent("call");
+  json.field("id", id);
+  json.field("api", api);
+  if (extra) extra(json);
+  json.endObject();
+  write(json);
+  return id;
 }
 
-void Trace::call(std::string_view api, int64_t result, const std::function<void(JsonWriter&)>& extra) {
+void Trace::ret(uint64_t id, std::string_view api, int64_t result) {
   if (!active()) return;
-  JsonWriter json = BeginEvent("call");
+  JsonWriter json = BeginEvent("ret");
+  json.field("id", id);
   json.field("api", api);
-  extra(json);
   json.field("result", result);
   json.endObject();
   write(json);
@@ -91,8 +127,13 @@ void Trace::write(const JsonWriter& event) {
   while (!rest.empty()) {
     const ssize_t written = ::write(fd_, rest.data(), rest.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a full disk loses the trace, never the program
-    rest.remove_prefix(static_cast<std::size_t>(written));
+    if (written > 0) {
+      rest.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    const int error = written < 0 ? errno : EIO;
+    TakeBackPartialLine(fd_, line.size() - rest.size());
+    StopRun("PM_TRACE " + QuoteValue(path_) + ": cannot write the trace: " + std::strerror(error));
   }
 }
 

@@ -32,9 +32,10 @@ PCSZ ClassArgument(const DialogItemTemplate& item) {
 }
 
 Rect PixelRect(const DialogItemTemplate& item) {
-  const Point origin = DialogUnitsToPixels({item.x, item.y});
-  const Point size = DialogUnitsToPixels({item.cx, item.cy});
-  return {origin.x, origin.y, size.x, size.y};
+  // An item's offset from the dialog's corner scales as its size does.
+  const Size offset = DialogUnitsToPixels({item.x, item.y});
+  const Size size = DialogUnitsToPixels({item.cx, item.cy});
+  return {offset.cx, offset.cy, size.cx, size.cy};
 }
 
 // Every class must exist before anything is created, the dialog's own being a frame.

@@ -197,4 +197,9 @@ const char* KnownMessageName(ULONG msg) {
   return it != std::end(kNames) && it->msg == msg ? it->name : nullptr;
 }
 
+bool IsKnownMessageName(std::string_view name) {
+  return std::any_of(std::begin(kNames), std::end(kNames),
+                     [&](const NamedMessage& m) { return m.name == name; });
+}
+
 }  // namespace pm

@@ -5,9 +5,10 @@
 
 namespace pm {
 
+// Also after a failed start, which may have left no display to ring.
 void Alarm(ULONG style) {
   Sys().harness->trace().alarm(style);
-  Sys().display->alarm(static_cast<int>(style));
+  if (Sys().display) Sys().display->alarm(static_cast<int>(style));
 }
 
 void Beep(ULONG hz, ULONG ms) {
@@ -15,9 +16,9 @@ void Beep(ULONG hz, ULONG ms) {
   Sys().display->beep(hz, ms);
 }
 
-Point DialogUnitsToPixels(Point du) {
+Size DialogUnitsToPixels(Size du) {
   const FontMetrics fm = DefaultFontMetrics();
-  return {du.x * fm.aveCharWidth / 4, du.y * fm.height / 8};
+  return {du.cx * fm.aveCharWidth / 4, du.cy * fm.height / 8};
 }
 
 }  // namespace pm

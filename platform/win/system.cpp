@@ -17,32 +17,41 @@ std::unique_ptr<System> instance;
 }  // namespace
 
 System& Sys() { return *instance; }
-System* SysIfStarted() { return instance.get(); }
-bool Initialized() { return instance != nullptr; }
+System* SysIfStarted() { return instance && instance->up ? instance.get() : nullptr; }
+bool Initialized() { return instance && instance->up; }
+Harness* SessionHarness() { return instance ? instance->harness.get() : nullptr; }
 
-bool StartSystem() {
-  auto sys = std::make_unique<System>();
+bool ReadSettings() {
+  instance.reset();
   std::string problem;
   auto harness = Harness::FromEnvironment(problem);
   if (!harness) {
     std::fputs((problem + "\n").c_str(), stderr);
     return false;
   }
-  const DesktopSize size = harness->desktopSize();
-  if (harness->backend() == Backend::Headless) {
-    sys->display = MakeHeadlessDisplay(size.width, size.height);
+  instance = std::make_unique<System>();
+  instance->harness = std::move(harness);
+  return true;
+}
+
+bool OpenDisplay() {
+  System& sys = Sys();
+  const Size size = sys.harness->desktopSize();
+  if (sys.harness->backend() == Backend::Headless) {
+    sys.display = MakeHeadlessDisplay(size.cx, size.cy);
   } else {
-    sys->display = MakeX11Display(size.width, size.height);
+    sys.display = MakeX11Display(size.cx, size.cy);
   }
-  if (!sys->display) return false;
-  sys->harness = std::move(harness);
-  instance = std::move(sys);
+  return sys.display != nullptr;
+}
+
+void StartSystem() {
+  Sys().up = true;
   RegisterDesktopClass();
   RegisterFrameClasses();
   RegisterControlClasses();
   RegisterMessageBoxClass();
   CreateDesktopWindow();
-  return true;
 }
 
 void StopSystem() {

@@ -14,7 +14,7 @@
 #include <os2.h>
 
 #include "display/display.h"
-#include "gpi/presentation_space.h"
+#include "win/presentation_space.h"
 #include "win/window.h"
 #include "win/wm.h"
 
@@ -33,6 +33,10 @@ struct System {
   // First, so that it goes last: everything below may still refer to its surface.
   std::unique_ptr<Display> display;
   std::unique_ptr<Harness> harness;
+  // WinInitialize succeeded. A failed start leaves the system down but keeps the
+  // harness (and the display, if it opened), so that the program's later calls are
+  // still traced and its alarm still sounds.
+  bool up = false;
 
   // Anchor block and queue: one thread, so at most one of each.
   HAB hab = 0;
@@ -76,9 +80,17 @@ System& Sys();
 System* SysIfStarted();
 // Whether the window system is up (WinInitialize succeeded and WinTerminate not yet called).
 bool Initialized();
-// Sets the system up with a display and the harness read from the environment;
-// answers false with the reason on standard error when a setting is malformed.
-bool StartSystem();
+// The harness of the session that is up, or whose start failed after its settings were
+// read; null before the first WinInitialize, after WinTerminate, or when they were malformed.
+Harness* SessionHarness();
+// Reads the harness settings for a new session, dropping what an earlier failed start
+// left; false with the reason on standard error when a setting is malformed.
+bool ReadSettings();
+// Opens the display the settings ask for; false when it cannot be opened.
+bool OpenDisplay();
+// Brings the window system up on the open display: the desktop and the predefined classes.
+void StartSystem();
+// Takes the system down for good (WinTerminate).
 void StopSystem();
 
 }  // namespace pm

@@ -172,7 +172,7 @@ std::string ClipboardText();
 
 // ---------------------------------------------------------------- dialog units
 // Pixels of one horizontal and one vertical dialog unit (as fractions: x / 4, y / 8).
-Point DialogUnitsToPixels(Point du);
+Size DialogUnitsToPixels(Size du);
 
 // ---------------------------------------------------------------- the display
 Display& TheDisplay();

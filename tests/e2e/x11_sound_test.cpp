@@ -23,19 +23,50 @@
 
 namespace {
 
+// A listener of our own: XKB reports every ring with the tone it rang at.
+class BellListener {
+ public:
+  explicit BellListener(const std::string& display) : probe_(xcb_connect(display.c_str(), nullptr)) {
+    free(xcb_xkb_use_extension_reply(probe_, xcb_xkb_use_extension(probe_, 1, 0), nullptr));
+    xcb_xkb_select_events(probe_, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_BELL_NOTIFY, 0,
+                          XCB_XKB_EVENT_TYPE_BELL_NOTIFY, 0, 0, nullptr);
+    free(xcb_get_input_focus_reply(probe_, xcb_get_input_focus(probe_), nullptr));
+    xkbEvent_ = xcb_get_extension_data(probe_, &xcb_xkb_id)->first_event;
+  }
+  ~BellListener() { xcb_disconnect(probe_); }
+  BellListener(const BellListener&) = delete;
+  BellListener& operator=(const BellListener&) = delete;
+
+  bool connected() const { return xcb_connection_has_error(probe_) == 0; }
+  // The rings heard, (pitch, duration) each, until `count` came or five seconds passed.
+  std::vector<std::pair<int, int>> rings(size_t count) {
+    std::vector<std::pair<int, int>> heard;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         heard.size() < count && std::chrono::steady_clock::now() < until;) {
+      xcb_generic_event_t* e = xcb_poll_for_event(probe_);
+      if (!e) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      const auto* bell = reinterpret_cast<const xcb_xkb_bell_notify_event_t*>(e);
+      if ((e->response_type & 0x7F) == xkbEvent_ && bell->xkbType == XCB_XKB_BELL_NOTIFY)
+        heard.emplace_back(bell->pitch, bell->duration);
+      free(e);
+    }
+    return heard;
+  }
+
+ private:
+  xcb_connection_t* probe_;
+  uint8_t xkbEvent_ = 0;
+};
+
 TEST(X11Sound, AlarmAndBeepRingTheBellAndAreTraced) {
   if (!test::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   test::Xvfb server;
   ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-
-  // A listener of our own: XKB reports every ring with the tone it rang at.
-  xcb_connection_t* probe = xcb_connect(server.display().c_str(), nullptr);
-  ASSERT_EQ(xcb_connection_has_error(probe), 0);
-  free(xcb_xkb_use_extension_reply(probe, xcb_xkb_use_extension(probe, 1, 0), nullptr));
-  xcb_xkb_select_events(probe, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_BELL_NOTIFY, 0,
-                        XCB_XKB_EVENT_TYPE_BELL_NOTIFY, 0, 0, nullptr);
-  free(xcb_get_input_focus_reply(probe, xcb_get_input_focus(probe), nullptr));
-  const uint8_t xkbEvent = xcb_get_extension_data(probe, &xcb_xkb_id)->first_event;
+  BellListener listener(server.display());
+  ASSERT_TRUE(listener.connected());
 
   const std::string trace = test::FreshDir("x11-sound") + "/trace.jsonl";
   setenv("DISPLAY", server.display().c_str(), 1);
@@ -51,20 +82,7 @@ TEST(X11Sound, AlarmAndBeepRingTheBellAndAreTraced) {
   unsetenv("PM_TRACE");
   unsetenv("PM_BACKEND");
 
-  std::vector<std::pair<int, int>> rings;
-  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-       rings.size() < 2 && std::chrono::steady_clock::now() < until;) {
-    xcb_generic_event_t* e = xcb_poll_for_event(probe);
-    if (!e) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      continue;
-    }
-    const auto* bell = reinterpret_cast<const xcb_xkb_bell_notify_event_t*>(e);
-    if ((e->response_type & 0x7F) == xkbEvent && bell->xkbType == XCB_XKB_BELL_NOTIFY)
-      rings.emplace_back(bell->pitch, bell->duration);
-    free(e);
-  }
-  xcb_disconnect(probe);
+  const auto rings = listener.rings(2);
   ASSERT_EQ(rings.size(), 2u) << "the alarm and the beep each ring once; rang "
                               << testing::PrintToString(rings);
   EXPECT_EQ(rings[1], (std::pair<int, int>{880, 60}));
@@ -78,6 +96,21 @@ TEST(X11Sound, AlarmAndBeepRingTheBellAndAreTraced) {
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_EQ(heard[0], (nlohmann::json{{"event", "alarm"}, {"style", WA_ERROR}}));
   EXPECT_EQ(heard[1], (nlohmann::json{{"event", "beep"}, {"hz", 880}, {"ms", 60}}));
+}
+
+// The windowing system fails to start while the display is there: the program's alarm
+// about it still rings.
+TEST(X11Sound, TheAlarmAfterAFailedStartRings) {
+  if (!test::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  test::Xvfb server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  BellListener listener(server.display());
+  ASSERT_TRUE(listener.connected());
+  const auto r = test::Run({.faults = "WinInitialize", .backend = "x11", .env = {server.env()}});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.stderrText, "WinInitialize failed!");
+  EXPECT_EQ(listener.rings(1).size(), 1u);
+  EXPECT_EQ(r.events("alarm").size(), 1u);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ TEST(X11Startup, WithoutADisplaySaysSoAndEnds) {
     EXPECT_EQ(r.stderrText, "WinInitialize failed!");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.calls("WinCreateMsgQueue").empty());
+    // No display to ring, but the program's alarm is still traced.
+    EXPECT_EQ(r.events("alarm").size(), 1u);
   }
 }
 

@@ -15,17 +15,9 @@ namespace {
 
 using nlohmann::json;
 
-// What the owner heard: WM_COMMAND (ID, source) or WM_CONTROL (ID, code).
-struct Heard {
-  ULONG msg;
-  USHORT id;
-  USHORT code;
-  friend bool operator==(const Heard&, const Heard&) = default;
-};
-
-void PrintTo(const Heard& h, std::ostream* os) {
-  *os << "{" << pm::MessageName(h.msg) << ", " << h.id << ", " << h.code << "}";
-}
+using test::Command;
+using test::Control;
+using test::Posted;
 
 class ButtonTest : public test::PmTest {
  protected:
@@ -37,14 +29,11 @@ class ButtonTest : public test::PmTest {
   HWND Make(ULONG style, const char* text, USHORT id, pm::Rect r = {20, 20, 120, 28}) {
     return pm::CreateWindow(parent, WC_BUTTON, text, style | WS_VISIBLE, r, parent, HWND_TOP, id, nullptr, 0);
   }
-  std::vector<Heard> TakeHeard() {
-    std::vector<Heard> out;
-    for (const test::Received& r : notes) {
-      const USHORT code = r.msg == WM_COMMAND ? SHORT1FROMMP(r.mp2) : SHORT2FROMMP(r.mp1);
-      out.push_back({r.msg, SHORT1FROMMP(r.mp1), code});
-    }
+  // Whether the owner heard exactly `expected` since the last call.
+  ::testing::AssertionResult Heard(const std::vector<test::Row>& expected) {
+    const ::testing::AssertionResult result = test::SequenceIs(notes, expected, {{parent, "owner"}});
     notes.clear();
-    return out;
+    return result;
   }
   int Checked(HWND b) { return static_cast<int>(LONGFROMMR(pm::SendMsg(b, BM_QUERYCHECK))); }
   bool Hilited(HWND b) { return pm::SendMsg(b, BM_QUERYHILITE) != nullptr; }
@@ -77,7 +66,7 @@ TEST_F(ButtonTest, PushButtonCommandsItsOwnerOnReleaseInside) {
   Mouse(pm::InputEvent::Kind::ButtonDown, centre);
   EXPECT_TRUE(Hilited(b));
   EXPECT_EQ(pm::Focus(), b);
-  EXPECT_TRUE(TakeHeard().empty());
+  EXPECT_TRUE(Heard({}));
   // Dragged out it springs back, dragged in it presses again.
   Mouse(pm::InputEvent::Kind::Motion, {r.right() + 10, centre.y});
   EXPECT_FALSE(Hilited(b));
@@ -85,13 +74,13 @@ TEST_F(ButtonTest, PushButtonCommandsItsOwnerOnReleaseInside) {
   EXPECT_TRUE(Hilited(b));
   Mouse(pm::InputEvent::Kind::ButtonUp, centre);
   EXPECT_FALSE(Hilited(b));
-  EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{WM_COMMAND, 7, CMDSRC_PUSHBUTTON}}));
+  EXPECT_TRUE(Heard({Command(parent, 7, CMDSRC_PUSHBUTTON)}));
 
   // Released outside: no command.
   Mouse(pm::InputEvent::Kind::ButtonDown, centre);
   Mouse(pm::InputEvent::Kind::Motion, {r.x - 5, r.y - 5});
   Mouse(pm::InputEvent::Kind::ButtonUp, {r.x - 5, r.y - 5});
-  EXPECT_TRUE(TakeHeard().empty());
+  EXPECT_TRUE(Heard({}));
   EXPECT_EQ(pm::Capture(), 0u);
 }
 
@@ -100,16 +89,16 @@ TEST_F(ButtonTest, SpacePressesOnTheWayDownAndCommandsOnTheWayUp) {
   pm::SetFocus(b);
   KeyDown(VK_SPACE, ' ');
   EXPECT_TRUE(Hilited(b));
-  EXPECT_TRUE(TakeHeard().empty());
+  EXPECT_TRUE(Heard({}));
   KeyDown(VK_SPACE, ' ', true);
   EXPECT_FALSE(Hilited(b));
-  EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{WM_COMMAND, 8, CMDSRC_PUSHBUTTON}}));
+  EXPECT_TRUE(Heard({Command(parent, 8, CMDSRC_PUSHBUTTON)}));
   // Losing the focus while Space is held lets the button go without a command.
   KeyDown(VK_SPACE, ' ');
   pm::SetFocus(parent);
   EXPECT_FALSE(Hilited(b));
   KeyDown(VK_SPACE, ' ', true);
-  EXPECT_TRUE(TakeHeard().empty());
+  EXPECT_TRUE(Heard({}));
 }
 
 TEST_F(ButtonTest, DisabledButtonsIgnoreTheMouse) {
@@ -117,7 +106,7 @@ TEST_F(ButtonTest, DisabledButtonsIgnoreTheMouse) {
   const HWND c = Make(BS_AUTOCHECKBOX | WS_DISABLED, "Off", 10, {20, 60, 120, 20});
   Click(CentreOf(b));
   Click(CentreOf(c));
-  EXPECT_TRUE(TakeHeard().empty());
+  EXPECT_TRUE(Heard({}));
   EXPECT_EQ(Checked(c), 0);
   EXPECT_NE(pm::Focus(), b);
 }
@@ -125,16 +114,16 @@ TEST_F(ButtonTest, DisabledButtonsIgnoreTheMouse) {
 TEST_F(ButtonTest, HelpAndSysCommandButtonsSendTheirOwnMessage) {
   const HWND help = Make(BS_PUSHBUTTON | BS_HELP, "Help", 11);
   const HWND sys = Make(BS_PUSHBUTTON | BS_SYSCOMMAND, "Close", SC_CLOSE, {20, 60, 120, 28});
-  std::vector<ULONG> got;
-  pm::SetMessageHook({[&](HWND hwnd, ULONG msg, MPARAM, MPARAM, pm::MessageHook::How how) {
-    if (hwnd == parent && how == pm::MessageHook::How::Posted && (msg == WM_HELP || msg == WM_SYSCOMMAND))
-      got.push_back(msg);
-  }});
+  test::MessageLog log;
+  log.Watch(parent, "owner").Keep([](const test::Received& r) {
+    return r.msg == WM_HELP || r.msg == WM_SYSCOMMAND;
+  });
   pm::SendMsg(help, BM_CLICK);
   pm::SendMsg(sys, BM_CLICK);
   Pump();
-  pm::SetMessageHook({});
-  EXPECT_EQ(got, (std::vector<ULONG>{WM_HELP, WM_SYSCOMMAND}));
+  EXPECT_TRUE(log.Matches({Posted(parent, WM_HELP).Mp1(MPFROMSHORT(11)),
+                           Posted(parent, WM_SYSCOMMAND).Mp1(MPFROMSHORT(SC_CLOSE))}));
+  EXPECT_TRUE(Heard({}));
 }
 
 TEST_F(ButtonTest, CheckBoxesToggleByClickSpaceAndMessage) {
@@ -159,7 +148,7 @@ TEST_F(ButtonTest, CheckBoxesToggleByClickSpaceAndMessage) {
   for (const Step& s : steps) {
     s.act();
     EXPECT_EQ(Checked(s.button), s.checked);
-    EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{WM_CONTROL, pm::Find(s.button)->id, BN_CLICKED}}));
+    EXPECT_TRUE(Heard({Control(parent, pm::Find(s.button)->id, BN_CLICKED)}));
   }
   // BM_SETCHECK answers the old state and tells nobody; only three-state boxes keep 2.
   EXPECT_EQ(LONGFROMMR(pm::SendMsg(plain, BM_SETCHECK, MPFROMSHORT(1))), 0u);
@@ -167,7 +156,7 @@ TEST_F(ButtonTest, CheckBoxesToggleByClickSpaceAndMessage) {
   EXPECT_EQ(Checked(plain), 1);
   pm::SendMsg(tri, BM_SETCHECK, MPFROMSHORT(2));
   EXPECT_EQ(Checked(tri), 2);
-  EXPECT_TRUE(TakeHeard().empty());
+  EXPECT_TRUE(Heard({}));
 }
 
 TEST_F(ButtonTest, AutoRadioButtonsKeepOneCheckedPerGroup) {
@@ -188,10 +177,8 @@ TEST_F(ButtonTest, AutoRadioButtonsKeepOneCheckedPerGroup) {
   EXPECT_EQ(states(), (std::vector<int>{1, 0, 0, 1, 0}));
   Click(CentreOf(e));
   EXPECT_EQ(states(), (std::vector<int>{1, 0, 0, 0, 1}));
-  EXPECT_EQ(TakeHeard(), (std::vector<Heard>{{WM_CONTROL, 32, BN_CLICKED},
-                                             {WM_CONTROL, 31, BN_CLICKED},
-                                             {WM_CONTROL, 31, BN_CLICKED},
-                                             {WM_CONTROL, 35, BN_CLICKED}}));
+  EXPECT_TRUE(Heard({Control(parent, 32, BN_CLICKED), Control(parent, 31, BN_CLICKED),
+                     Control(parent, 31, BN_CLICKED), Control(parent, 35, BN_CLICKED)}));
   EXPECT_EQ(static_cast<LONG>(LONGFROMMR(pm::SendMsg(c, BM_QUERYCHECKINDEX))), 0);
   EXPECT_EQ(static_cast<LONG>(LONGFROMMR(pm::SendMsg(d, BM_QUERYCHECKINDEX))), 1);
   pm::SendMsg(a, BM_SETCHECK, MPFROMSHORT(0));

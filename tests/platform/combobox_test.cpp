@@ -17,9 +17,9 @@ class ComboBoxTest : public test::PmTest {
   void SetUp() override {
     PmTest::SetUp();
     parent = MakeDialogParent({0, 0, 600, 400});
-    const pm::Point size = pm::DialogUnitsToPixels({168, 35});
+    const pm::Size size = pm::DialogUnitsToPixels({168, 35});
     combo = pm::CreateWindow(parent, WC_COMBOBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | CBS_SIMPLE,
-                             {20, 200, size.x, size.y}, parent, HWND_TOP, kId, nullptr, 0);
+                             {20, 200, size.cx, size.cy}, parent, HWND_TOP, kId, nullptr, 0);
     ASSERT_NE(combo, 0u);
     field = pm::WindowFromId(combo, CBID_EDIT);
     list = pm::WindowFromId(combo, CBID_LIST);

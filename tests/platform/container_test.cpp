@@ -1,5 +1,6 @@
 // The container of the page dialog: records it allocates, inserts, finds, emphasises
 // and removes, single selection by the mouse and the keys, and what its owner hears.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,9 @@ class ContainerTest : public test::PmTest {
   void SetUp() override {
     PmTest::SetUp();
     parent = MakeDialogParent({0, 0, 600, 400});
-    const pm::Point size = pm::DialogUnitsToPixels({170, 40});
+    const pm::Size size = pm::DialogUnitsToPixels({170, 40});
     cnr = pm::CreateWindow(parent, WC_CONTAINER, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | CCS_SINGLESEL,
-                           {20, 200, size.x, size.y}, parent, HWND_TOP, kId, nullptr, 0);
+                           {20, 200, size.cx, size.cy}, parent, HWND_TOP, kId, nullptr, 0);
     ASSERT_NE(cnr, 0u);
     Pump();
   }
@@ -78,25 +79,24 @@ class ContainerTest : public test::PmTest {
   std::vector<Emphasis> emphasisSeen;  // what each CN_EMPHASIS carried, in order
 };
 
-// The notification's data lives only during the send: record it as it arrives.
+// The notification's data lives only during the send: read it as it arrives.
 class RecordingContainerTest : public ContainerTest {
  protected:
   void SetUp() override {
     ContainerTest::SetUp();
-    g_seen = &emphasisSeen;
-    pm::SetMessageHook({[](HWND, ULONG msg, MPARAM mp1, MPARAM mp2, pm::MessageHook::How) {
-      if (msg == WM_CONTROL && SHORT2FROMMP(mp1) == CN_EMPHASIS && SHORT1FROMMP(mp1) == kId && g_seen) {
-        const auto* n = static_cast<const NOTIFYRECORDEMPHASIS*>(mp2);
-        g_seen->push_back({n->pRecord, n->fEmphasisMask});
-      }
-    }});
+    emphasisLog.emplace().Keep([this](const test::Received& r) {
+      if (r.msg != WM_CONTROL || SHORT2FROMMP(r.mp1) != CN_EMPHASIS || SHORT1FROMMP(r.mp1) != kId)
+        return false;
+      const auto* n = static_cast<const NOTIFYRECORDEMPHASIS*>(r.mp2);
+      emphasisSeen.push_back({n->pRecord, n->fEmphasisMask});
+      return true;
+    });
   }
   void TearDown() override {
-    pm::SetMessageHook({});
-    g_seen = nullptr;
+    emphasisLog.reset();
     ContainerTest::TearDown();
   }
-  static inline std::vector<Emphasis>* g_seen = nullptr;
+  std::optional<test::MessageLog> emphasisLog;
 };
 
 TEST_F(ContainerTest, StartsEmptyWithNothingSelected) {

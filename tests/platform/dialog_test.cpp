@@ -22,29 +22,19 @@ namespace {
 
 using nlohmann::json;
 
-// ---------------------------------------------------------------- recording procedures
+// ---------------------------------------------------------------- dialog procedures
 
-struct DlgNote {
-  ULONG msg;
-  MPARAM mp1;
-  MPARAM mp2;
-};
-std::vector<DlgNote>* g_dlgNotes = nullptr;
-
-void Record(ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (g_dlgNotes && (msg == WM_INITDLG || msg == WM_COMMAND || msg == WM_CONTROL))
-    g_dlgNotes->push_back({msg, mp1, mp2});
-}
+using test::Command;
+using test::Control;
+using test::Sent;
 
 // Passes everything on to the default processing, WM_COMMAND included.
 MRESULT PassingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Record(msg, mp1, mp2);
   return pm::DefDlgProc(hwnd, msg, mp1, mp2);
 }
 
 // Swallows WM_COMMAND as the program's page dialogs do.
 MRESULT SwallowingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Record(msg, mp1, mp2);
   if (msg == WM_COMMAND) return nullptr;
   return pm::DefDlgProc(hwnd, msg, mp1, mp2);
 }
@@ -124,35 +114,28 @@ size_t ItemField(size_t index, size_t field) { return 14 + 30 * index + field; }
 
 // ---------------------------------------------------------------- the fixture
 
-// A WM_COMMAND (its ID and source) or WM_CONTROL (its ID and code) the dialog received.
-struct Cmd {
-  ULONG msg;
-  USHORT id;
-  USHORT code;
-  friend bool operator==(const Cmd&, const Cmd&) = default;
-};
-
-void PrintTo(const Cmd& c, std::ostream* os) {
-  *os << "{" << pm::MessageName(c.msg) << ", " << c.id << ", " << c.code << "}";
-}
-
 class DialogTest : public test::PmTest {
  protected:
   void SetUp() override {
     PmTest::SetUp();
-    g_dlgNotes = &dlgNotes;
     WinRegisterClass(hab, "TestField", TestFieldProc, 0, 0);
     parent = MakeParent({20, 30, 700, 500});
+    dlgLog.emplace().Keep([](const test::Received& r) {
+      const pm::Window* w = pm::Find(r.hwnd);
+      return (r.msg == WM_INITDLG || r.msg == WM_COMMAND || r.msg == WM_CONTROL) && w &&
+             (w->pfnwp == PassingDlgProc || w->pfnwp == SwallowingDlgProc);
+    });
   }
   void TearDown() override {
-    g_dlgNotes = nullptr;
-    pm::SetMessageHook({});
+    dlgLog.reset();
     PmTest::TearDown();
   }
 
   HWND Load(const rc::DialogTemplate& t, PFNWP proc = PassingDlgProc) {
     const auto bytes = Bytes(t);
-    return pm::LoadDialogFromTemplate(parent, parent, proc, bytes.data(), bytes.size(), nullptr);
+    const HWND dlg = pm::LoadDialogFromTemplate(parent, parent, proc, bytes.data(), bytes.size(), nullptr);
+    dlgLog->Name(dlg, "dialog");
+    return dlg;
   }
   // Loads, shows and focuses the keys dialog on `first`.
   HWND ShowKeys(PFNWP proc = PassingDlgProc, USHORT first = 11) {
@@ -161,7 +144,7 @@ class DialogTest : public test::PmTest {
     pm::SetWindowPos(dlg, 0, 0, 0, 0, 0, SWP_SHOW);
     pm::SetFocus(Ctl(dlg, first));
     Pump();
-    dlgNotes.clear();
+    dlgLog->clear();
     return dlg;
   }
   HWND Ctl(HWND dlg, USHORT id) { return pm::WindowFromId(dlg, id); }
@@ -174,19 +157,9 @@ class DialogTest : public test::PmTest {
   }
   USHORT LastError() { return ERRORIDERROR(WinGetLastError(hab)); }
 
-  std::vector<Cmd> Commands() {
-    std::vector<Cmd> out;
-    for (const DlgNote& n : dlgNotes) {
-      if (n.msg == WM_INITDLG) continue;
-      // WM_COMMAND carries its source in mp2; WM_CONTROL its notification in mp1.
-      const USHORT code = n.msg == WM_COMMAND ? SHORT1FROMMP(n.mp2) : SHORT2FROMMP(n.mp1);
-      out.push_back({n.msg, SHORT1FROMMP(n.mp1), code});
-    }
-    return out;
-  }
-
   HWND parent = 0;
-  std::vector<DlgNote> dlgNotes;
+  // WM_INITDLG, WM_CONTROL and WM_COMMAND that reach the dialog procedures.
+  std::optional<test::MessageLog> dlgLog;
 };
 
 json FindWindow(const json& windows, HWND hwnd) {
@@ -276,7 +249,7 @@ TEST_F(DialogTest, ProgramDialogsCreateTheirControlsHiddenUntilShown) {
   const pm::Rect origin = pm::DesktopRect(parent);
   for (const DialogRow& row : ProgramDialogs()) {
     SCOPED_TRACE(row.id);
-    dlgNotes.clear();
+    dlgLog->clear();
     const HWND dlg = pm::LoadDialog(parent, parent, PassingDlgProc, row.id, nullptr);
     ASSERT_NE(dlg, 0u) << "error " << std::hex << LastError();
     const json dump = json::parse(pm::DumpWindows());
@@ -304,9 +277,8 @@ TEST_F(DialogTest, ProgramDialogsCreateTheirControlsHiddenUntilShown) {
                 (std::vector<int>{origin.x + DuX(c.x), origin.y + DuY(c.y), DuX(c.cx), DuY(c.cy)}));
     }
     // WM_INITDLG came once, after the controls, naming the entry field as the focus.
-    ASSERT_EQ(dlgNotes.size(), 1u);
-    EXPECT_EQ(dlgNotes[0].msg, ULONG{WM_INITDLG});
-    EXPECT_EQ(HWNDFROMMP(dlgNotes[0].mp1), pm::WindowFromId(dlg, row.controls[0].id));
+    EXPECT_TRUE(
+        dlgLog->Matches({Sent(dlg, WM_INITDLG).Mp1(MPFROMHWND(pm::WindowFromId(dlg, row.controls[0].id)))}));
     // Hidden, it has not taken the focus; shown, everything in it is visible.
     EXPECT_FALSE(pm::Focus() && pm::IsDescendant(pm::Focus(), dlg));
     pm::SetWindowPos(dlg, 0, 0, 0, 0, 0, SWP_SHOW);
@@ -373,9 +345,8 @@ TEST_F(DialogTest, MalformedTemplatesFailCleanlyAndCreateNothing) {
       {"unknown predefined class", [](auto& b) { SetU16(b, ItemField(4, kOffClassName), 0x77); }, ""},
       {"dialog not a frame", [](auto& b) { SetU16(b, ItemField(0, kOffClassName), kButton); }, ""},
   };
-  int creates = 0;
-  pm::SetMessageHook(
-      {[&](HWND, ULONG msg, MPARAM, MPARAM, pm::MessageHook::How) { creates += msg == WM_CREATE; }});
+  test::MessageLog creates;
+  creates.Keep([](const test::Received& r) { return r.msg == WM_CREATE; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<unsigned char> bytes = good;
@@ -390,8 +361,8 @@ TEST_F(DialogTest, MalformedTemplatesFailCleanlyAndCreateNothing) {
     EXPECT_EQ(pm::LoadDialogFromTemplate(parent, parent, PassingDlgProc, bytes.data(), bytes.size(), nullptr),
               0u);
     EXPECT_EQ(LastError(), PMERR_INVALID_PARAMETERS);
-    EXPECT_EQ(creates, 0);
-    EXPECT_TRUE(dlgNotes.empty());
+    EXPECT_TRUE(creates.Matches({}));
+    EXPECT_TRUE(dlgLog->Matches({}));
   }
 }
 
@@ -448,19 +419,18 @@ TEST_F(DialogTest, NestedItemsBecomeChildrenOfTheirItem) {
 TEST_F(DialogTest, InitialFocusIsTheFirstTabStopOrTheTemplatesFocusItem) {
   const HWND hidden = Load(KeysDialog());
   ASSERT_NE(hidden, 0u);
-  ASSERT_EQ(dlgNotes.size(), 1u);
-  EXPECT_EQ(HWNDFROMMP(dlgNotes[0].mp1), Ctl(hidden, 11));
+  EXPECT_TRUE(dlgLog->Matches({Sent(hidden, WM_INITDLG).Mp1(MPFROMHWND(Ctl(hidden, 11)))}));
   EXPECT_EQ(pm::Focus(), 0u);  // hidden: no focus yet
   pm::DestroyWindow(hidden);
 
   // A visible dialog takes the focus at once, here the item the template names.
-  dlgNotes.clear();
+  dlgLog->clear();
   std::vector<unsigned char> bytes = Bytes(KeysDialog(WS_VISIBLE));
   SetU16(bytes, 10, 5);  // item 5: radio button 14
   const HWND shown =
       pm::LoadDialogFromTemplate(parent, parent, PassingDlgProc, bytes.data(), bytes.size(), nullptr);
   ASSERT_NE(shown, 0u);
-  EXPECT_EQ(HWNDFROMMP(dlgNotes[0].mp1), Ctl(shown, 14));
+  EXPECT_TRUE(dlgLog->Matches({Sent(shown, WM_INITDLG).Mp1(MPFROMHWND(Ctl(shown, 14)))}));
   EXPECT_EQ(FocusId(), 14);
 }
 
@@ -483,7 +453,7 @@ TEST_F(DialogTest, TabVisitsTabStopsInTemplateOrderAndWraps) {
   Key(VK_BACKTAB);
   backward.push_back(FocusId());
   EXPECT_EQ(backward, (std::vector<USHORT>{19, 18, 16, 15}));
-  EXPECT_TRUE(Commands().empty());
+  EXPECT_TRUE(dlgLog->Matches({}));
   EXPECT_TRUE(pm::IsVisible(dlg));
 }
 
@@ -505,18 +475,17 @@ TEST_F(DialogTest, ArrowsMoveFocusAndCheckWithinARadioGroup) {
     EXPECT_EQ((std::vector<int>{Checked(dlg, 13), Checked(dlg, 14), Checked(dlg, 15)}),
               (std::vector<int>{s.checked13, s.checked14, s.checked15}));
   }
-  EXPECT_EQ(Commands(), (std::vector<Cmd>{{WM_CONTROL, 14, BN_CLICKED},
-                                          {WM_CONTROL, 15, BN_CLICKED},
-                                          {WM_CONTROL, 13, BN_CLICKED},
-                                          {WM_CONTROL, 15, BN_CLICKED},
-                                          {WM_CONTROL, 14, BN_CLICKED}}));
+  const std::vector<test::Row> clicks = {Control(dlg, 14, BN_CLICKED), Control(dlg, 15, BN_CLICKED),
+                                         Control(dlg, 13, BN_CLICKED), Control(dlg, 15, BN_CLICKED),
+                                         Control(dlg, 14, BN_CLICKED)};
+  EXPECT_TRUE(dlgLog->Matches(clicks));
   // Among push buttons the arrows move the focus only, past the disabled one.
   pm::SetFocus(Ctl(dlg, 18));
   Key(VK_DOWN);
   EXPECT_EQ(FocusId(), 19);
   Key(VK_DOWN);
   EXPECT_EQ(FocusId(), 18);
-  EXPECT_EQ(Commands().size(), 5u);
+  EXPECT_TRUE(dlgLog->Matches(clicks));
 }
 
 TEST_F(DialogTest, MnemonicsActivateTheirControl) {
@@ -525,35 +494,35 @@ TEST_F(DialogTest, MnemonicsActivateTheirControl) {
     uint32_t chr;
     bool alt;
     USHORT focus;
-    std::vector<Cmd> commands;  // what reached the dialog procedure
+    std::vector<test::Row> heard;  // what reached the dialog procedure
   };
   const Step steps[] = {
       // A static's mnemonic moves the focus to the tab stop after it.
       {'n', true, 11, {}},
       // The group box comes before "~Cancel": the search starts after the focus.
       {'c', true, 13, {}},
-      {'C', true, 19, {{WM_COMMAND, 19, CMDSRC_PUSHBUTTON}}},
+      {'C', true, 19, {Command(dlg, 19, CMDSRC_PUSHBUTTON)}},
       // On a button the letter alone will do.
-      {'f', false, 16, {{WM_CONTROL, 16, BN_CLICKED}}},
-      {'2', false, 14, {{WM_CONTROL, 14, BN_CLICKED}}},
+      {'f', false, 16, {Control(dlg, 16, BN_CLICKED)}},
+      {'2', false, 14, {Control(dlg, 14, BN_CLICKED)}},
       // The disabled button's mnemonic matches nothing.
       {'o', true, 14, {}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(static_cast<char>(s.chr));
-    dlgNotes.clear();
+    dlgLog->clear();
     Key(0, s.chr, false, false, s.alt);
     EXPECT_EQ(FocusId(), s.focus);
-    EXPECT_EQ(Commands(), s.commands);
+    EXPECT_TRUE(dlgLog->Matches(s.heard));
   }
   EXPECT_EQ(Checked(dlg, 16), 1);
   EXPECT_EQ(Checked(dlg, 14), 1);
   // In the field, a letter alone is no mnemonic.
   pm::SetFocus(Ctl(dlg, 11));
-  dlgNotes.clear();
+  dlgLog->clear();
   Key(0, 'a');
   EXPECT_EQ(FocusId(), 11);
-  EXPECT_TRUE(Commands().empty());
+  EXPECT_TRUE(dlgLog->Matches({}));
 }
 
 TEST_F(DialogTest, EscapeAndEnterCommandTheDialog) {
@@ -561,14 +530,14 @@ TEST_F(DialogTest, EscapeAndEnterCommandTheDialog) {
   Key(VK_ESC);
   Key(VK_NEWLINE);
   Key(VK_ENTER);
-  EXPECT_EQ(Commands(), (std::vector<Cmd>{{WM_COMMAND, DID_CANCEL, CMDSRC_ACCELERATOR},
-                                          {WM_COMMAND, DID_OK, CMDSRC_ACCELERATOR},
-                                          {WM_COMMAND, DID_OK, CMDSRC_ACCELERATOR}}));
+  EXPECT_TRUE(
+      dlgLog->Matches({Command(dlg, DID_CANCEL, CMDSRC_ACCELERATOR), Command(dlg, DID_OK, CMDSRC_ACCELERATOR),
+                       Command(dlg, DID_OK, CMDSRC_ACCELERATOR)}));
   // With a default push button, Enter presses it.
-  dlgNotes.clear();
+  dlgLog->clear();
   pm::SendMsg(Ctl(dlg, 18), BM_SETDEFAULT, MPFROMSHORT(TRUE));
   Key(VK_NEWLINE);
-  EXPECT_EQ(Commands(), (std::vector<Cmd>{{WM_COMMAND, 18, CMDSRC_PUSHBUTTON}}));
+  EXPECT_TRUE(dlgLog->Matches({Command(dlg, 18, CMDSRC_PUSHBUTTON)}));
   EXPECT_TRUE(pm::IsVisible(dlg));
 }
 
@@ -591,7 +560,7 @@ TEST_F(DialogTest, CommandsDismissUnlessTheProcedureSwallowsThem) {
     for (const PFNWP proc : {SwallowingDlgProc, PassingDlgProc}) {
       const HWND dlg = ShowKeys(proc);
       c.act(dlg);
-      EXPECT_FALSE(Commands().empty());
+      EXPECT_FALSE(dlgLog->received().empty());
       EXPECT_EQ(pm::IsVisible(dlg), proc == SwallowingDlgProc);
       EXPECT_TRUE(pm::Find(dlg));  // dismissed means hidden, not destroyed
       pm::DestroyWindow(dlg);
@@ -600,15 +569,15 @@ TEST_F(DialogTest, CommandsDismissUnlessTheProcedureSwallowsThem) {
 }
 
 TEST_F(DialogTest, UnusedKeysTravelOnToTheOwner) {
-  std::vector<USHORT> ownerKeys;
-  pm::SetMessageHook({[&](HWND hwnd, ULONG msg, MPARAM, MPARAM mp2, pm::MessageHook::How) {
-    if (hwnd == parent && msg == WM_CHAR) ownerKeys.push_back(SHORT2FROMMP(mp2));
-  }});
+  test::MessageLog owner;
+  owner.Watch(parent, "owner").Keep([](const test::Received& r) { return r.msg == WM_CHAR; });
   ShowKeys();
   Key(VK_F5);
   Key(VK_TAB);
   // F5 went down and up; Tab was used by the dialog and only its key-up travels.
-  EXPECT_EQ(ownerKeys, (std::vector<USHORT>{VK_F5, VK_F5, VK_TAB}));
+  EXPECT_TRUE(owner.Matches({Sent(parent, WM_CHAR).Mp2(MPFROM2SHORT(0, VK_F5)),
+                             Sent(parent, WM_CHAR).Mp2(MPFROM2SHORT(0, VK_F5)),
+                             Sent(parent, WM_CHAR).Mp2(MPFROM2SHORT(0, VK_TAB))}));
 }
 
 // ---------------------------------------------------------------- modal dialogs

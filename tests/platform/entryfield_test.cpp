@@ -40,8 +40,8 @@ class EntryFieldTest : public test::PmTest {
 
   // A field as the program's pages have them: 123 x 8 dialog units.
   HWND Make(USHORT id, int32_t y, ULONG style = kStyle, const char* text = "") {
-    const pm::Point size = pm::DialogUnitsToPixels({123, 8});
-    return pm::CreateWindow(parent, WC_ENTRYFIELD, text, style | WS_VISIBLE, {20, y, size.x, size.y}, parent,
+    const pm::Size size = pm::DialogUnitsToPixels({123, 8});
+    return pm::CreateWindow(parent, WC_ENTRYFIELD, text, style | WS_VISIBLE, {20, y, size.cx, size.cy}, parent,
                             HWND_TOP, id, nullptr, 0);
   }
   LONG Send(HWND hwnd, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr) {
@@ -78,8 +78,9 @@ TEST_F(EntryFieldTest, TypingInsertsAtTheCaretAndTellsTheOwner) {
   Type("abc");
   EXPECT_EQ(pm::WindowText(field), "abc");
   EXPECT_EQ(Sel(field), (std::pair{3, 3}));
-  EXPECT_EQ(test::ControlNotes(notes),
-            (std::vector<Note>{{kId, EN_SETFOCUS}, {kId, EN_CHANGE}, {kId, EN_CHANGE}, {kId, EN_CHANGE}}));
+  EXPECT_TRUE(test::Notified(
+      notes, parent,
+      std::vector<Note>{{kId, EN_SETFOCUS}, {kId, EN_CHANGE}, {kId, EN_CHANGE}, {kId, EN_CHANGE}}));
   EXPECT_EQ(Send(field, EM_QUERYCHANGED), TRUE);
   EXPECT_EQ(Send(field, EM_QUERYCHANGED), FALSE);
   EXPECT_EQ(Send(field, WM_QUERYDLGCODE), DLGC_ENTRYFIELD);
@@ -139,7 +140,7 @@ TEST_F(EntryFieldTest, DialogKeysGoToTheOwner) {
   Key(VK_UP);
   Key(VK_DOWN);
   Key(0, 'u', false, false, true);
-  EXPECT_EQ(owner.keys,
+  EXPECT_EQ(owner.keys(),
             (std::vector<USHORT>{VK_TAB, VK_BACKTAB, VK_NEWLINE, VK_ENTER, VK_ESC, VK_UP, VK_DOWN, 'u'}));
   EXPECT_EQ(pm::WindowText(field), "text");
   EXPECT_EQ(Sel(field), (std::pair{0, 4}));
@@ -171,7 +172,7 @@ TEST_F(EntryFieldTest, TextLimitStopsTypingWithABeep) {
   notes.clear();
   Type("b");
   EXPECT_EQ(pm::WindowText(field), std::string(32, 'a'));
-  EXPECT_EQ(test::ControlNotes(notes), (std::vector<Note>{{kId, EN_OVERFLOW}}));
+  EXPECT_TRUE(test::Notified(notes, parent, std::vector<Note>{{kId, EN_OVERFLOW}}));
   EXPECT_EQ(trace.alarms(), 1);
 
   EXPECT_EQ(Send(field, EM_SETTEXTLIMIT, MPFROMSHORT(33)), TRUE);
@@ -183,7 +184,7 @@ TEST_F(EntryFieldTest, TextLimitStopsTypingWithABeep) {
   notes.clear();
   Send(field, EM_SETTEXTLIMIT, MPFROMSHORT(3));
   EXPECT_EQ(pm::WindowText(field), "aaa");
-  EXPECT_EQ(test::ControlNotes(notes), (std::vector<Note>{{kId, EN_CHANGE}}));
+  EXPECT_TRUE(test::Notified(notes, parent, std::vector<Note>{{kId, EN_CHANGE}}));
   pm::SetWindowText(field, "");
   Type("\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5x");  // é € 日 x
   EXPECT_EQ(pm::WindowText(field), "\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5");
@@ -308,12 +309,13 @@ TEST_F(EntryFieldTest, FocusSelectsAllAndNotifiesInOrder) {
   EXPECT_EQ(Sel(field), (std::pair{5, 5}));
   Type("!");
   Click(CentreOf(other));
-  EXPECT_EQ(test::ControlNotes(notes), (std::vector<Note>{{kOtherId, EN_SETFOCUS},
-                                                          {kOtherId, EN_KILLFOCUS},
-                                                          {kId, EN_SETFOCUS},
-                                                          {kId, EN_CHANGE},
-                                                          {kId, EN_KILLFOCUS},
-                                                          {kOtherId, EN_SETFOCUS}}));
+  EXPECT_TRUE(test::Notified(notes, parent,
+                             std::vector<Note>{{kOtherId, EN_SETFOCUS},
+                                               {kOtherId, EN_KILLFOCUS},
+                                               {kId, EN_SETFOCUS},
+                                               {kId, EN_CHANGE},
+                                               {kId, EN_KILLFOCUS},
+                                               {kOtherId, EN_SETFOCUS}}));
   EXPECT_EQ(pm::WindowText(field), "first!");
   // Out of focus the caret stops blinking.
   EXPECT_TRUE(test::CaretColumns(field).empty());
@@ -349,7 +351,7 @@ TEST_F(EntryFieldTest, ReadOnlyKeepsTheTextButStillSelectsAndCopies) {
   Key(VK_BACKSPACE);
   Key(0, 'v', false, true);
   EXPECT_EQ(pm::WindowText(field), "fixed");
-  EXPECT_TRUE(test::ControlNotes(notes).empty());
+  EXPECT_TRUE(test::Notified(notes, parent, {}));
   Key(0, 'c', false, true);
   EXPECT_EQ(pm::ClipboardText(), "fixed");
   const HWND styled = Make(kOtherId, 250, kStyle | ES_READONLY, "styled");
@@ -363,7 +365,7 @@ TEST_F(EntryFieldTest, WindowTextIsTheFieldsText) {
   EXPECT_EQ(pm::WindowText(made), "made with text");
   notes.clear();
   EXPECT_TRUE(WinSetWindowText(field, "set by the program"));
-  EXPECT_EQ(test::ControlNotes(notes), (std::vector<Note>{{kId, EN_CHANGE}}));
+  EXPECT_TRUE(test::Notified(notes, parent, std::vector<Note>{{kId, EN_CHANGE}}));
   char buf[64] = {};
   WinQueryWindowText(field, sizeof buf, buf);
   EXPECT_STREQ(buf, "set by the program");

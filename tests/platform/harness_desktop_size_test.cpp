@@ -6,9 +6,9 @@ namespace pm {
 namespace {
 
 TEST(DesktopSize, ParsesWidthByHeight) {
-  EXPECT_EQ(std::get<DesktopSize>(ParseDesktopSize("1024x768")), (DesktopSize{1024, 768}));
-  EXPECT_EQ(std::get<DesktopSize>(ParseDesktopSize("1X1")), (DesktopSize{1, 1}));
-  EXPECT_EQ(std::get<DesktopSize>(ParseDesktopSize("16384x16384")), (DesktopSize{16384, 16384}));
+  EXPECT_EQ(std::get<Size>(ParseDesktopSize("1024x768")), (Size{1024, 768}));
+  EXPECT_EQ(std::get<Size>(ParseDesktopSize("1X1")), (Size{1, 1}));
+  EXPECT_EQ(std::get<Size>(ParseDesktopSize("16384x16384")), (Size{16384, 16384}));
 }
 
 TEST(DesktopSize, RejectsMalformedSettingsWithAMessage) {

@@ -1,8 +1,11 @@
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "harness/api_names.h"
 #include "harness/faults.h"
 
 namespace pm {
@@ -163,6 +166,19 @@ TEST(FaultPlan, RejectsMalformedEntriesNamingThem) {
     ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.text;
     EXPECT_EQ(std::get<std::string>(result), c.expected);
   }
+}
+
+// A plan may name any os2.h function: the list it is checked against is os2.h's own.
+TEST(FaultTargets, AreExactlyTheFunctionsOs2hDeclares) {
+  std::ifstream header(std::string(SOURCE_DIR) + "/platform/include/os2.h");
+  const std::regex prototype(R"(^[A-Z][A-Za-z]* \*?((Win|Gpi|Dos)[A-Za-z]+)\()");
+  std::vector<std::string> declared;
+  std::smatch match;
+  for (std::string line; std::getline(header, line);)
+    if (std::regex_search(line, match, prototype)) declared.push_back(match[1]);
+  const std::vector<std::string> listed(ApiFunctionNames().begin(), ApiFunctionNames().end());
+  EXPECT_EQ(listed, declared);
+  EXPECT_FALSE(IsApiFunctionName("WinCreatWindow"));
 }
 
 }  // namespace

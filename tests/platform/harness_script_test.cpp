@@ -145,45 +145,52 @@ TEST(Script, RejectsMalformedLinesNamingTheLine) {
     std::string_view expected;
   };
   const Case cases[] = {
-      {"click 1 2\nclick 1\n", "PM_SCRIPT demo.txt:2: click needs two coordinates"},
-      {"click 1 2 3", "PM_SCRIPT demo.txt:1: click needs two coordinates"},
-      {"click", "PM_SCRIPT demo.txt:1: click needs two coordinates"},
-      {"click 1 two", "PM_SCRIPT demo.txt:1: click: 'two' is not an integer"},
-      {"click 1.5 2", "PM_SCRIPT demo.txt:1: click: '1.5' is not an integer"},
-      {"click 10px 2", "PM_SCRIPT demo.txt:1: click: '10px' is not an integer"},
-      {"click +1 2", "PM_SCRIPT demo.txt:1: click: '+1' is not an integer"},
-      {"dblclick 1 99999999999", "PM_SCRIPT demo.txt:1: dblclick: '99999999999' is out of range"},
-      {"drag 1 2 3", "PM_SCRIPT demo.txt:1: drag needs four coordinates"},
-      {"drag 1 2 3 4 5", "PM_SCRIPT demo.txt:1: drag needs four coordinates"},
-      {"\n\n# c\nfrobnicate 1", "PM_SCRIPT demo.txt:4: unknown command 'frobnicate'"},
-      {"Click 1 2", "PM_SCRIPT demo.txt:1: unknown command 'Click'"},
-      {"click1 2", "PM_SCRIPT demo.txt:1: unknown command 'click1'"},
-      {"click\x01 1 2", "PM_SCRIPT demo.txt:1: unknown command 'click\\x01'"},
-      {"key", "PM_SCRIPT demo.txt:1: key needs one key, e.g. Shift+Tab"},
-      {"key Shift Tab", "PM_SCRIPT demo.txt:1: key needs one key, e.g. Shift+Tab"},
-      {"key Return", "PM_SCRIPT demo.txt:1: key: unknown key 'Return'"},
-      {"key F13", "PM_SCRIPT demo.txt:1: key: unknown key 'F13'"},
-      {"key \xC3\xA9", "PM_SCRIPT demo.txt:1: key: unknown key '\xC3\xA9'"},
-      {"key Ctrl+", "PM_SCRIPT demo.txt:1: key: 'Ctrl+' names no key"},
-      {"key Meta+a", "PM_SCRIPT demo.txt:1: key: unknown modifier 'Meta' in 'Meta+a'"},
-      {"key +a", "PM_SCRIPT demo.txt:1: key: unknown modifier '' in '+a'"},
-      {"key Shift+shift+a", "PM_SCRIPT demo.txt:1: key: 'shift' given twice in 'Shift+shift+a'"},
-      {"type", "PM_SCRIPT demo.txt:1: type needs text after one space"},
-      {"type \r\n", "PM_SCRIPT demo.txt:1: type needs text after one space"},
-      {"type caf\xC3", "PM_SCRIPT demo.txt:1: type: the text is not valid UTF-8"},
+      {"click 1 2\nclick 1\n", "PM_SCRIPT 'demo.txt':2: click needs two coordinates"},
+      {"click 1 2 3", "PM_SCRIPT 'demo.txt':1: click needs two coordinates"},
+      {"click", "PM_SCRIPT 'demo.txt':1: click needs two coordinates"},
+      {"click 1 two", "PM_SCRIPT 'demo.txt':1: click: 'two' is not an integer"},
+      {"click 1.5 2", "PM_SCRIPT 'demo.txt':1: click: '1.5' is not an integer"},
+      {"click 10px 2", "PM_SCRIPT 'demo.txt':1: click: '10px' is not an integer"},
+      {"click +1 2", "PM_SCRIPT 'demo.txt':1: click: '+1' is not an integer"},
+      {"dblclick 1 99999999999", "PM_SCRIPT 'demo.txt':1: dblclick: '99999999999' is out of range"},
+      {"drag 1 2 3", "PM_SCRIPT 'demo.txt':1: drag needs four coordinates"},
+      {"click 32768 0", "PM_SCRIPT 'demo.txt':1: click: '32768' is outside -32768..32767"},
+      {"drag 0 0 5 -32769", "PM_SCRIPT 'demo.txt':1: drag: '-32769' is outside -32768..32767"},
+      {"drag 1 2 3 4 5", "PM_SCRIPT 'demo.txt':1: drag needs four coordinates"},
+      {"\n\n# c\nfrobnicate 1", "PM_SCRIPT 'demo.txt':4: unknown command 'frobnicate'"},
+      {"Click 1 2", "PM_SCRIPT 'demo.txt':1: unknown command 'Click'"},
+      {"click1 2", "PM_SCRIPT 'demo.txt':1: unknown command 'click1'"},
+      {"click\x01 1 2", "PM_SCRIPT 'demo.txt':1: unknown command 'click\\x01'"},
+      {"key", "PM_SCRIPT 'demo.txt':1: key needs one key, e.g. Shift+Tab"},
+      {"key Shift Tab", "PM_SCRIPT 'demo.txt':1: key needs one key, e.g. Shift+Tab"},
+      {"key Return", "PM_SCRIPT 'demo.txt':1: key: unknown key 'Return'"},
+      {"key F13", "PM_SCRIPT 'demo.txt':1: key: unknown key 'F13'"},
+      {"key \xC3\xA9", "PM_SCRIPT 'demo.txt':1: key: unknown key '\xC3\xA9'"},
+      {"key Ctrl+", "PM_SCRIPT 'demo.txt':1: key: 'Ctrl+' names no key"},
+      {"key Meta+a", "PM_SCRIPT 'demo.txt':1: key: unknown modifier 'Meta' in 'Meta+a'"},
+      {"key +a", "PM_SCRIPT 'demo.txt':1: key: unknown modifier '' in '+a'"},
+      {"key Shift+shift+a", "PM_SCRIPT 'demo.txt':1: key: 'shift' given twice in 'Shift+shift+a'"},
+      {"type", "PM_SCRIPT 'demo.txt':1: type needs text after one space"},
+      {"type \r\n", "PM_SCRIPT 'demo.txt':1: type needs text after one space"},
+      {"type caf\xC3", "PM_SCRIPT 'demo.txt':1: type: the text is not valid UTF-8"},
       {"type a\tb",
-       "PM_SCRIPT demo.txt:1: type: the text holds a control character (use key for those keys)"},
-      {"shot", "PM_SCRIPT demo.txt:1: shot needs one file name"},
-      {"dump a.json b.json", "PM_SCRIPT demo.txt:1: dump needs one file name"},
-      {"close now", "PM_SCRIPT demo.txt:1: close takes no arguments"},
-      {"wait", "PM_SCRIPT demo.txt:1: wait needs one duration in milliseconds"},
-      {"wait -1", "PM_SCRIPT demo.txt:1: wait: '-1' is negative"},
-      {"wait 1s", "PM_SCRIPT demo.txt:1: wait: '1s' is not an integer"},
-      {"wait 10 20", "PM_SCRIPT demo.txt:1: wait needs one duration in milliseconds"},
+       "PM_SCRIPT 'demo.txt':1: type: the text holds a control character (use key for those keys)"},
+      {"shot", "PM_SCRIPT 'demo.txt':1: shot needs one file name"},
+      {"dump a.json b.json", "PM_SCRIPT 'demo.txt':1: dump needs one file name"},
+      {"close now", "PM_SCRIPT 'demo.txt':1: close takes no arguments"},
+      {"wait", "PM_SCRIPT 'demo.txt':1: wait needs one duration in milliseconds"},
+      {"wait -1", "PM_SCRIPT 'demo.txt':1: wait: '-1' is negative"},
+      {"wait 1s", "PM_SCRIPT 'demo.txt':1: wait: '1s' is not an integer"},
+      {"wait 10 20", "PM_SCRIPT 'demo.txt':1: wait needs one duration in milliseconds"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ErrorLine(c.text), c.expected) << testing::PrintToString(std::string(c.text));
   }
+  EXPECT_EQ(ErrorLine("click 1 1\ntype " + std::string(1 << 20, 'a')),
+            "PM_SCRIPT 'demo.txt':2: the line is longer than 1 MiB");
+  EXPECT_EQ(ErrorLine("type " + std::string((1 << 20) - 5, 'a')), "(parsed)");
+  EXPECT_EQ(Parsed("drag -32768 32767 32767 -32768"),
+            (std::vector<ScriptCommand>{Pointer(Kind::Drag, 1, -32768, 32767, 32767, -32768)}));
 }
 
 TEST(Script, LoadsAFileAndReportsOneThatCannotBeRead) {
@@ -197,7 +204,7 @@ TEST(Script, LoadsAFileAndReportsOneThatCannotBeRead) {
   const auto notThere = LoadScript(missing);
   ASSERT_TRUE(std::holds_alternative<ScriptError>(notThere));
   EXPECT_EQ(FormatScriptError(missing, std::get<ScriptError>(notThere)),
-            "PM_SCRIPT " + missing + ": cannot read the script: No such file or directory");
+            "PM_SCRIPT '" + missing + "': cannot read the script: No such file or directory");
 
   const auto directory = LoadScript(testing::TempDir());
   ASSERT_TRUE(std::holds_alternative<ScriptError>(directory));

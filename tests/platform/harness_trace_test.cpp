@@ -34,26 +34,33 @@ TEST_F(TraceTest, WritesEachEventAsOneLineAsItHappens) {
   Trace trace;
   ASSERT_TRUE(trace.open(path_));
   EXPECT_TRUE(trace.active());
-  trace.call("WinCreateMsgQueue", 1);
+  const uint64_t queue = trace.call("WinCreateMsgQueue");
   // Visible before the trace is closed: a crash later keeps it.
-  EXPECT_EQ(Lines(), std::vector<std::string>{R"({"event":"call","api":"WinCreateMsgQueue","result":1})"});
+  EXPECT_EQ(Lines(), std::vector<std::string>{R"({"event":"call","id":1,"api":"WinCreateMsgQueue"})"});
+  trace.ret(queue, "WinCreateMsgQueue", 1);
 
-  trace.call("WinSendMsg", 3, [](JsonWriter& json) {
+  // A call made while another runs gets its own ID and returns first.
+  const uint64_t outer = trace.call("WinSendMsg", [](JsonWriter& json) {
     json.field("msg", "BKM_INSERTPAGE");
     json.field("hwnd", 12u);
   });
-  trace.call("WinSendMsg", -1);
+  const uint64_t inner = trace.call("WinSendMsg");
+  trace.ret(inner, "WinSendMsg", -1);
   trace.msgbox("Error \"1\"", "Line one\nline two", 16384);
   trace.alarm(0);
   trace.beep(1000, 1000);
+  trace.ret(outer, "WinSendMsg", 3);
   EXPECT_EQ(Lines(),
             (std::vector<std::string>{
-                R"({"event":"call","api":"WinCreateMsgQueue","result":1})",
-                R"({"event":"call","api":"WinSendMsg","msg":"BKM_INSERTPAGE","hwnd":12,"result":3})",
-                R"({"event":"call","api":"WinSendMsg","result":-1})",
+                R"({"event":"call","id":1,"api":"WinCreateMsgQueue"})",
+                R"({"event":"ret","id":1,"api":"WinCreateMsgQueue","result":1})",
+                R"({"event":"call","id":2,"api":"WinSendMsg","msg":"BKM_INSERTPAGE","hwnd":12})",
+                R"({"event":"call","id":3,"api":"WinSendMsg"})",
+                R"({"event":"ret","id":3,"api":"WinSendMsg","result":-1})",
                 R"({"event":"msgbox","title":"Error \"1\"","text":"Line one\u000Aline two","style":16384})",
                 R"({"event":"alarm","style":0})",
                 R"({"event":"beep","hz":1000,"ms":1000})",
+                R"({"event":"ret","id":2,"api":"WinSendMsg","result":3})",
             }));
 }
 
@@ -75,7 +82,8 @@ TEST_F(TraceTest, AnInactiveTraceWritesNothing) {
   Trace trace;
   EXPECT_FALSE(trace.open(testing::TempDir() + "no_such_folder/trace.jsonl"));
   EXPECT_FALSE(trace.active());
-  trace.call("WinInitialize", 1);
+  EXPECT_EQ(trace.call("WinInitialize"), 0u);
+  trace.ret(1, "WinInitialize", 1);
   trace.beep(1, 1);
 
   Trace moved;

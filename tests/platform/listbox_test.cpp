@@ -18,8 +18,8 @@ class ListBoxTest : public test::PmTest {
   void SetUp() override {
     PmTest::SetUp();
     parent = MakeDialogParent({0, 0, 600, 400});
-    const pm::Point size = pm::DialogUnitsToPixels({172, 40});  // the page's list box
-    list = pm::CreateWindow(parent, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP, {20, 200, size.x, size.y},
+    const pm::Size size = pm::DialogUnitsToPixels({172, 40});  // the page's list box
+    list = pm::CreateWindow(parent, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP, {20, 200, size.cx, size.cy},
                             parent, HWND_TOP, kId, nullptr, 0);
     ASSERT_NE(list, 0u);
     Pump();

@@ -37,8 +37,8 @@ class MleTest : public test::PmTest {
 
   // As the program's first page has it: 178 x 62 dialog units.
   HWND Make(ULONG style, const char* text = "", USHORT id = kId, int32_t y = 200) {
-    const pm::Point size = pm::DialogUnitsToPixels({178, 62});
-    return pm::CreateWindow(parent, WC_MLE, text, style | WS_VISIBLE, {20, y, size.x, size.y}, parent,
+    const pm::Size size = pm::DialogUnitsToPixels({178, 62});
+    return pm::CreateWindow(parent, WC_MLE, text, style | WS_VISIBLE, {20, y, size.cx, size.cy}, parent,
                             HWND_TOP, id, nullptr, 0);
   }
   LONG Send(ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr) {
@@ -114,7 +114,7 @@ TEST_F(MleTest, TypingAndEnterMakeLines) {
   EXPECT_EQ(Line(), 1);
   std::vector<Note> expected{{kId, MLN_SETFOCUS}};
   for (int i = 0; i < 7; ++i) expected.push_back({kId, MLN_CHANGE});
-  EXPECT_EQ(test::ControlNotes(notes), expected);
+  EXPECT_TRUE(test::Notified(notes, parent, expected));
   EXPECT_EQ(Send(WM_QUERYDLGCODE), DLGC_MLE);
   EXPECT_EQ(Send(MLM_QUERYCHANGED), TRUE);
 }
@@ -189,7 +189,7 @@ TEST_F(MleTest, TabAndAltKeysGoToTheOwner) {
   Key(0, 'h', false, false, true);
   Key(VK_DOWN);
   Enter();
-  EXPECT_EQ(owner.keys, (std::vector<USHORT>{VK_TAB, VK_BACKTAB, VK_ESC, 'h'}));
+  EXPECT_EQ(owner.keys(), (std::vector<USHORT>{VK_TAB, VK_BACKTAB, VK_ESC, 'h'}));
   EXPECT_EQ(pm::WindowText(mle), "\n");
 }
 
@@ -345,8 +345,8 @@ TEST_F(MleTest, FocusNotices) {
   Focus();
   EXPECT_EQ(Sel(), (std::pair<LONG, LONG>{0, 0}));
   Click(CentreOf(other));
-  EXPECT_EQ(test::ControlNotes(notes),
-            (std::vector<Note>{{kId, MLN_SETFOCUS}, {kId, MLN_KILLFOCUS}, {1003, MLN_SETFOCUS}}));
+  EXPECT_TRUE(test::Notified(
+      notes, parent, std::vector<Note>{{kId, MLN_SETFOCUS}, {kId, MLN_KILLFOCUS}, {1003, MLN_SETFOCUS}}));
   EXPECT_TRUE(test::CaretColumns(mle).empty());
   EXPECT_EQ(test::CaretColumns(other).size(), 1u);
 }
@@ -372,8 +372,8 @@ TEST_F(MleTest, MessagesChangeTheText) {
   notes.clear();
   Type("\xC3\xA9\xC3\xA9x");
   EXPECT_EQ(pm::WindowText(mle), "o\nt\xC3\xA9\xC3\xA9");
-  EXPECT_EQ(test::ControlNotes(notes),
-            (std::vector<Note>{{kId, MLN_CHANGE}, {kId, MLN_CHANGE}, {kId, MLN_OVERFLOW}}));
+  EXPECT_TRUE(test::Notified(notes, parent,
+                             std::vector<Note>{{kId, MLN_CHANGE}, {kId, MLN_CHANGE}, {kId, MLN_OVERFLOW}}));
 
   // Read-only: the user cannot change it, the program still can.
   EXPECT_EQ(Send(MLM_SETREADONLY, MPFROMSHORT(TRUE)), FALSE);
@@ -418,7 +418,7 @@ TEST_F(MleTest, WindowTextIsTheEditorsText) {
   EXPECT_TRUE(WinSetWindowText(mle, "a\rb\r\nc"));
   EXPECT_EQ(pm::WindowText(mle), "a\nb\nc");
   EXPECT_EQ(Send(MLM_QUERYLINECOUNT), 3);
-  EXPECT_EQ(test::ControlNotes(notes), (std::vector<Note>{{kId, MLN_CHANGE}}));
+  EXPECT_TRUE(test::Notified(notes, parent, std::vector<Note>{{kId, MLN_CHANGE}}));
   const nlohmann::json dump = nlohmann::json::parse(pm::DumpWindows());
   const nlohmann::json& children = dump["windows"][0]["children"];
   ASSERT_EQ(children[0]["class"], "WC_MLE");
@@ -427,9 +427,9 @@ TEST_F(MleTest, WindowTextIsTheEditorsText) {
 
 // Sizes with no room for a line or the bars still edit, scroll and paint.
 TEST_F(MleTest, TinyEditorsStillTakeText) {
-  const pm::Point sizes[] = {{0, 0}, {5, 5}, {20, 60}, {60, 20}};
-  for (const pm::Point& size : sizes) {
-    const HWND tiny = pm::CreateWindow(parent, WC_MLE, "", kStyle | WS_VISIBLE, {20, 40, size.x, size.y},
+  const pm::Size sizes[] = {{0, 0}, {5, 5}, {20, 60}, {60, 20}};
+  for (const pm::Size& size : sizes) {
+    const HWND tiny = pm::CreateWindow(parent, WC_MLE, "", kStyle | WS_VISIBLE, {20, 40, size.cx, size.cy},
                                        parent, HWND_TOP, 1003, nullptr, 0);
     pm::SetFocus(tiny);
     Type("a b c");
@@ -440,7 +440,7 @@ TEST_F(MleTest, TinyEditorsStillTakeText) {
     pm::SendMsg(tiny, WM_MOUSEWHEEL, nullptr, MPFROM2SHORT(static_cast<USHORT>(-1), 0));
     Click({21, 41});
     Pump();
-    EXPECT_EQ(pm::WindowText(tiny), "a b c\nd") << size.x << "x" << size.y;
+    EXPECT_EQ(pm::WindowText(tiny), "a b c\nd") << size.cx << "x" << size.cy;
     pm::DestroyWindow(tiny);
   }
 }

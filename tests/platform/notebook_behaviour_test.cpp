@@ -2,6 +2,7 @@
 // and keyboard (turns from inside the handler included), page windows that come and
 // go with their pages, tabs that scroll, and how it looks.
 #include <algorithm>
+#include <functional>
 
 #include "controls/notebook/notebook_state.h"
 #include "notebook_test_fixture.h"
@@ -176,16 +177,13 @@ TEST_F(NotebookBehaviourTest, KeysWhileTheNotebookHasTheFocus) {
   Turn(pp.p2a);
   Key(VK_RIGHT);  // along the minor tabs
   Key(VK_NEWLINE);
-  Key(VK_RIGHT);  // 2B is the last minor tab of the section
-  Key(VK_ENTER);
   EXPECT_EQ(log.selected, (Seq{{pp.p1, pp.p2},
                                {pp.p2, pp.p3},
                                {pp.p3, pp.p1},
                                {pp.p1, pp.p3},
                                {pp.p3, pp.p1},
                                {pp.p1, pp.p2a},
-                               {pp.p2a, pp.p2b},
-                               {pp.p2b, pp.p2b}}));
+                               {pp.p2a, pp.p2b}}));
 
   Turn(pp.p1);
   pm::SetFocus(book);
@@ -193,6 +191,41 @@ TEST_F(NotebookBehaviourTest, KeysWhileTheNotebookHasTheFocus) {
   EXPECT_EQ(pm::Focus(), item) << "Alt+Down returns into the page";
   Key(VK_UP, 0, false, false, true);
   EXPECT_EQ(pm::Focus(), book) << "Alt+Up from the page goes to the notebook";
+}
+
+// Choosing the page that is on top already turns nothing, so the owner is not told and
+// the focus stays where it is.
+TEST_F(NotebookBehaviourTest, ChoosingThePageOnTopNotifiesNothing) {
+  const auto pp = MakeProgramPages();
+  HWND item = 0;
+  Associate(pp.p1, "1", &item);
+  const struct {
+    const char* what;
+    ULONG top;
+    std::function<void()> act;
+  } cases[] = {
+      {"a click on its tab", pp.p1, [&] { ClickTab(pp.p1); }},
+      {"a click on its minor tab", pp.p2b, [&] { ClickTab(pp.p2b); }},
+      {"Enter", pp.p3, [&] { Key(VK_NEWLINE); }},
+      {"Enter on the keypad", pp.p3, [&] { Key(VK_ENTER); }},
+      {"Space", pp.p3, [&] { Key(VK_SPACE, ' '); }},
+      {"Home", pp.p1, [&] { Key(VK_HOME); }},
+      {"End", pp.p3, [&] { Key(VK_END); }},
+      {"its mnemonic", pp.p3, [&] { Type("3"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Turn(c.top);
+    pm::SetFocus(book);
+    log.selected.clear();
+    c.act();
+    EXPECT_TRUE(log.selected.empty()) << testing::PrintToString(log.selected);
+    EXPECT_EQ(Top(), c.top);
+    EXPECT_EQ(pm::Focus(), book);
+  }
+  // A page that does come to the top still says so.
+  ClickTab(pp.p1);
+  EXPECT_EQ(log.selected, (Seq{{pp.p3, pp.p1}}));
 }
 
 TEST_F(NotebookBehaviourTest, PageWindowsComeAndGoWithTheirPages) {

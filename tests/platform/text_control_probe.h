@@ -18,6 +18,7 @@
 #include "controls/text_edit.h"
 #include "display/display.h"
 #include "harness/harness.h"
+#include "support/message_log.h"
 #include "support/pm_fixture.h"
 #include "win/system.h"
 #include "win/wm.h"
@@ -28,16 +29,14 @@ namespace test {
 struct Note {
   USHORT id;
   USHORT code;
-  bool operator==(const Note&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Note& n) { return os << n.id << ":" << n.code; }
-
-inline std::vector<Note> ControlNotes(const std::vector<Received>& notes) {
-  std::vector<Note> out;
-  for (const Received& r : notes)
-    if (r.msg == WM_CONTROL) out.push_back({SHORT1FROMMP(r.mp1), SHORT2FROMMP(r.mp1)});
-  return out;
+// Whether the owner heard exactly these notifications, in order.
+inline ::testing::AssertionResult Notified(const std::vector<Received>& notes, HWND owner,
+                                           const std::vector<Note>& expected) {
+  std::vector<Row> rows;
+  for (const Note& n : expected) rows.push_back(Control(owner, n.id, n.code));
+  return SequenceIs(notes, rows, {{owner, "owner"}});
 }
 
 // The desktop's pixels inside a desktop rectangle, row by row from the bottom.
@@ -81,16 +80,19 @@ inline int CaretX(HWND hwnd) {
 class KeysReaching {
  public:
   explicit KeysReaching(HWND target) {
-    pm::SetMessageHook({[this, target](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, pm::MessageHook::How) {
-      if (hwnd == target && msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP))
-        keys.push_back(SHORT2FROMMP(mp2) ? SHORT2FROMMP(mp2) : SHORT1FROMMP(mp2));
-    }});
+    log_.Watch(target, "target").Keep([](const Received& r) {
+      return r.msg == WM_CHAR && !(SHORT1FROMMP(r.mp1) & KC_KEYUP);
+    });
   }
-  ~KeysReaching() { pm::SetMessageHook({}); }
-  KeysReaching(const KeysReaching&) = delete;
-  KeysReaching& operator=(const KeysReaching&) = delete;
+  std::vector<USHORT> keys() const {
+    std::vector<USHORT> out;
+    for (const Received& r : log_.received())
+      out.push_back(SHORT2FROMMP(r.mp2) ? SHORT2FROMMP(r.mp2) : SHORT1FROMMP(r.mp2));
+    return out;
+  }
 
-  std::vector<USHORT> keys;
+ private:
+  MessageLog log_;
 };
 
 // The alarms sounded while it lives, read from the trace it turns on.

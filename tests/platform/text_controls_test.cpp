@@ -247,7 +247,7 @@ TEST_P(TextControlsTest, TypingPastTheLimitTellsTheOwnerAndSoundsOneAlarm) {
   notes.clear();
   Type("d");
   EXPECT_EQ(Text(), "abc");
-  EXPECT_EQ(test::ControlNotes(notes), (std::vector<Note>{{kId, GetParam().overflow}}));
+  EXPECT_TRUE(test::Notified(notes, parent, {{kId, GetParam().overflow}}));
   EXPECT_EQ(trace.alarms(), 1);
 }
 
@@ -260,8 +260,7 @@ TEST_P(TextControlsTest, APasteThatPartlyFitsInsertsWhatFitsAndSoundsTheAlarm) {
   notes.clear();
   Ctrl('v');
   EXPECT_EQ(Text(), "abcXY");
-  EXPECT_EQ(test::ControlNotes(notes),
-            (std::vector<Note>{{kId, GetParam().overflow}, {kId, GetParam().change}}));
+  EXPECT_TRUE(test::Notified(notes, parent, {{kId, GetParam().overflow}, {kId, GetParam().change}}));
   EXPECT_EQ(trace.alarms(), 1);
   Ctrl('z');
   EXPECT_EQ(Text(), "abc");

@@ -17,10 +17,10 @@ class ValueSetTest : public test::PmTest {
     PmTest::SetUp();
     parent = MakeDialogParent({0, 0, 600, 400});
     const VSCDATA data{sizeof(VSCDATA), 2, 8};
-    const pm::Point size = pm::DialogUnitsToPixels({165, 18});
+    const pm::Size size = pm::DialogUnitsToPixels({165, 18});
     set = pm::CreateWindow(parent, WC_VALUESET, "",
                            WS_VISIBLE | WS_TABSTOP | WS_GROUP | VS_COLORINDEX | VS_BORDER,
-                           {20, 200, size.x, size.y}, parent, HWND_TOP, kId, &data, sizeof data);
+                           {20, 200, size.cx, size.cy}, parent, HWND_TOP, kId, &data, sizeof data);
     ASSERT_NE(set, 0u);
     Pump();
   }

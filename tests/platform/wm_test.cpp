@@ -1,6 +1,6 @@
 // Message sequences of the window manager: what a window receives, in order, for
 // each action of a program.
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,26 +12,12 @@
 
 namespace {
 
-struct Seen {
-  std::string window;
-  std::string msg;
-  bool operator==(const Seen&) const = default;
-};
+using test::Posted;
+using test::Sent;
 
-std::ostream& operator<<(std::ostream& os, const Seen& s) { return os << s.window << ":" << s.msg; }
-
-std::vector<Seen>* g_log = nullptr;
-std::map<HWND, std::string>* g_names = nullptr;
 bool g_refuseCreate = false;
 
-const std::vector<std::string> kIgnored = {"WM_PAINT", "WM_SETWINDOWPARAMS"};
-
-MRESULT LoggingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  const std::string name = pm::MessageName(msg);
-  if (g_log && std::find(kIgnored.begin(), kIgnored.end(), name) == kIgnored.end()) {
-    auto it = g_names->find(hwnd);
-    g_log->push_back({it == g_names->end() ? "?" : it->second, name});
-  }
+MRESULT LoggedProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE && g_refuseCreate) return MRFROMLONG(TRUE);
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -40,22 +26,23 @@ class WindowManagerTest : public test::PmTest {
  protected:
   void SetUp() override {
     PmTest::SetUp();
-    g_log = &log;
-    g_names = &names;
     g_refuseCreate = false;
-    ASSERT_TRUE(WinRegisterClass(hab, "Logged", LoggingProc, 0, 0));
+    ASSERT_TRUE(WinRegisterClass(hab, "Logged", LoggedProc, 0, 0));
+    log.emplace().Ignore({WM_PAINT, WM_SETWINDOWPARAMS}).Keep([](const test::Received& r) {
+      return pm::Find(r.hwnd) && pm::Find(r.hwnd)->pfnwp == LoggedProc;
+    });
   }
   void TearDown() override {
-    g_log = nullptr;
-    g_names = nullptr;
+    log.reset();
     PmTest::TearDown();
   }
   HWND Make(const std::string& name, HWND parent, LONG cx = 100, LONG cy = 50) {
     // The handle is not known before WM_CREATE, so name the next one in advance.
-    names[NextHandleGuess()] = name;
+    const HWND next = NextHandleGuess();
+    log->Name(next, name);
     const HWND h = WinCreateWindow(parent, "Logged", "", WS_VISIBLE, 0, 0, cx, cy, parent, HWND_TOP, 7,
                                    nullptr, nullptr);
-    if (h) names[h] = name;
+    EXPECT_TRUE(h == 0 || h == next) << "the handle guess went wrong";
     return h;
   }
   HWND NextHandleGuess() {
@@ -65,52 +52,48 @@ class WindowManagerTest : public test::PmTest {
     return (((probe >> 20) + 1) << 20) | (probe & 0xFFFFF);
   }
 
-  std::vector<Seen> log;
-  std::map<HWND, std::string> names;
+  std::optional<test::MessageLog> log;  // what windows of the class Logged receive
 };
 
 // Creating a window with a size: WM_CREATE, then WM_SIZE from 0 x 0.
 TEST_F(WindowManagerTest, CreationSendsCreateThenSize) {
   const HWND w = Make("w", HWND_DESKTOP);
   ASSERT_NE(w, 0u);
-  EXPECT_EQ(log, (std::vector<Seen>{{"w", "WM_CREATE"}, {"w", "WM_SIZE"}}));
+  EXPECT_TRUE(log->Matches(
+      {Sent(w, WM_CREATE), Sent(w, WM_SIZE).Mp1(MPFROM2SHORT(0, 0)).Mp2(MPFROM2SHORT(100, 50))}));
 }
 
 // A window that refuses WM_CREATE is destroyed at once and the call fails.
 TEST_F(WindowManagerTest, RefusedCreateDestroysAndFails) {
   g_refuseCreate = true;
-  const HWND w = Make("w", HWND_DESKTOP);
-  EXPECT_EQ(w, 0u);
-  EXPECT_EQ(log, (std::vector<Seen>{{"w", "WM_CREATE"}, {"w", "WM_DESTROY"}}));
+  const HWND next = NextHandleGuess();
+  log->Name(next, "w");
+  EXPECT_EQ(WinCreateWindow(HWND_DESKTOP, "Logged", "", 0, 0, 0, 100, 50, 0, HWND_TOP, 7, nullptr, nullptr),
+            0u);
+  EXPECT_TRUE(log->Matches({Sent(next, WM_CREATE), Sent(next, WM_DESTROY)}));
   EXPECT_NE(ERRORIDERROR(WinGetLastError(hab)), 0);
 }
 
 // Sizing sends WM_SIZE with the old size in mp1 and the new in mp2.
 TEST_F(WindowManagerTest, SizingReportsOldAndNewSize) {
   const HWND w = Make("w", HWND_DESKTOP, 100, 50);
-  MPARAM oldSize = nullptr, newSize = nullptr;
-  pm::SetMessageHook({[&](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, pm::MessageHook::How) {
-    if (h == w && msg == WM_SIZE) oldSize = mp1, newSize = mp2;
-  }});
+  log->clear();
   ASSERT_TRUE(WinSetWindowPos(w, 0, 0, 0, 300, 200, SWP_SIZE));
-  EXPECT_EQ(SHORT1FROMMP(oldSize), 100);
-  EXPECT_EQ(SHORT2FROMMP(oldSize), 50);
-  EXPECT_EQ(SHORT1FROMMP(newSize), 300);
-  EXPECT_EQ(SHORT2FROMMP(newSize), 200);
-  log.clear();
+  EXPECT_TRUE(log->Matches({Sent(w, WM_SIZE).Mp1(MPFROM2SHORT(100, 50)).Mp2(MPFROM2SHORT(300, 200))}));
+  log->clear();
   ASSERT_TRUE(WinSetWindowPos(w, 0, 0, 0, 300, 200, SWP_SIZE));
-  EXPECT_TRUE(log.empty()) << "the same size again sends nothing";
+  EXPECT_TRUE(log->Matches({})) << "the same size again sends nothing";
 }
 
 // A sent message is handled at once; a posted one waits for the queue.
 TEST_F(WindowManagerTest, SentBeforePosted) {
   const HWND w = Make("w", HWND_DESKTOP);
-  log.clear();
+  log->clear();
   WinPostMsg(w, WM_USER + 1, nullptr, nullptr);
   WinSendMsg(w, WM_USER + 2, nullptr, nullptr);
-  EXPECT_EQ(log, (std::vector<Seen>{{"w", "0x1002"}}));
+  EXPECT_TRUE(log->Matches({Sent(w, WM_USER + 2)}));
   Pump();
-  EXPECT_EQ(log, (std::vector<Seen>{{"w", "0x1002"}, {"w", "0x1001"}}));
+  EXPECT_TRUE(log->Matches({Sent(w, WM_USER + 2), Posted(w, WM_USER + 1)}));
 }
 
 // WM_CLOSE with default processing posts WM_QUIT, which ends WinGetMsg.
@@ -130,12 +113,12 @@ TEST_F(WindowManagerTest, CloseLeadsToQuit) {
 TEST_F(WindowManagerTest, DestructionReachesEveryDescendant) {
   const HWND a = Make("a", HWND_DESKTOP);
   const HWND b = Make("b", a);
-  Make("c", b);
-  Make("d", a);
-  log.clear();
+  const HWND c = Make("c", b);
+  const HWND d = Make("d", a);
+  log->clear();
   ASSERT_TRUE(WinDestroyWindow(a));
-  EXPECT_EQ(log, (std::vector<Seen>{
-                     {"a", "WM_DESTROY"}, {"b", "WM_DESTROY"}, {"c", "WM_DESTROY"}, {"d", "WM_DESTROY"}}));
+  EXPECT_TRUE(
+      log->Matches({Sent(a, WM_DESTROY), Sent(b, WM_DESTROY), Sent(c, WM_DESTROY), Sent(d, WM_DESTROY)}));
   EXPECT_FALSE(WinIsWindow(hab, b));
 }
 
@@ -176,9 +159,10 @@ TEST_F(WindowManagerTest, FocusChangeNotifiesBoth) {
   const HWND a = Make("a", top);
   const HWND b = Make("b", top);
   ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, a));
-  log.clear();
+  log->clear();
   ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, b));
-  EXPECT_EQ(log, (std::vector<Seen>{{"a", "WM_SETFOCUS"}, {"b", "WM_SETFOCUS"}}));
+  EXPECT_TRUE(log->Matches({Sent(a, WM_SETFOCUS).Mp1(MPFROMHWND(b)).Mp2(MPFROMSHORT(FALSE)),
+                            Sent(b, WM_SETFOCUS).Mp1(MPFROMHWND(a)).Mp2(MPFROMSHORT(TRUE))}));
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), b);
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), top);
 }
@@ -188,18 +172,18 @@ TEST_F(WindowManagerTest, FocusIntoAnotherTopWindowActivatesIt) {
   const HWND a = Make("a", HWND_DESKTOP);
   const HWND b = Make("b", HWND_DESKTOP);
   ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, a));
-  log.clear();
+  log->clear();
   ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, b));
-  EXPECT_EQ(log, (std::vector<Seen>{{"a", "WM_SETFOCUS"}, {"a", "WM_ACTIVATE"}, {"b", "WM_ACTIVATE"},
-                                    {"b", "WM_SETFOCUS"}}));
+  EXPECT_TRUE(log->Matches({Sent(a, WM_SETFOCUS), Sent(a, WM_ACTIVATE).Mp1(MPFROMSHORT(FALSE)),
+                            Sent(b, WM_ACTIVATE).Mp1(MPFROMSHORT(TRUE)), Sent(b, WM_SETFOCUS)}));
 }
 
 class FrameTest : public test::PmTest {};
 
 // The frame rectangle of a client rectangle gives that client rectangle back.
 TEST_F(FrameTest, CalcFrameRectRoundTrips) {
-  for (ULONG fcf : std::vector<ULONG>{FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX, FCF_DLGBORDER | FCF_TITLEBAR,
-                    FCF_BORDER, 0}) {
+  for (ULONG fcf : std::vector<ULONG>{FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX,
+                                      FCF_DLGBORDER | FCF_TITLEBAR, FCF_BORDER, 0}) {
     ULONG flags = fcf;
     HWND client = 0;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestParent", "t", 0, 0, 1, &client);
@@ -245,16 +229,10 @@ TEST_F(FrameTest, StandardFrameHasRealControls) {
 // A client that refuses WM_CREATE makes the whole frame creation fail and leaves nothing.
 TEST_F(FrameTest, RefusingClientFailsFrameCreation) {
   g_refuseCreate = true;
-  std::map<HWND, std::string> names;
-  std::vector<Seen> log;
-  g_names = &names;
-  g_log = &log;
-  ASSERT_TRUE(WinRegisterClass(hab, "Refusing", LoggingProc, 0, 0));
+  ASSERT_TRUE(WinRegisterClass(hab, "Refusing", LoggedProc, 0, 0));
   ULONG flags = FCF_TITLEBAR | FCF_SYSMENU;
   HWND client = 123;
   const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Refusing", "t", 0, 0, 1, &client);
-  g_log = nullptr;
-  g_names = nullptr;
   g_refuseCreate = false;
   EXPECT_EQ(frame, 0u);
   EXPECT_EQ(client, 0u);
@@ -282,11 +260,14 @@ class ClassLookupTest : public test::PmTest {};
 // "#n" names a predefined class by number; other names, "#" or not, are registered ones.
 TEST_F(ClassLookupTest, NumberedAndNamedClasses) {
   const HWND parent = MakeParent();
-  const HWND entry = WinCreateWindow(parent, "#6", "", 0, 0, 0, 10, 10, parent, HWND_TOP, 1, nullptr, nullptr);
+  const HWND entry =
+      WinCreateWindow(parent, "#6", "", 0, 0, 0, 10, 10, parent, HWND_TOP, 1, nullptr, nullptr);
   EXPECT_TRUE(pm::IsClass(entry, 0xFFFF0006u));
   ASSERT_TRUE(WinRegisterClass(hab, "#private", pm::DefWindowProc, 0, 0));
-  EXPECT_NE(WinCreateWindow(parent, "#private", "", 0, 0, 0, 10, 10, parent, HWND_TOP, 2, nullptr, nullptr), 0u);
-  EXPECT_EQ(WinCreateWindow(parent, "#99999", "", 0, 0, 0, 10, 10, parent, HWND_TOP, 3, nullptr, nullptr), 0u);
+  EXPECT_NE(WinCreateWindow(parent, "#private", "", 0, 0, 0, 10, 10, parent, HWND_TOP, 2, nullptr, nullptr),
+            0u);
+  EXPECT_EQ(WinCreateWindow(parent, "#99999", "", 0, 0, 0, 10, 10, parent, HWND_TOP, 3, nullptr, nullptr),
+            0u);
 }
 
 }  // namespace
@@ -300,8 +281,10 @@ class ActivationTest : public test::PmTest {};
 TEST_F(ActivationTest, DestroyingTheActiveFrameActivatesTheNextOne) {
   ULONG flags = FCF_TITLEBAR | FCF_TASKLIST;
   HWND client = 0;
-  const HWND below = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestParent", "below", 0, 0, 1, &client);
-  const HWND above = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestParent", "above", 0, 0, 1, &client);
+  const HWND below =
+      WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestParent", "below", 0, 0, 1, &client);
+  const HWND above =
+      WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "TestParent", "above", 0, 0, 1, &client);
   ASSERT_TRUE(WinSetWindowPos(below, 0, 0, 0, 200, 100, SWP_SIZE | SWP_ACTIVATE));
   ASSERT_TRUE(WinSetWindowPos(above, 0, 0, 0, 200, 100, SWP_SIZE | SWP_ACTIVATE));
   ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP), above);

@@ -669,22 +669,20 @@ TEST(X11Framebuffer, PutCopiesTheAreaWithAndWithoutSharedMemory) {
 TEST(X11Text, MalformedUtf8IsReplacedNotTrusted) {
   struct Case {
     std::string_view in;
-    std::string_view valid;
     char32_t first;
   };
   const Case cases[] = {
-      {"plain", "plain", U'p'},
-      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", U'\u00E9'},
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", U'\U0001F600'},
-      {"\xC3", "\xEF\xBF\xBD", 0},                                                  // cut short
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD", 0},                                  // overlong '/'
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 0},                  // a surrogate
-      {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", 0},  // past U+10FFFF
-      {"", "", 0},
+      {"plain", U'p'},
+      {"\xC3\xA9t\xC3\xA9", U'\u00E9'},
+      {"\xF0\x9F\x98\x80", U'\U0001F600'},
+      {"\xC3", 0},              // cut short
+      {"\xC0\xAF", 0},          // overlong '/'
+      {"\xED\xA0\x80", 0},      // a surrogate
+      {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
+      {"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.in)));
-    EXPECT_EQ(x11::ValidUtf8(c.in), c.valid);
     EXPECT_EQ(x11::FirstCodePoint(c.in), c.first);
   }
   EXPECT_EQ(x11::Utf8ToLatin1("\xC3\xA9\xE2\x82\xAC\xFF"), "\xE9??");

@@ -151,6 +151,19 @@ TEST(Navigation, RevisitingAPageMakesNoSecondDialogAndFocusesItsEntryField) {
   EXPECT_NE(again.top(), "Page 2");
 }
 
+// Choosing the page on top again, by its tab or on the tab cursor, turns nothing: the
+// program is not told, so the focus stays on the notebook instead of going to the page.
+TEST(Navigation, ChoosingThePageOnTopLeavesTheFocusOnTheNotebook) {
+  for (const std::string& again : {std::string("key Enter"), std::string("key Space"),
+                                   std::string("key Home"), std::string("key 1"), ClickTab("Page 1")}) {
+    const auto r = test::Run({.script = {ClickTab("Page 1"), again, "dump end.json"}});
+    const Book end(r.json("end.json"));
+    EXPECT_EQ(end.top(), "Page 1") << again;
+    EXPECT_EQ(end.dump["focus"], end.notebook["hwnd"]) << again;
+    EXPECT_EQ(r.calls("WinSetFocus").size(), 1u) << again << ": only the one at start-up";
+  }
+}
+
 TEST(Geometry, PageFitsTheDialogAndTheFrameWrapsTheNotebook) {
   const Book& b = Layout();
   const pm::FontMetrics fm = [] {

@@ -23,6 +23,12 @@ TEST(Startup, WindowingSystemFailing) {
   EXPECT_TRUE(r.events("msgbox").empty());
   EXPECT_FALSE(Called(r, "WinCreateMsgQueue"));
   EXPECT_FALSE(Called(r, "WinCreateStdWindow"));
+  // The system never came up, yet the program's alarm is traced and sounds.
+  EXPECT_EQ(Apis(r), (std::vector<std::string>{"WinInitialize", "WinAlarm"}));
+  ASSERT_EQ(r.calls("WinAlarm").size(), 1u);
+  EXPECT_EQ(r.calls("WinAlarm")[0]["result"], 1);
+  ASSERT_EQ(r.events("alarm").size(), 1u);
+  EXPECT_EQ(r.events("alarm")[0]["style"], 2);
 }
 
 TEST(Startup, MessageQueueFailing) {
@@ -90,7 +96,7 @@ TEST(Startup, MalformedHarnessSettingsStopWithOneLine) {
   }
   const auto bad = test::Run({.script = {"click 1"}});
   EXPECT_NE(bad.exitCode, 0);
-  EXPECT_NE(bad.stderrText.find("script.txt:1:"), std::string::npos) << bad.stderrText;
+  EXPECT_NE(bad.stderrText.find("script.txt':1:"), std::string::npos) << bad.stderrText;
 }
 
 }  // namespace

@@ -19,10 +19,7 @@ namespace test {
 
 namespace {
 
-std::vector<Received>* g_notes = nullptr;
-
-MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if ((msg == WM_CONTROL || msg == WM_COMMAND) && g_notes) g_notes->push_back({hwnd, msg, mp1, mp2});
+MRESULT ParentProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_PAINT) {
     pm::PaintSession ps(hwnd);
     return nullptr;
@@ -36,12 +33,10 @@ MRESULT DialogColourProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ps.painter().fill(pm::WindowRect(hwnd), pm::palette::kFace);
     return nullptr;
   }
-  return RecordingProc(hwnd, msg, mp1, mp2);
+  return ParentProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
-
-std::string Received::name() const { return pm::MessageName(msg); }
 
 void PmTest::SetUp() {
   setenv("PM_BACKEND", "headless", 1);
@@ -53,25 +48,29 @@ void PmTest::SetUp() {
   ASSERT_NE(hab, 0u);
   hmq = WinCreateMsgQueue(hab, 0);
   ASSERT_NE(hmq, 0u);
-  g_notes = &notes;
-  WinRegisterClass(hab, "TestParent", RecordingProc, 0, 0);
+  notesLog_.emplace(&notes).Keep([](const Received& r) {
+    const pm::Window* w = pm::Find(r.hwnd);
+    return (r.msg == WM_CONTROL || r.msg == WM_COMMAND) && w &&
+           (w->pfnwp == ParentProc || w->pfnwp == DialogColourProc);
+  });
+  WinRegisterClass(hab, "TestParent", ParentProc, 0, 0);
   WinRegisterClass(hab, "TestDialogParent", DialogColourProc, 0, 0);
 }
 
 void PmTest::TearDown() {
-  g_notes = nullptr;
+  notesLog_.reset();
   if (hmq) WinDestroyMsgQueue(hmq);
   if (hab) WinTerminate(hab);
 }
 
 HWND PmTest::MakeParent(pm::Rect r) {
-  return WinCreateWindow(HWND_DESKTOP, "TestParent", "", WS_VISIBLE, r.x, r.y, r.cx, r.cy, 0, HWND_TOP, 1, nullptr,
-                         nullptr);
+  return WinCreateWindow(HWND_DESKTOP, "TestParent", "", WS_VISIBLE, r.x, r.y, r.cx, r.cy, 0, HWND_TOP, 1,
+                         nullptr, nullptr);
 }
 
 HWND PmTest::MakeDialogParent(pm::Rect r) {
-  return WinCreateWindow(HWND_DESKTOP, "TestDialogParent", "", WS_VISIBLE, r.x, r.y, r.cx, r.cy, 0, HWND_TOP, 1,
-                         nullptr, nullptr);
+  return WinCreateWindow(HWND_DESKTOP, "TestDialogParent", "", WS_VISIBLE, r.x, r.y, r.cx, r.cy, 0, HWND_TOP,
+                         1, nullptr, nullptr);
 }
 
 void PmTest::Pump() {

@@ -2,6 +2,7 @@
 // helpers that feed input the way the script does.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,25 +12,17 @@
 
 #include "display/display.h"
 #include "base/geometry.h"
+#include "support/message_log.h"
 
 namespace test {
-
-// One message a window received, for message-sequence tables.
-struct Received {
-  HWND hwnd;
-  ULONG msg;
-  MPARAM mp1;
-  MPARAM mp2;
-  std::string name() const;
-};
 
 class PmTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // A visible frame-less parent window of the desktop at (x, y, cx, cy) whose
-  // procedure records WM_CONTROL and WM_COMMAND into `notes`.
+  // A visible frame-less parent window of the desktop at (x, y, cx, cy); the
+  // WM_CONTROL and WM_COMMAND it receives are recorded into `notes`.
   HWND MakeParent(pm::Rect r = {0, 0, 600, 400});
   // The same on the dialog background colour, as controls sit on a page dialog.
   HWND MakeDialogParent(pm::Rect r = {0, 0, 600, 400});
@@ -58,7 +51,10 @@ class PmTest : public ::testing::Test {
 
   HAB hab = 0;
   HMQ hmq = 0;
-  std::vector<Received> notes;  // WM_CONTROL and WM_COMMAND the parent received, in order
+  std::vector<Received> notes;  // WM_CONTROL and WM_COMMAND the parents received, in order
+
+ private:
+  std::optional<MessageLog> notesLog_;
 };
 
 }  // namespace test

@@ -148,8 +148,20 @@ std::vector<nlohmann::json> RunResult::events(const std::string& kind) const {
 
 std::vector<nlohmann::json> RunResult::calls(const std::string& api) const {
   std::vector<nlohmann::json> out;
-  for (const auto& e : events("call"))
-    if (e.value("api", "") == api) out.push_back(e);
+  std::map<uint64_t, size_t> open;  // call ID -> its place in out, until its ret comes
+  for (const auto& e : trace) {
+    if (!e.is_object() || e.value("api", "") != api) continue;
+    const std::string kind = e.value("event", "");
+    if (kind == "call") {
+      open[e.value("id", uint64_t{0})] = out.size();
+      out.push_back(e);
+    } else if (kind == "ret") {
+      if (auto it = open.find(e.value("id", uint64_t{0})); it != open.end()) {
+        out[it->second]["result"] = e["result"];
+        open.erase(it);
+      }
+    }
+  }
   return out;
 }
 

@@ -26,7 +26,8 @@ struct RunResult {
   std::vector<nlohmann::json> trace;
   std::string dir;  // where the script ran: dumps and shots land here
 
-  // The trace's events of one kind, and calls of one API.
+  // The trace's events of one kind, and the call events of one API, each with the
+  // "result" of its ret (none while the call has not returned).
   std::vector<nlohmann::json> events(const std::string& kind) const;
   std::vector<nlohmann::json> calls(const std::string& api) const;
   // A file the script wrote, relative to dir.

@@ -1,8 +1,11 @@
 // The resource compiler: its statements, expressions and errors, on scripts held in
 // memory, on files run through the real preprocessor, and through the executable.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -71,12 +74,30 @@ struct RcRun {
   std::string out, err;
 };
 
+// The environment with PATH replaced, when `path` is given.
+std::vector<std::string> Environment(const std::string& path) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (path.empty() || !std::string_view(*e).starts_with("PATH=")) env.emplace_back(*e);
+  }
+  if (!path.empty()) env.push_back("PATH=" + path);
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Runs the rc executable with `args`; its output streams pass through files in `dir`.
-RcRun RunRc(const fs::path& dir, std::vector<std::string> args) {
+// With `path`, that is its PATH (where it finds `cpp`).
+RcRun RunRc(const fs::path& dir, std::vector<std::string> args, const std::string& path = {}) {
   args.insert(args.begin(), RC_EXE);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = Pointers(args);
+  std::vector<std::string> envStrings = Environment(path);
+  std::vector<char*> env = Pointers(envStrings);
   const fs::path outPath = dir / "rc.stdout", errPath = dir / "rc.stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -84,7 +105,7 @@ RcRun RunRc(const fs::path& dir, std::vector<std::string> args) {
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   RcRun run;
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -156,6 +177,106 @@ TEST(RcExecutable, RejectsABadCommandLine) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("usage: rc"), std::string::npos);
   }
+}
+
+// ------------------------------------------------------------------ where the output goes
+
+// What a folder holds: each entry's kind, mode and content or link target.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const fs::file_status status = fs::symlink_status(entry.path());
+    std::string description = std::to_string(static_cast<int>(status.type())) + " " +
+                              std::to_string(static_cast<int>(status.permissions()));
+    if (fs::is_symlink(status)) description += " -> " + fs::read_symlink(entry.path()).string();
+    if (fs::is_regular_file(status)) description += " " + ReadFile(entry.path());
+    entries[entry.path().filename().string()] = description;
+  }
+  return entries;
+}
+
+struct OutputTargetCase {
+  const char* name;
+  // Makes the -o target (and what it points to) in the test's folder; returns its path.
+  fs::path (*make)(const fs::path& dir);
+  const char* failure;  // the reason rc gives; null when it writes the output
+};
+
+const OutputTargetCase kOutputTargets[] = {
+    {"SymbolicLink",
+     [](const fs::path& dir) {
+       WriteFile(dir / "real.cpp", "old");
+       fs::create_symlink("real.cpp", dir / "out.cpp");
+       return dir / "out.cpp";
+     },
+     "is a symbolic link; not replaced"},
+    {"DanglingSymbolicLink",
+     [](const fs::path& dir) {
+       fs::create_symlink("absent.cpp", dir / "out.cpp");
+       return dir / "out.cpp";
+     },
+     "is a symbolic link; not replaced"},
+    {"HardLink",
+     [](const fs::path& dir) {
+       WriteFile(dir / "other.cpp", "old");
+       fs::create_hard_link(dir / "other.cpp", dir / "out.cpp");
+       return dir / "out.cpp";
+     },
+     "has other hard links; not replaced"},
+    {"ReadOnlyFile",
+     [](const fs::path& dir) {
+       WriteFile(dir / "out.cpp", "old");
+       fs::permissions(dir / "out.cpp", fs::perms::owner_read | fs::perms::group_read);
+       return dir / "out.cpp";
+     },
+     "is read-only; not replaced"},
+    {"Directory",
+     [](const fs::path& dir) {
+       fs::create_directory(dir / "out.cpp");
+       return dir / "out.cpp";
+     },
+     "is not a regular file; not replaced"},
+    {"Fifo",
+     [](const fs::path& dir) {
+       EXPECT_EQ(mkfifo((dir / "out.cpp").c_str(), 0644), 0);
+       return dir / "out.cpp";
+     },
+     "is not a regular file; not replaced"},
+    {"FullDevice", [](const fs::path&) { return fs::path("/dev/full"); }, "No space left on device"},
+    {"NullDevice", [](const fs::path&) { return fs::path("/dev/null"); }, nullptr},
+};
+
+class RcOutputTargets : public ::testing::TestWithParam<OutputTargetCase> {};
+
+TEST_P(RcOutputTargets, AreRefusedUntouchedUnlessTheyCanTakeTheText) {
+  const OutputTargetCase& target = GetParam();
+  const fs::path dir = test::FreshDir(std::string("RcTarget") + target.name);
+  const fs::path output = target.make(dir);
+  const auto before = Snapshot(dir);
+  const fs::file_type typeBefore = fs::symlink_status(output).type();
+
+  const RcRun run = RunRc(dir, {kScript, "-o", output.string()});
+  if (target.failure) {
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, output.string() + ": error: cannot write the output: " + target.failure + "\n");
+  } else {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+  }
+  EXPECT_EQ(Snapshot(dir), before) << "nothing in the folder changes, and no temporary file stays";
+  EXPECT_EQ(fs::symlink_status(output).type(), typeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RcOutputTargets, ::testing::ValuesIn(kOutputTargets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RcExecutable, ReplacesARegularFileKeepingItsMode) {
+  const fs::path dir = test::FreshDir("RcMode");
+  WriteFile(dir / "out.cpp", "old");
+  fs::permissions(dir / "out.cpp", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(RunRc(dir, {kScript, "-o", (dir / "out.cpp").string()}).exitCode, 0);
+  EXPECT_EQ(fs::status(dir / "out.cpp").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_NE(ReadFile(dir / "out.cpp").find("ExecutableResources"), std::string::npos);
 }
 
 // ------------------------------------------------------------------ statements
@@ -457,6 +578,75 @@ TEST_F(RcFiles, PreprocessorFailureAndMissingScript) {
   const rc::Compiled missing = rc::CompileFile(dir_ / "absent.rc", {});
   ASSERT_TRUE(missing.error);
   EXPECT_EQ(missing.error->Text(), (dir_ / "absent.rc").string() + ": error: cannot open the script");
+}
+
+// An include that names a device or a FIFO would feed the preprocessor without end.
+TEST_F(RcFiles, IncludesOfAnythingButRegularFilesAreRefused) {
+  ASSERT_EQ(mkfifo((dir_ / "pipe.h").c_str(), 0644), 0);
+  WriteFile(dir_ / "inner.h", "#define A 1\n  #  include \"/dev/zero\"\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {"#include \"/dev/zero\"\n", "test.rc:1: error: '/dev/zero' is not a regular file"},
+      {"\n#include \"pipe.h\"\n", "test.rc:2: error: 'pipe.h' is not a regular file"},
+      {"#include <pipe.h>\n", "test.rc:1: error: 'pipe.h' is not a regular file"},
+      {"#include \"inner.h\"\n", "inner.h:2: error: '/dev/zero' is not a regular file"},
+  };
+  for (const auto& [script, message] : cases) {
+    WriteFile(dir_ / "test.rc", script);
+    const rc::Compiled refused = rc::CompileFile(dir_ / "test.rc", {kPlatformInclude, dir_});
+    ASSERT_TRUE(refused.error) << script;
+    EXPECT_EQ(refused.error->Text(), (dir_ / message).string()) << script;
+  }
+}
+
+// A stand-in `cpp` in the test's folder, found through PATH.
+void WriteFakePreprocessor(const fs::path& dir, const std::string& body) {
+  WriteFile(dir / "cpp", "#!/bin/sh\n" + body + "\n");
+  fs::permissions(dir / "cpp", fs::perms::owner_all);
+}
+
+TEST_F(RcFiles, EndlessPreprocessorOutputStopsAtTheCap) {
+  WriteFakePreprocessor(dir_, "exec cat /dev/zero");
+  WriteFile(dir_ / "test.rc", "\n");
+  const RcRun run = RunRc(dir_, {(dir_ / "test.rc").string(), "-o", (dir_ / "out.cpp").string()},
+                          dir_.string() + ":/usr/bin:/bin");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err,
+            (dir_ / "test.rc").string() + ": error: the preprocessed script is larger than 64 MiB\n");
+  EXPECT_FALSE(fs::exists(dir_ / "out.cpp"));
+}
+
+// True once the process is gone or a zombie waiting for its new parent.
+bool ProcessEnded(const std::string& pid) {
+  const std::string stat = ReadFile("/proc/" + pid + "/stat");
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.substr(close + 2, 1) == "Z";
+}
+
+TEST_F(RcFiles, ThePreprocessorEndsWhenRcIsKilled) {
+  WriteFakePreprocessor(dir_, "echo $$ > " + (dir_ / "cpp.pid").string() + "\nexec sleep 600");
+  WriteFile(dir_ / "test.rc", "\n");
+  std::vector<std::string> args{RC_EXE, (dir_ / "test.rc").string(), "-o", (dir_ / "out.cpp").string()};
+  std::vector<char*> argv = Pointers(args);
+  std::vector<std::string> envStrings = Environment(dir_.string() + ":/usr/bin:/bin");
+  std::vector<char*> env = Pointers(envStrings);
+  pid_t rc = 0;
+  ASSERT_EQ(posix_spawn(&rc, argv[0], nullptr, nullptr, argv.data(), env.data()), 0);
+  std::string cppPid;
+  for (int i = 0; i < 500 && cppPid.size() < 2; ++i) {
+    usleep(10000);
+    cppPid = ReadFile(dir_ / "cpp.pid");
+  }
+  ASSERT_GE(cppPid.size(), 2u) << "the stand-in preprocessor never started";
+  cppPid.pop_back();
+  kill(rc, SIGKILL);
+  waitpid(rc, nullptr, 0);
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    usleep(10000);
+    ended = ProcessEnded(cppPid);
+  }
+  EXPECT_TRUE(ended) << "the preprocessor " << cppPid << " outlived rc";
+  if (!ended) kill(std::stoi(cppPid), SIGKILL);
 }
 
 }  // namespace

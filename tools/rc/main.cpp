@@ -4,11 +4,6 @@
 //   rc [-I DIR]... --dump SCRIPT.rc          prints the resources
 //
 // An error in the script is reported as "file:line: error: ..." and leaves no output.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -18,6 +13,7 @@
 
 #include "compiler.h"
 #include "output.h"
+#include "output_file.h"
 
 namespace {
 
@@ -61,24 +57,6 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// Writes beside the target and renames, so that the target is either the old file or
-// the whole new one.
-bool WriteAtomically(const std::filesystem::path& target, const std::string& text) {
-  std::string temp = target.string() + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0644) == 0;
-  for (size_t written = 0; ok && written < text.size();) {
-    const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-    ok = count > 0;
-    if (ok) written += static_cast<size_t>(count);
-  }
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,9 +78,9 @@ int main(int argc, char** argv) {
     std::cout << rc::Dump(compiled.resources);
     return 0;
   }
-  if (!WriteAtomically(*options->output,
-                       rc::GeneratedSource(compiled.resources, options->script.filename().string()))) {
-    std::cerr << options->output->string() << ": error: cannot write the output\n";
+  if (auto failure = rc::WriteOutputFile(
+          *options->output, rc::GeneratedSource(compiled.resources, options->script.filename().string()))) {
+    std::cerr << options->output->string() << ": error: cannot write the output: " << *failure << "\n";
     return kScriptError;
   }
   return 0;

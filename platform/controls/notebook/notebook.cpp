@@ -287,7 +287,7 @@ MRESULT OnPageMessage(NotebookState& st, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case BKM_TURNTOPAGE:
       if (!page) return Invalid();
-      TurnTo(st.hwnd, id);
+      TurnTo(st.hwnd, id, Notify::Always);
       return Done();
     case BKM_QUERYPAGEDATA: return page ? MRFROMP(page->data) : Invalid();
     case BKM_SETPAGEDATA:

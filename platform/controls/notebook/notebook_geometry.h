@@ -31,12 +31,6 @@
 
 namespace pm::notebook {
 
-struct Size {
-  int32_t cx = 0;
-  int32_t cy = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-
 inline constexpr int32_t kMargin = 4;         // round everything, inside the window
 inline constexpr int32_t kBindingWidth = 14;  // left of the page, where the coils loop out
 inline constexpr int32_t kHoleInset = 7;      // hole centres, inside the page's left edge

@@ -56,9 +56,12 @@ void PlaceTopWindow(const NotebookState& st);
 // Hides a page window that leaves the top; a focus inside it moves to the notebook.
 void HidePageWindow(HWND hwnd, HWND window);
 
-// Brings a page to the top and tells the owner with BKN_PAGESELECTED, also when it was
-// on top already. The owner may turn again, or destroy the notebook, from inside.
-void TurnTo(HWND hwnd, PageId id);
+// Whether a turn to the page on top tells the owner all the same: BKM_TURNTOPAGE does,
+// the user's clicks and keys do not.
+enum class Notify { WhenTurned, Always };
+// Brings a page to the top and tells the owner with BKN_PAGESELECTED when it comes to
+// the top. The owner may turn again, or destroy the notebook, from inside.
+void TurnTo(HWND hwnd, PageId id, Notify notify = Notify::WhenTurned);
 // Scrolls the tab strips so that the page's tab, and its section's major tab, are shown.
 void Reveal(NotebookState& st, PageId id);
 

@@ -145,7 +145,7 @@ void HidePageWindow(HWND hwnd, HWND window) {
   SetWindowPos(window, 0, 0, 0, 0, 0, SWP_HIDE);
 }
 
-void TurnTo(HWND hwnd, PageId id) {
+void TurnTo(HWND hwnd, PageId id, Notify notify) {
   NotebookState* st = State<NotebookState>(hwnd);
   if (!st || !st->pages.contains(id)) return;
   const PageId old = st->top;
@@ -169,6 +169,7 @@ void TurnTo(HWND hwnd, PageId id) {
   st = State<NotebookState>(hwnd);
   if (!st || !st->pages.contains(id)) return;
   InvalidateTurn(*st, before, old, oldCursor, oldStatus);
+  if (old == id && notify == Notify::WhenTurned) return;
   // The owner gets its own copy: a turn from inside the handler sends a fresh one, and
   // nothing here reads the state again afterwards.
   PAGESELECTNOTIFY note{hwnd, old, id};

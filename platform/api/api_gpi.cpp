@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "gpi/painter.h"
-#include "gpi/presentation_space.h"
+#include "win/presentation_space.h"
 #include "gpi/palette.h"
 #include "harness/api_call.h"
 #include "win/system.h"

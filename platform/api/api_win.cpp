@@ -33,14 +33,16 @@ Rect ToRect(LONG x, LONG y, LONG cx, LONG cy) { return {x, y, cx, cy}; }
 }  // namespace
 
 HAB WinInitialize(ULONG) {
-  if (Initialized()) return 0;
-  if (!StartSystem()) return 0;
-  ApiCall call("WinInitialize");
-  if (call.failed()) {
-    call.done(0);
-    StopSystem();
-    return 0;
+  if (Initialized()) {
+    ApiCall call("WinInitialize");
+    return call.done(0);
   }
+  if (!ReadSettings()) return 0;
+  ApiCall call("WinInitialize");
+  // A failed start keeps the settings and the display: the program's alarm after it
+  // is still traced and heard.
+  if (!OpenDisplay() || call.failed()) return call.done(0);
+  StartSystem();
   Sys().hab = kHab;
   return call.done(kHab);
 }
@@ -354,14 +356,14 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
 BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindowCoords) {
   ApiCall call("WinMapDlgPoints");
   if (call.failed() || !NeedWindow(hwndDlg) || (!prgwptl && cwpt > 0)) return call.done(FALSE);
-  const Point unit = DialogUnitsToPixels({4, 8});  // pixels of four and of eight units
+  const Size unit = DialogUnitsToPixels({4, 8});  // pixels of four and of eight units
   for (ULONG i = 0; i < cwpt; ++i) {
     if (fCalcWindowCoords) {
-      prgwptl[i].x = prgwptl[i].x * unit.x / 4;
-      prgwptl[i].y = prgwptl[i].y * unit.y / 8;
+      prgwptl[i].x = prgwptl[i].x * unit.cx / 4;
+      prgwptl[i].y = prgwptl[i].y * unit.cy / 8;
     } else {
-      prgwptl[i].x = unit.x ? prgwptl[i].x * 4 / unit.x : 0;
-      prgwptl[i].y = unit.y ? prgwptl[i].y * 8 / unit.y : 0;
+      prgwptl[i].x = unit.cx ? prgwptl[i].x * 4 / unit.cx : 0;
+      prgwptl[i].y = unit.cy ? prgwptl[i].y * 8 / unit.cy : 0;
     }
   }
   return call.done(TRUE);
@@ -392,18 +394,14 @@ BOOL WinIsRectEmpty(HAB, const RECTL* prcl) {
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const std::string name = ApiCall::Watched() ? MessageName(msg) : std::string();
-  ApiCall call("WinSendMsg");
-  call.alsoMatch(name);
-  auto extra = [&](JsonWriter& json) {
+  ApiCall call("WinSendMsg", {}, [&](JsonWriter& json) {
     json.field("msg", std::string_view(name));
     json.field("hwnd", static_cast<uint64_t>(hwnd));
-  };
-  if (call.failed()) {
-    MRESULT failure = call.hit().invalid ? MRFROMLONG(-1) : nullptr;
-    return call.done(failure, extra);
-  }
-  if (!Initialized() || !NeedWindow(hwnd)) return call.done(MRESULT(nullptr), extra);
-  return call.done(SendMsg(hwnd, msg, mp1, mp2), extra);
+  });
+  call.alsoMatch(name);
+  if (call.failed()) return call.done(call.hit().invalid ? MRFROMLONG(-1) : MRESULT(nullptr));
+  if (!Initialized() || !NeedWindow(hwnd)) return call.done(MRESULT(nullptr));
+  return call.done(SendMsg(hwnd, msg, mp1, mp2));
 }
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -510,7 +508,7 @@ MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPA
 
 BOOL WinAlarm(HWND, ULONG rgfType) {
   ApiCall call("WinAlarm");
-  if (call.failed() || !Initialized()) return call.done(FALSE);
+  if (call.failed() || !SessionHarness()) return call.done(FALSE);
   Alarm(rgfType);
   return call.done(TRUE);
 }
