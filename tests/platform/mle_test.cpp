@@ -10,7 +10,9 @@
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
+#include "controls/mle/mle_state.h"
 #include "harness/harness.h"
+#include "win/input.h"
 #include "support/canvas.h"
 #include "support/pm_fixture.h"
 #include "text_control_probe.h"
@@ -278,6 +280,28 @@ TEST_F(MleTest, WordWrapFitsTheView) {
   Key(VK_END);
   EXPECT_FALSE(BarShows(HBar(), false, 1, 1, 0));
   EXPECT_EQ(test::CaretColumns(mle).size(), 1u);  // the caret scrolled into view
+}
+
+// A held arrow of the scroll bar repeats, as the spin buttons' do, while the pointer
+// stays on it.
+TEST_F(MleTest, AHeldScrollArrowRepeats) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+  pm::SetWindowText(mle, text);
+  Pump();
+  const pm::Rect bar = VBar();
+  const pm::Point downArrow{bar.x + bar.cx / 2, bar.y + 4};
+  auto top = [&] { return pm::State<pm::mle::Mle>(mle)->top; };
+  ButtonDown(downArrow);
+  PumpFor(2000);
+  EXPECT_GT(top(), 10u);
+  const size_t held = top();
+  pm::QueueInput({.kind = pm::InputEvent::Kind::Motion, .pos = {downArrow.x, downArrow.y + 40}});  // off it
+  PumpFor(300);
+  EXPECT_EQ(top(), held);
+  ButtonUp(downArrow);
+  PumpFor(200);
+  EXPECT_EQ(top(), held) << "released: no more";
 }
 
 // Typing more lines than the view shows: the view follows the caret, and the

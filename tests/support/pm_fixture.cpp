@@ -113,6 +113,15 @@ void PmTest::ButtonUp(pm::Point p) {
   Pump();
 }
 
+void PmTest::Wheel(pm::Point p, int notches) {
+  pm::InputEvent ev;
+  ev.kind = pm::InputEvent::Kind::Wheel;
+  ev.pos = p;
+  ev.delta = notches;
+  pm::QueueInput(ev);
+  Pump();
+}
+
 void PmTest::Click(pm::Point p) {
   Mouse(pm::InputEvent::Kind::Motion, p);
   Mouse(pm::InputEvent::Kind::ButtonDown, p);

@@ -18,6 +18,7 @@
 
 #include "controls/control_input.h"
 #include "controls/controls.h"
+#include "controls/scroll_input.h"
 #include "controls/mle/mle_state.h"
 #include "controls/text_edit.h"
 #include "controls/text_menu.h"
@@ -31,9 +32,9 @@ namespace pm::mle {
 namespace {
 
 constexpr uint32_t kMleAtom = 0xFFFF000Au;
-constexpr int32_t kPadX = 2;    // between the view's left edge and the text
-constexpr int32_t kPadTop = 1;  // above the first line
-constexpr int kWheelLines = 3;  // lines per wheel notch
+constexpr int32_t kPadX = 2;            // between the view's left edge and the text
+constexpr int32_t kPadTop = 1;          // above the first line
+constexpr ULONG kRepeatTimer = 0x7E02;  // a held scroll-bar arrow or track
 
 Parts PartsFor(const Rect& window, ULONG style) {
   const Rect inner = style & MLS_BORDER ? window.inset(style::kSunkenBorderWidth) : window;
@@ -377,25 +378,63 @@ void ScrollBy(HWND hwnd, Mle& st, bool vertical, int64_t delta) {
   ScrollTo(hwnd, st, vertical, (vertical ? static_cast<int64_t>(st.top) : st.scrollX) + delta);
 }
 
-// A press on a bar: its arrows scroll a line (or a character's width), the track a
-// page, and the thumb starts to follow the pointer.
-void PressBar(HWND hwnd, Mle& st, const Bar& bar, Point p) {
+using BarPart = Mle::BarPart;
+
+BarPart PartAt(const Bar& bar, Point p) {
   const style::ScrollBarParts sb =
       style::ScrollBarLayout(bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
+  if (sb.less.contains(p)) return BarPart::Less;
+  if (sb.more.contains(p)) return BarPart::More;
+  if (sb.thumb.empty()) return BarPart::None;
+  if (sb.thumb.contains(p)) return BarPart::Thumb;
+  if (!sb.track.contains(p)) return BarPart::None;
+  const bool before = bar.vertical ? p.y >= sb.thumb.top() : p.x < sb.thumb.x;
+  return before ? BarPart::PageLess : BarPart::PageMore;
+}
+
+// The arrows scroll a line (or a character's width), the track a page.
+void StepBar(HWND hwnd, Mle& st, const Bar& bar, BarPart part) {
   const int64_t unit = bar.vertical ? 1 : std::max(1, DefaultFontMetrics().aveCharWidth);
   const int64_t page = bar.vertical ? std::max(1, bar.visible - 1) : std::max(1, bar.visible * 3 / 4);
-  if (sb.thumb.contains(p)) {
+  switch (part) {
+    case BarPart::Less: ScrollBy(hwnd, st, bar.vertical, -unit); break;
+    case BarPart::More: ScrollBy(hwnd, st, bar.vertical, unit); break;
+    case BarPart::PageLess: ScrollBy(hwnd, st, bar.vertical, -page); break;
+    case BarPart::PageMore: ScrollBy(hwnd, st, bar.vertical, page); break;
+    default: break;
+  }
+}
+
+// A press on a bar: the thumb starts to follow the pointer; an arrow or the track
+// steps at once and again while it is held, as long as the pointer stays on it (the
+// track stops when the thumb comes under the pointer).
+void PressBar(HWND hwnd, Mle& st, const Bar& bar, Point p) {
+  const BarPart part = PartAt(bar, p);
+  if (part == BarPart::None) return;
+  SetCapture(hwnd);
+  if (part == BarPart::Thumb) {
+    const style::ScrollBarParts sb =
+        style::ScrollBarLayout(bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
     st.drag = bar.vertical ? Mle::Drag::VThumb : Mle::Drag::HThumb;
     st.grab = bar.vertical ? sb.thumb.top() - p.y : p.x - sb.thumb.x;
-    SetCapture(hwnd);
-  } else if (sb.less.contains(p)) {
-    ScrollBy(hwnd, st, bar.vertical, -unit);
-  } else if (sb.more.contains(p)) {
-    ScrollBy(hwnd, st, bar.vertical, unit);
-  } else if (!sb.thumb.empty() && sb.track.contains(p)) {
-    const bool before = bar.vertical ? p.y >= sb.thumb.top() : p.x < sb.thumb.x;
-    ScrollBy(hwnd, st, bar.vertical, before ? -page : page);
+    return;
   }
+  st.drag = bar.vertical ? Mle::Drag::VBar : Mle::Drag::HBar;
+  st.held = part;
+  st.pointer = p;
+  StepBar(hwnd, st, bar, part);
+  StartTimer(hwnd, kRepeatTimer, kFirstRepeatMs);
+}
+
+void RepeatBar(HWND hwnd, Mle& st) {
+  if (st.drag != Mle::Drag::VBar && st.drag != Mle::Drag::HBar) {
+    StopTimer(hwnd, kRepeatTimer);
+    return;
+  }
+  const Parts parts = PartsOf(hwnd);
+  const Bar bar = st.drag == Mle::Drag::VBar ? VerticalBar(st, parts) : HorizontalBar(st, parts);
+  if (PartAt(bar, st.pointer) == st.held) StepBar(hwnd, st, bar, st.held);
+  StartTimer(hwnd, kRepeatTimer, kRepeatMs);
 }
 
 void DragThumb(HWND hwnd, Mle& st, Point p) {
@@ -460,13 +499,21 @@ MRESULT OnMouseMove(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
     }
     case Mle::Drag::VThumb:
     case Mle::Drag::HThumb: DragThumb(hwnd, st, MouseAt(mp1)); break;
+    case Mle::Drag::VBar:
+    case Mle::Drag::HBar: st.pointer = MouseAt(mp1); break;
   }
   return MRFROMLONG(TRUE);
 }
 
-MRESULT OnButtonUp(HWND hwnd, Mle& st) {
+void EndDrag(HWND hwnd, Mle& st) {
   if (st.drag != Mle::Drag::None && Capture() == hwnd) SetCapture(0);
   st.drag = Mle::Drag::None;
+  st.held = BarPart::None;
+  StopTimer(hwnd, kRepeatTimer);
+}
+
+MRESULT OnButtonUp(HWND hwnd, Mle& st) {
+  EndDrag(hwnd, st);
   return MRFROMLONG(TRUE);
 }
 
@@ -483,8 +530,7 @@ MRESULT OnDoubleClick(HWND hwnd, Mle& st, MPARAM mp1) {
 }
 
 MRESULT OnWheel(HWND hwnd, Mle& st, MPARAM mp2) {
-  const auto delta = static_cast<SHORT>(SHORT1FROMMP(mp2));
-  ScrollBy(hwnd, st, true, -static_cast<int64_t>(delta) * kWheelLines);
+  ScrollBy(hwnd, st, true, -static_cast<int64_t>(WheelNotches(mp2)) * kWheelLines);
   return MRFROMLONG(TRUE);
 }
 
@@ -495,8 +541,7 @@ MRESULT OnFocus(HWND hwnd, Mle& st, bool gaining) {
     ShowCaret(hwnd, st);
   } else {
     edit::StopBlink(hwnd, st.blink);
-    if (st.drag != Mle::Drag::None && Capture() == hwnd) SetCapture(0);
-    st.drag = Mle::Drag::None;
+    EndDrag(hwnd, st);
   }
   Invalidate(hwnd);
   NotifyOwner(hwnd, gaining ? MLN_SETFOCUS : MLN_KILLFOCUS, MPFROMHWND(hwnd));
@@ -504,9 +549,11 @@ MRESULT OnFocus(HWND hwnd, Mle& st, bool gaining) {
 }
 
 MRESULT OnTimer(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
-  if (LONGFROMMP(mp1) != edit::kCaretTimer) return DefWindowProc(hwnd, WM_TIMER, mp1, mp2);
-  edit::Blink(hwnd, st.blink);
-  return nullptr;
+  switch (LONGFROMMP(mp1)) {
+    case edit::kCaretTimer: edit::Blink(hwnd, st.blink); return nullptr;
+    case kRepeatTimer: RepeatBar(hwnd, st); return nullptr;
+    default: return DefWindowProc(hwnd, WM_TIMER, mp1, mp2);
+  }
 }
 
 // One line; the selection shows while the MLE has the focus.

@@ -41,8 +41,11 @@ struct Mle final : ControlState {
   bool changed = false;
   bool wrap = false;
   edit::CaretBlink blink;
-  enum class Drag { None, Text, VThumb, HThumb } drag = Drag::None;
+  // What button 1 holds: a text selection, a thumb, or a scroll-bar part that repeats.
+  enum class Drag { None, Text, VThumb, HThumb, VBar, HBar } drag = Drag::None;
   int32_t grab = 0;  // while dragging a thumb: the pointer's distance into it
+  enum class BarPart { None, Less, More, PageLess, PageMore, Thumb } held = BarPart::None;
+  Point pointer;  // while a bar part is held: where the pointer is, window pixels
   edit::UndoLevel undo;
   edit::TripleClick triple;
 
