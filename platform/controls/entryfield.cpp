@@ -217,9 +217,16 @@ bool Undo(HWND hwnd, EntryField& st) {
   return true;
 }
 
+// What the user selected becomes the primary selection (the program's EM_SETSEL and
+// the selection that comes with the focus do not).
+void ClaimPrimary(HWND hwnd, const EntryField& st) {
+  if (st.hasSelection()) SetPrimaryText(TextOf(hwnd).substr(st.selStart(), st.selEnd() - st.selStart()));
+}
+
 void SelectAll(HWND hwnd, EntryField& st) {
   st.anchor = 0;
   MoveCaret(hwnd, st, TextOf(hwnd).size(), true);
+  ClaimPrimary(hwnd, st);
 }
 
 // ---------------------------------------------------------------- context menu
@@ -311,6 +318,7 @@ MRESULT OnChar(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
     default: break;
   }
   if (!key.up) RunKey(hwnd, st, key);
+  if (edit::SelectsByKey(key)) ClaimPrimary(hwnd, st);
   return MRFROMLONG(TRUE);
 }
 
@@ -355,7 +363,19 @@ MRESULT OnButtonUp(HWND hwnd, EntryField& st) {
   if (st.dragging) {
     st.dragging = false;
     if (Capture() == hwnd) SetCapture(0);
+    ClaimPrimary(hwnd, st);
   }
+  return MRFROMLONG(TRUE);
+}
+
+// A middle click pastes the primary selection where it falls.
+MRESULT OnMiddleClick(HWND hwnd, EntryField& st, MPARAM mp1) {
+  if (st.readOnly) return MRFROMLONG(TRUE);
+  if (Focus() != hwnd) SetFocus(hwnd);
+  MoveCaret(hwnd, st, OffsetAtX(hwnd, st, MouseX(mp1)), false);
+  const std::string primary = PrimaryText();
+  if (const std::string_view line = FirstLine(primary); !line.empty())
+    ReplaceSelection(hwnd, st, line, EM_PASTE);
   return MRFROMLONG(TRUE);
 }
 
@@ -365,6 +385,7 @@ MRESULT OnDoubleClick(HWND hwnd, EntryField& st, MPARAM mp1) {
   const auto [from, to] = edit::WordAround(TextOf(hwnd), OffsetAtX(hwnd, st, MouseX(mp1)));
   st.anchor = from;
   MoveCaret(hwnd, st, to, true);
+  ClaimPrimary(hwnd, st);
   return MRFROMLONG(TRUE);
 }
 
@@ -507,6 +528,7 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);
     case WM_BUTTON1UP: return OnButtonUp(hwnd, *st);
     case WM_BUTTON2DOWN: return OnContextClick(hwnd, *st, mp1);
+    case WM_BUTTON3DOWN: return OnMiddleClick(hwnd, *st, mp1);
     case WM_COMMAND: return OnMenuCommand(hwnd, *st, mp1, mp2);
     case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2) != 0);
     case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);

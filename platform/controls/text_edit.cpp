@@ -127,6 +127,20 @@ Replaced ReplaceWithin(std::string& text, size_t from, size_t to, std::string_vi
   return {take, take == insert.size()};
 }
 
+bool SelectsByKey(const EditKey& key) {
+  switch (key.action) {
+    case Action::Left:
+    case Action::Right:
+    case Action::Up:
+    case Action::Down:
+    case Action::Home:
+    case Action::End:
+    case Action::PageUp:
+    case Action::PageDown: return key.shift && !key.up;
+    default: return false;
+  }
+}
+
 EditKey ReadKey(MPARAM mp1, MPARAM mp2) {
   const KeyStroke stroke = KeyOf(mp1, mp2);
   EditKey key;

@@ -102,6 +102,10 @@ struct EditKey {
   bool up = false;  // the key's release
 };
 
+// Whether the key extends the selection (Shift with a caret key): a user's selection,
+// which becomes the primary selection.
+bool SelectsByKey(const EditKey& key);
+
 // Reads WM_CHAR's parameters. Alt keys (but Alt+Backspace, undo), Tab, Escape and
 // Ctrl+letters other than these are Action::None. Ctrl+X/C/V and Shift+Delete,
 // Ctrl+Insert, Shift+Insert are the clipboard keys; Ctrl+A selects all, Ctrl+Z undoes;

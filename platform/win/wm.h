@@ -40,10 +40,10 @@ class KeepError {
 
 // ---------------------------------------------------------------- classes
 struct WindowClass {
-  std::string name;     // registered name, or the WC_ constant's name for predefined ones
-  uint32_t atom = 0;    // 0xFFFF00nn for predefined classes, 0 otherwise
+  std::string name;   // registered name, or the WC_ constant's name for predefined ones
+  uint32_t atom = 0;  // 0xFFFF00nn for predefined classes, 0 otherwise
   PFNWP pfnwp = nullptr;
-  ULONG style = 0;      // CS_*
+  ULONG style = 0;  // CS_*
   ULONG cbWindowData = 0;
 };
 
@@ -169,6 +169,9 @@ HWND WindowFromPoint(Point desktop);
 // Clipboard text (the host's clipboard under X11).
 void SetClipboardText(const std::string& utf8);
 std::string ClipboardText();
+// The primary selection's text (the host's PRIMARY under X11).
+void SetPrimaryText(const std::string& utf8);
+std::string PrimaryText();
 
 // ---------------------------------------------------------------- dialog units
 // Pixels of one horizontal and one vertical dialog unit (as fractions: x / 4, y / 8).

@@ -41,6 +41,19 @@ MRESULT RoomMakingOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return pm::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// A click of button 2 (right) or 3 (middle), queued.
+void ClickWith(int button, pm::Point at) {
+  for (auto kind :
+       {pm::InputEvent::Kind::Motion, pm::InputEvent::Kind::ButtonDown, pm::InputEvent::Kind::ButtonUp})
+    pm::QueueInput({.kind = kind, .pos = at, .button = button});
+}
+
+// A point on the first line of a control's text, x pixels into it.
+pm::Point OnText(HWND hwnd, int32_t x) {
+  const pm::Rect r = pm::DesktopRect(hwnd);
+  return {r.x + 2 + x, r.top() - 6 - pm::DefaultFontMetrics().height / 2};
+}
+
 class TextControlsTest : public test::PmTest, public ::testing::WithParamInterface<Kind> {
  protected:
   void SetUp() override {
@@ -75,9 +88,11 @@ class TextControlsTest : public test::PmTest, public ::testing::WithParamInterfa
   }
   std::string Text() { return pm::WindowText(control); }
   void RightClick(pm::Point at) {
-    for (auto kind :
-         {pm::InputEvent::Kind::Motion, pm::InputEvent::Kind::ButtonDown, pm::InputEvent::Kind::ButtonUp})
-      pm::QueueInput({.kind = kind, .pos = at, .button = 2});
+    ClickWith(2, at);
+    Pump();
+  }
+  void MiddleClick(pm::Point at) {
+    ClickWith(3, at);
     Pump();
   }
   // The open popup menu's items as "1" (enabled) and "0" (greyed), or "" with no menu.
@@ -239,6 +254,51 @@ TEST_P(TextControlsTest, RightClickOpensTheMenuWhereThePointerIs) {
   EXPECT_EQ(Text(), "abcz");
 }
 
+// What the user selects becomes the primary selection: by drag, double click, Ctrl+A
+// or Shift with the caret keys; what the program selects, or the focus, does not.
+TEST_P(TextControlsTest, TheUsersSelectionBecomesThePrimarySelection) {
+  Start("one two three");
+  pm::SetPrimaryText("before");
+  const ULONG setSel = GetParam().cls == WC_MLE ? MLM_SETSEL : EM_SETSEL;
+  pm::SendMsg(control, setSel, MPFROMSHORT(0), MPFROMSHORT(3));
+  pm::SetFocus(0);
+  pm::SetFocus(control);
+  EXPECT_EQ(pm::PrimaryText(), "before");
+
+  Drag(OnText(control, 0), OnText(control, pm::TextWidth("one")));
+  EXPECT_EQ(pm::PrimaryText(), "one");
+  Click(OnText(control, pm::TextWidth("one tw")));
+  Click(OnText(control, pm::TextWidth("one tw")));
+  EXPECT_EQ(pm::PrimaryText(), "two");
+  Key(VK_END, 0, false, true);
+  Key(VK_LEFT, 0, true);
+  Key(VK_LEFT, 0, true);
+  EXPECT_EQ(pm::PrimaryText(), "ee");
+  Ctrl('a');
+  EXPECT_EQ(pm::PrimaryText(), "one two three");
+}
+
+// A middle click pastes the primary selection at the pointer, into another control
+// too, and leaves the control it came from alone; a read-only control only gives.
+TEST_P(TextControlsTest, AMiddleClickPastesThePrimarySelectionAtThePointer) {
+  const HWND other = pm::CreateWindow(parent, GetParam().cls, "abc", WS_VISIBLE, {20, 100, 300, 60}, parent,
+                                      HWND_TOP, kId + 1, nullptr, 0);
+  Start("one two");
+  Drag(OnText(control, pm::TextWidth("one ")), OnText(control, pm::TextWidth("one two")));
+  MiddleClick(OnText(other, pm::TextWidth("a")));
+  EXPECT_EQ(pm::WindowText(other), "atwobc");
+  EXPECT_EQ(Text(), "one two");
+  EXPECT_EQ(pm::Focus(), other);
+  Ctrl('z');
+  EXPECT_EQ(pm::WindowText(other), "abc") << "the paste is one step to undo";
+
+  pm::SendMsg(other, GetParam().readOnlyMsg, MPFROMSHORT(TRUE));
+  MiddleClick(OnText(other, 0));
+  EXPECT_EQ(pm::WindowText(other), "abc");
+  Drag(OnText(other, 0), OnText(other, pm::TextWidth("ab")));
+  EXPECT_EQ(pm::PrimaryText(), "ab");
+}
+
 // Typing at the limit: the owner hears of it, and one warning alarm sounds.
 TEST_P(TextControlsTest, TypingPastTheLimitTellsTheOwnerAndSoundsOneAlarm) {
   pm::SendMsg(control, GetParam().limitMsg, MPFROMSHORT(3));
@@ -281,6 +341,24 @@ TEST_P(TextControlsTest, AnOwnerThatMakesRoomGetsAllOfThePasteWithoutAnAlarm) {
   Ctrl('v');
   EXPECT_EQ(Text(), "abcXYZW");
   EXPECT_EQ(trace.alarms(), 0);
+}
+
+using PrimarySelectionTest = test::PmTest;
+
+// A drag in the MLE, then a middle click into an entry field: the text is copied, the
+// MLE keeps its own.
+TEST_F(PrimarySelectionTest, FromTheMleIntoAnEntryFieldMovesNothingAway) {
+  const HWND parent = MakeDialogParent({0, 0, 600, 400});
+  const HWND mle = pm::CreateWindow(parent, WC_MLE, "first\nsecond", WS_VISIBLE, {20, 200, 300, 60}, parent,
+                                    HWND_TOP, 1, nullptr, 0);
+  const HWND field = pm::CreateWindow(parent, WC_ENTRYFIELD, "", WS_VISIBLE, {20, 100, 300, 20}, parent,
+                                      HWND_TOP, 2, nullptr, 0);
+  Pump();
+  Drag(OnText(mle, 0), OnText(mle, pm::TextWidth("first")));
+  ClickWith(3, CentreOf(field));
+  Pump();
+  EXPECT_EQ(pm::WindowText(field), "first");
+  EXPECT_EQ(pm::WindowText(mle), "first\nsecond");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, TextControlsTest, ::testing::Values(kEntryField, kMle),

@@ -269,11 +269,17 @@ void Erase(HWND hwnd, Mle& st, bool forward) {
   Change(hwnd, st, WM_CHAR, run, [&] { return st.buffer.erase(forward); });
 }
 
+// What the user selected becomes the primary selection (the program's MLM_SETSEL does not).
+void ClaimPrimary(const Mle& st) {
+  if (st.buffer.hasSelection()) SetPrimaryText(std::string(st.buffer.selectedText()));
+}
+
 void SelectAll(HWND hwnd, Mle& st) {
   st.buffer.select(0, st.buffer.text().size());
   st.atLineEnd = false;
   st.goalX = -1;
   CaretMoved(hwnd, st);
+  ClaimPrimary(st);
 }
 
 // The text line (up to its line end) around a point, for a triple click.
@@ -286,6 +292,7 @@ void SelectLineAt(HWND hwnd, Mle& st, size_t offset) {
   st.atLineEnd = false;
   st.goalX = -1;
   CaretMoved(hwnd, st);
+  ClaimPrimary(st);
 }
 
 // The menu opens at `desktop`, or under the caret.
@@ -344,6 +351,7 @@ MRESULT OnChar(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   if (key.action == edit::Action::None || (pageKey && key.ctrl))
     return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (!key.up) RunKey(hwnd, st, key);
+  if (edit::SelectsByKey(key)) ClaimPrimary(st);
   return MRFROMLONG(TRUE);
 }
 
@@ -513,7 +521,20 @@ void EndDrag(HWND hwnd, Mle& st) {
 }
 
 MRESULT OnButtonUp(HWND hwnd, Mle& st) {
+  if (st.drag == Mle::Drag::Text) ClaimPrimary(st);
   EndDrag(hwnd, st);
+  return MRFROMLONG(TRUE);
+}
+
+// A middle click pastes the primary selection where it falls.
+MRESULT OnMiddleClick(HWND hwnd, Mle& st, MPARAM mp1) {
+  const Parts parts = PartsOf(hwnd);
+  const Point p = MouseAt(mp1);
+  if (st.readOnly || !parts.view.contains(p)) return MRFROMLONG(TRUE);
+  if (Focus() != hwnd) SetFocus(hwnd);
+  const Hit hit = HitAt(st, parts, p);
+  MoveCaret(hwnd, st, hit.offset, false, hit.atLineEnd);
+  if (const std::string primary = PrimaryText(); !primary.empty()) InsertText(hwnd, st, primary, MLM_PASTE);
   return MRFROMLONG(TRUE);
 }
 
@@ -526,6 +547,7 @@ MRESULT OnDoubleClick(HWND hwnd, Mle& st, MPARAM mp1) {
   st.buffer.select(from, to);
   st.atLineEnd = false;
   CaretMoved(hwnd, st);
+  ClaimPrimary(st);
   return MRFROMLONG(TRUE);
 }
 
@@ -662,6 +684,7 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);
     case WM_BUTTON1UP: return OnButtonUp(hwnd, *st);
     case WM_BUTTON2DOWN: return OnContextClick(hwnd, *st, mp1);
+    case WM_BUTTON3DOWN: return OnMiddleClick(hwnd, *st, mp1);
     case WM_COMMAND: return OnMenuCommand(hwnd, *st, mp1, mp2);
     case WM_MOUSEWHEEL: return OnWheel(hwnd, *st, mp2);
     case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2) != 0);
