@@ -1,10 +1,12 @@
 // In-process costs of the window system, through os2.h as a program calls it: message
 // dispatch (sent, and posted then fetched and dispatched) and a full repaint of the
-// desktop holding the notebook program (invalidate everything, paint, present). The
-// backend is PM_BACKEND's (headless when it is not set).
+// desktop holding the notebook program (invalidate everything, paint, present), and a
+// key typed into the first page's upper MLE holding 50 000 characters, until painted.
+// The backend is PM_BACKEND's (headless when it is not set).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 #include <os2.h>
 
@@ -83,6 +85,53 @@ void BM_FullRepaint(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
+
+// The first window with this id among the descendants of `parent`, depth first.
+HWND FindDescendant(HWND parent, USHORT id) {
+  for (HWND child = WinQueryWindow(parent, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
+    if (WinQueryWindowUShort(child, QWS_ID) == id) return child;
+    if (HWND found = FindDescendant(child, id)) return found;
+  }
+  return 0;
+}
+
+void SendChar(HWND hwnd, USHORT flags, USHORT chr, USHORT vk) {
+  WinSendMsg(hwnd, WM_CHAR, MPFROM2SHORT(flags, 1), MPFROM2SHORT(chr, vk));
+}
+
+// 50 000 characters, as prose (words and spaces, a paragraph every 600 or so) or as
+// one word; a key typed in the middle of it and taken back again, each painted. The
+// figure is the time per key.
+void TypeInto(benchmark::State& state, bool prose) {
+  TheSession();
+  const HWND mle = FindDescendant(HWND_DESKTOP, MLE_PAGE1_TOP);
+  if (!mle) std::abort();
+  std::string text;
+  const char* const words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing", "elit"};
+  for (size_t i = 0; text.size() < 50000; ++i) {
+    text += prose ? words[i % std::size(words)] : "x";
+    if (prose) text += i % 97 == 96 ? "\n" : " ";
+  }
+  text.resize(50000);
+  WinSetWindowText(mle, text.c_str());
+  WinSetFocus(HWND_DESKTOP, mle);
+  WinSendMsg(mle, MLM_SETSEL, MPFROMLONG(25000), MPFROMLONG(25000));
+  WinUpdateWindow(HWND_DESKTOP);
+  for (auto _ : state) {
+    SendChar(mle, KC_CHAR, 'w', 0);
+    WinUpdateWindow(HWND_DESKTOP);
+    SendChar(mle, KC_VIRTUALKEY, 0, VK_BACKSPACE);
+    WinUpdateWindow(HWND_DESKTOP);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  WinSetWindowText(mle, "");
+}
+
+void BM_TypeIntoProse(benchmark::State& state) { TypeInto(state, true); }
+BENCHMARK(BM_TypeIntoProse)->Unit(benchmark::kMicrosecond);
+
+void BM_TypeIntoOneWord(benchmark::State& state) { TypeInto(state, false); }
+BENCHMARK(BM_TypeIntoOneWord)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

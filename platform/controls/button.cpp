@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "controls/controls.h"
+#include "win/input_params.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
@@ -139,10 +140,6 @@ void Click(HWND hwnd) {
   NotifyOwner(hwnd, BN_CLICKED, MPFROMHWND(hwnd));
 }
 
-Point PointFrom(MPARAM mp1) {
-  return {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-}
-
 MRESULT ButtonDown(HWND hwnd) {
   ButtonState* st = StateOf(hwnd);
   if (!st) return MRFROMLONG(TRUE);
@@ -172,12 +169,10 @@ MRESULT ButtonUp(HWND hwnd, Point at) {
 // Space presses the button on the way down and clicks it on the way up.
 MRESULT Char(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   ButtonState* st = StateOf(hwnd);
-  const USHORT fs = SHORT1FROMMP(mp1);
-  const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
-  const USHORT chr = (fs & KC_CHAR) ? SHORT1FROMMP(mp2) : 0;
-  const bool space = (vk == VK_SPACE || (vk == 0 && chr == ' ')) && !(fs & (KC_ALT | KC_CTRL));
+  const KeyStroke key = KeyOf(mp1, mp2);
+  const bool space = (key.vk == VK_SPACE || (key.vk == 0 && key.chr == ' ')) && !key.modified();
   if (!st || !space) return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-  if (fs & KC_KEYUP) {
+  if (key.up()) {
     if (!st->spaceDown) return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
     st->spaceDown = false;
     SetHilite(hwnd, false);
@@ -244,8 +239,8 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: Paint(hwnd); return nullptr;
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK: return ButtonDown(hwnd);
-    case WM_MOUSEMOVE: return MouseMove(hwnd, PointFrom(mp1));
-    case WM_BUTTON1UP: return ButtonUp(hwnd, PointFrom(mp1));
+    case WM_MOUSEMOVE: return MouseMove(hwnd, MouseAt(mp1));
+    case WM_BUTTON1UP: return ButtonUp(hwnd, MouseAt(mp1));
     case WM_CHAR: return Char(hwnd, mp1, mp2);
     case WM_SETFOCUS: return FocusChange(hwnd, SHORT1FROMMP(mp2) != 0);
     case WM_ENABLE: Invalidate(hwnd); return nullptr;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"

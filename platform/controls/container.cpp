@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/scroll_input.h"
 #include "controls/text_rows.h"

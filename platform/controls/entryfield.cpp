@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/text_edit.h"
 #include "controls/text_menu.h"
@@ -325,7 +325,6 @@ MRESULT OnChar(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
 // ---------------------------------------------------------------- mouse
 
 int32_t MouseX(MPARAM mp1) { return MouseAt(mp1).x; }
-bool ShiftHeld(MPARAM mp2) { return (SHORT2FROMMP(mp2) & KC_SHIFT) != 0; }
 
 MRESULT OnButtonDown(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
   // Taking the focus selects everything; the click then puts the caret where it fell.

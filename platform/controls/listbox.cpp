@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/scroll_input.h"
 #include "controls/text_rows.h"

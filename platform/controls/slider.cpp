@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/scroll_input.h"
 #include "gpi/painter.h"

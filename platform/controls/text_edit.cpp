@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "base/utf8.h"
 #include "win/input.h"
 #include "win/wm.h"

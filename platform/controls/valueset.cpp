@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"

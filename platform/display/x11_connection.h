@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <xcb/xcb.h>
 
@@ -27,9 +28,13 @@ using Deadline = std::optional<Clock::time_point>;  // nullopt: no limit
 // The response type of an event without the "sent by another client" bit.
 inline uint8_t EventType(const xcb_generic_event_t& e) { return e.response_type & 0x7F; }
 
+// How long the server has to answer the connection and the first request.
+constexpr auto kConnectTimeLimit = std::chrono::seconds(5);
+
 class Connection {
  public:
-  // nullptr when the display cannot be opened (DISPLAY unset or unreachable).
+  // nullptr, after one line on standard error naming the display and the reason, when
+  // the display cannot be opened: DISPLAY unset, nobody there, or no answer in time.
   static std::unique_ptr<Connection> Open();
   ~Connection();
   Connection(const Connection&) = delete;
@@ -40,6 +45,12 @@ class Connection {
   // Whether the server is on this machine, so that shared memory can reach it.
   bool local() const { return local_; }
   bool broken() const { return xcb_connection_has_error(c_) != 0; }
+  // A broken connection ends the program, as an Xlib or GTK program ends: one line
+  // naming the display, and a failing status. Nothing can be drawn or read any more,
+  // and the program must not pass for one the user closed.
+  void endIfLost() const;
+  // The display's name as DISPLAY gives it, quoted for messages.
+  const std::string& name() const { return name_; }
 
   // The next event without blocking: the queued ones first, then what has arrived.
   Event poll();
@@ -53,6 +64,8 @@ class Connection {
   Event waitFor(const std::function<bool(const xcb_generic_event_t&)>& wanted, Deadline deadline);
   // Waits until the server has handled every request sent so far.
   void sync();
+  // The same with a deadline; false when it passes first.
+  bool sync(Deadline deadline);
 
   // The latest server time seen in an event: selections are owned and asked for at a
   // real time, not CurrentTime.
@@ -62,14 +75,15 @@ class Connection {
   }
 
  private:
-  Connection(xcb_connection_t* c, const xcb_screen_t* screen, bool local)
-      : c_(c), screen_(screen), local_(local) {}
+  Connection(xcb_connection_t* c, const xcb_screen_t* screen, bool local, std::string name)
+      : c_(c), screen_(screen), local_(local), name_(std::move(name)) {}
   // The oldest event waitFor() set aside, or null.
   Event takeQueued();
 
   xcb_connection_t* c_;
   const xcb_screen_t* screen_;
   bool local_;
+  std::string name_;
   xcb_timestamp_t time_ = XCB_CURRENT_TIME;
   std::deque<Event> queued_;
 };

@@ -238,13 +238,13 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   return events;
 }
 
-// Without its server or its window the desktop cannot go on; it asks to be closed, and
-// keeps asking at a gentle pace should the window manager carry on waiting.
+// Without its window the desktop cannot go on; it asks to be closed, and keeps asking at
+// a gentle pace should the window manager carry on waiting. Without its server the
+// program ends at once.
 std::vector<InputEvent> X11Display::lostServer(int timeoutMs) {
+  conn_->endIfLost();
   if (!lostReported_) {
-    std::fputs(windowGone_ ? "X11 display: the window was destroyed\n"
-                           : "X11 display: the connection to the X server was lost\n",
-               stderr);
+    std::fputs("X11 display: the window was destroyed\n", stderr);
     lostReported_ = true;
   } else if (timeoutMs != 0) {
     const auto pause = std::chrono::milliseconds(timeoutMs);

@@ -203,6 +203,20 @@ class DefaultFont {
     return it->second;
   }
 
+  // The advance alone, as measuring asks for it once per character.
+  int32_t advance(char32_t code) const {
+    if (code >= kTabledGlyphs) {
+      const std::optional<Glyph> g = glyph(code);
+      return g ? g->advance : 0;
+    }
+    int32_t& known = advances_[code];
+    if (known < 0) {
+      const std::optional<Glyph> g = glyph(code);
+      known = g ? g->advance : 0;
+    }
+    return known;
+  }
+
   const font::GlyphImage& image(unsigned long index) const {
     const auto [it, added] = images_.try_emplace(index);
     if (added) it->second = draw(index);
@@ -293,10 +307,16 @@ class DefaultFont {
     return image;
   }
 
+  static std::array<int32_t, kTabledGlyphs> UnknownAdvances() {
+    std::array<int32_t, kTabledGlyphs> advances;
+    advances.fill(-1);
+    return advances;
+  }
 
   ScaledFontPtr scaled_;
   FontMetrics metrics_ = kNoFontMetrics;
   mutable std::array<std::optional<Glyph>, kTabledGlyphs> common_{};
+  mutable std::array<int32_t, kTabledGlyphs> advances_ = UnknownAdvances();
   mutable std::unordered_map<char32_t, Glyph> others_;
   mutable std::unordered_map<unsigned long, font::GlyphImage> images_;
 };
@@ -393,7 +413,19 @@ const GlyphImage& ImageOf(unsigned long index) { return Font().image(index); }
 
 FontMetrics DefaultFontMetrics() { return Font().metrics(); }
 
-int32_t TextWidth(std::string_view utf8, bool mnemonic) { return font::Layout(utf8, mnemonic).width; }
+int32_t TextWidth(std::string_view utf8, bool mnemonic) {
+  if (mnemonic) return font::Layout(utf8, mnemonic).width;
+  // Measured without laying the glyphs out: this runs for every word an editor wraps.
+  int32_t width = 0;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const Utf8Step step = DecodeUtf8(utf8, pos);
+    width += GlyphAdvance(step.code);
+    pos += step.length;
+  }
+  return width;
+}
+
+int32_t GlyphAdvance(char32_t code) { return Font().advance(code); }
 
 size_t TextOffsetAt(std::string_view utf8, int32_t x) {
   const font::Line line = font::Layout(utf8, false);

@@ -110,6 +110,9 @@ class Painter {
 FontMetrics DefaultFontMetrics();
 // Horizontal advance of the text; with `mnemonic`, the `~` markers are left out.
 int32_t TextWidth(std::string_view utf8, bool mnemonic = false);
+// Horizontal advance of one character (none for control characters): text is as
+// wide as the sum of its characters' advances.
+int32_t GlyphAdvance(char32_t code);
 // Byte offset in `utf8` of the character boundary nearest to pixel x (for carets and hits).
 size_t TextOffsetAt(std::string_view utf8, int32_t x);
 // The lines of the text as textIn lays them out with DT_WORDBREAK: broken at newlines,

@@ -1,7 +1,7 @@
 #include "harness/desktop_size.h"
 
 #include "harness/number.h"
-#include "harness/quote.h"
+#include "base/quote.h"
 
 namespace pm {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "harness/number.h"
-#include "harness/quote.h"
+#include "base/quote.h"
 
 namespace pm {
 

@@ -7,9 +7,9 @@
 #include "base/utf8.h"
 #include "harness/api_names.h"
 #include "harness/file_output.h"
-#include "harness/quote.h"
+#include "base/quote.h"
 #include "harness/stop.h"
-#include "win/input.h"
+#include "win/input_synth.h"
 #include "win/message_names.h"
 #include "win/system.h"
 
@@ -20,50 +20,6 @@ namespace {
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
-}
-
-InputEvent Mouse(InputEvent::Kind kind, int x, int y) {
-  InputEvent ev;
-  ev.kind = kind;
-  ev.pos = {x, y};
-  ev.button = 1;
-  return ev;
-}
-
-void Click(int x, int y) {
-  QueueInput(Mouse(InputEvent::Kind::Motion, x, y));
-  QueueInput(Mouse(InputEvent::Kind::ButtonDown, x, y));
-  QueueInput(Mouse(InputEvent::Kind::ButtonUp, x, y));
-}
-
-void Key(const KeyCombo& key) {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Key;
-  ev.vk = key.vk;
-  ev.chr = key.chr;
-  ev.shift = key.shift;
-  ev.ctrl = key.ctrl;
-  ev.alt = key.alt;
-  if (key.vk == VK_TAB && key.shift) ev.vk = VK_BACKTAB;
-  QueueInput(ev);
-  ev.up = true;
-  QueueInput(ev);
-}
-
-void Type(const std::string& utf8) {
-  for (size_t i = 0; i < utf8.size();) {
-    const Utf8Step step = DecodeUtf8(utf8, i);
-    i += step.length;
-    KeyCombo key;
-    key.chr = static_cast<uint32_t>(step.code);
-    if (key.chr == ' ') key.vk = VK_SPACE;
-    Key(key);
-  }
-}
-
-// A point on the way from a to b, computed wide so that no coordinate overflows.
-int Between(int a, int b, int step, int steps) {
-  return static_cast<int>(a + (static_cast<int64_t>(b) - a) * step / steps);
 }
 
 std::vector<HWND> TopFrames() {
@@ -169,23 +125,11 @@ bool Harness::runCommand(const ScriptCommand& cmd) {
         scriptPath_, {cmd.line, "cannot write " + QuoteValue(cmd.text) + ": " + std::strerror(error)}));
   };
   switch (cmd.kind) {
-    case Kind::Click: Click(cmd.x1, cmd.y1); break;
-    case Kind::DblClick:
-      Click(cmd.x1, cmd.y1);
-      Click(cmd.x1, cmd.y1);
-      break;
-    case Kind::Drag: {
-      QueueInput(Mouse(InputEvent::Kind::Motion, cmd.x1, cmd.y1));
-      QueueInput(Mouse(InputEvent::Kind::ButtonDown, cmd.x1, cmd.y1));
-      constexpr int kSteps = 8;
-      for (int i = 1; i <= kSteps; ++i)
-        QueueInput(Mouse(InputEvent::Kind::Motion, Between(cmd.x1, cmd.x2, i, kSteps),
-                         Between(cmd.y1, cmd.y2, i, kSteps)));
-      QueueInput(Mouse(InputEvent::Kind::ButtonUp, cmd.x2, cmd.y2));
-      break;
-    }
-    case Kind::Key: Key(cmd.key); break;
-    case Kind::Type: Type(cmd.text); break;
+    case Kind::Click: InputSynth().click({cmd.x1, cmd.y1}); break;
+    case Kind::DblClick: InputSynth().doubleClick({cmd.x1, cmd.y1}); break;
+    case Kind::Drag: InputSynth().drag({cmd.x1, cmd.y1}, {cmd.x2, cmd.y2}); break;
+    case Kind::Key: InputSynth().key(cmd.key); break;
+    case Kind::Type: InputSynth().type(cmd.text); break;
     case Kind::Shot: stopIfFailed(WriteScreenshot(cmd.text)); return true;
     case Kind::Dump: stopIfFailed(ReplaceFile(cmd.text, DumpWindows() + '\n')); return true;
     case Kind::Close: {

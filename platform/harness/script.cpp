@@ -14,7 +14,7 @@
 #include <os2.h>
 
 #include "harness/number.h"
-#include "harness/quote.h"
+#include "base/quote.h"
 #include "base/utf8.h"
 
 namespace pm {

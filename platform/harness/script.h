@@ -8,20 +8,9 @@
 #include <variant>
 #include <vector>
 
+#include "win/input_synth.h"
+
 namespace pm {
-
-// A key as the script names it: the keys pressed, not yet what WM_CHAR carries
-// ("Shift+Tab" is VK_TAB with shift; the window manager makes it VK_BACKTAB).
-struct KeyCombo {
-  uint16_t vk = 0;   // VK_* from os2.h; 0 for a letter or digit. "Enter" is VK_NEWLINE.
-  uint32_t chr = 0;  // the letter (upper case only with shift) or digit, 0 for other keys;
-                     // Space has both VK_SPACE and ' '
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-
-  friend bool operator==(const KeyCombo&, const KeyCombo&) = default;
-};
 
 struct ScriptCommand {
   enum class Kind { Click, DblClick, Drag, Key, Type, Shot, Dump, Close, Wait };

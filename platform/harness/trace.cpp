@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/json.h"
-#include "harness/quote.h"
+#include "base/quote.h"
 #include "harness/stop.h"
 
 namespace pm {

@@ -8,6 +8,7 @@
 
 #include "base/utf8.h"
 #include "win/dialog.h"
+#include "win/input_params.h"
 #include "win/wm.h"
 
 namespace pm {
@@ -99,11 +100,11 @@ bool Enter(HWND dlg) {
 }  // namespace
 
 bool DialogKey(HWND dlg, MPARAM mp1, MPARAM mp2) {
-  const USHORT fs = SHORT1FROMMP(mp1);
-  if (fs & KC_KEYUP) return false;
-  const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
-  const uint32_t chr = (fs & KC_CHAR) ? SHORT1FROMMP(mp2) : 0;
-  const bool alt = fs & KC_ALT, ctrl = fs & KC_CTRL, shift = fs & KC_SHIFT;
+  const KeyStroke key = KeyOf(mp1, mp2);
+  if (key.up()) return false;
+  const USHORT vk = key.vk;
+  const uint32_t chr = key.chr;
+  const bool alt = key.alt(), ctrl = key.ctrl(), shift = key.shift();
   const HWND current = ItemOf(dlg, Focus());
   if (!alt && !ctrl) {
     switch (vk) {

@@ -10,6 +10,7 @@
 #include "gpi/palette.h"
 #include "gpi/style.h"
 #include "win/frame_controls.h"
+#include "win/input_params.h"
 #include "win/system.h"
 
 namespace pm {
@@ -170,21 +171,20 @@ constexpr struct {
 };
 
 MRESULT FrameChar(HWND frame, MPARAM mp1, MPARAM mp2) {
-  const USHORT fs = SHORT1FROMMP(mp1);
-  const USHORT vk = SHORT2FROMMP(mp2);
-  if (fs & KC_KEYUP) return MRFROMLONG(FALSE);
-  if (FrameState* st = StateOf(frame);
-      st && st->focusBeforeKeyTrack && (fs & KC_VIRTUALKEY) && TrackKey(frame, vk))
+  const KeyStroke key = KeyOf(mp1, mp2);
+  const USHORT vk = key.vk;
+  if (key.up()) return MRFROMLONG(FALSE);
+  if (FrameState* st = StateOf(frame); st && st->focusBeforeKeyTrack && vk && TrackKey(frame, vk))
     return MRFROMLONG(TRUE);
-  if ((fs & KC_ALT) && vk == VK_F4) {
+  if (key.alt() && vk == VK_F4) {
     PostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
     return MRFROMLONG(TRUE);
   }
-  if ((fs & KC_ALT) && vk == VK_SPACE && !IsDialogFrame(frame)) {
+  if (key.alt() && vk == VK_SPACE && !IsDialogFrame(frame)) {
     ShowSystemMenu(frame);
     return MRFROMLONG(TRUE);
   }
-  if ((fs & KC_ALT) && !IsDialogFrame(frame))
+  if (key.alt() && !IsDialogFrame(frame))
     for (const auto& key : kSysMenuKeys)
       if (vk == key.vk) {
         if (SysCommandAllowed(frame, key.command))
@@ -263,7 +263,7 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SYSCOMMAND: return SysCommand(hwnd, SHORT1FROMMP(mp1));
     case WM_CHAR: return FrameChar(hwnd, mp1, mp2);
     case WM_BUTTON1DOWN: {
-      const Point local{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+      const Point local = MouseAt(mp1);
       if (const unsigned edges = EdgesAt(hwnd, local))
         BeginFrameTrack(hwnd, FrameState::Track::Size, edges, MapPoint(hwnd, HWND_DESKTOP, local));
       return MRFROMLONG(TRUE);
@@ -274,8 +274,7 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     case WM_MOUSEMOVE:
       if (st && st->track != FrameState::Track::None && Capture() == hwnd) {
-        const Point local{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-        Track(hwnd, MapPoint(hwnd, HWND_DESKTOP, local));
+        Track(hwnd, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
       }
       return MRFROMLONG(TRUE);
     case WM_BUTTON1UP: EndTrack(hwnd, false); return MRFROMLONG(TRUE);

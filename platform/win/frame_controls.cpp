@@ -5,6 +5,7 @@
 #include "gpi/palette.h"
 #include "gpi/style.h"
 #include "win/frame.h"
+#include "win/input_params.h"
 #include "win/popup_menu.h"
 #include "win/system.h"
 
@@ -14,10 +15,6 @@ namespace {
 
 constexpr uint32_t kTitleBarAtom = 0xFFFF0009u;
 constexpr uint32_t kMenuAtom = 0xFFFF0004u;
-
-Point MouseAt(MPARAM mp1) {
-  return {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-}
 
 HWND FrameOf(HWND control) { return QueryWindow(control, QW_PARENT); }
 

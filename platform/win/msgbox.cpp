@@ -7,6 +7,7 @@
 #include "gpi/style.h"
 #include "harness/harness.h"
 #include "win/frame.h"
+#include "win/input_params.h"
 #include "win/system.h"
 
 namespace pm {
@@ -32,7 +33,7 @@ void Dismiss(HWND client) {
 
 MRESULT BoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto* st = State<BoxState>(hwnd);
-  const Point at{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  const Point at = MouseAt(mp1);
   switch (msg) {
     case WM_PAINT: {
       PaintSession ps(hwnd);
@@ -60,9 +61,9 @@ MRESULT BoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return MRFROMLONG(TRUE);
     case WM_CHAR: {
-      const USHORT fs = SHORT1FROMMP(mp1);
-      const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
-      if (fs & KC_KEYUP) return MRFROMLONG(TRUE);
+      const KeyStroke key = KeyOf(mp1, mp2);
+      const USHORT vk = key.vk;
+      if (key.up()) return MRFROMLONG(TRUE);
       if (vk == VK_ENTER || vk == VK_NEWLINE || vk == VK_ESC || vk == VK_SPACE) Dismiss(hwnd);
       return MRFROMLONG(TRUE);
     }

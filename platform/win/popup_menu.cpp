@@ -7,6 +7,7 @@
 #include "gpi/palette.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/input_params.h"
 #include "win/system.h"
 
 namespace pm {
@@ -142,7 +143,7 @@ HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor, ULONG
 
 MRESULT PopupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto* st = State<PopupState>(hwnd);
-  const Point at{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  const Point at = MouseAt(mp1);
   switch (msg) {
     case WM_PAINT: Paint(hwnd); return nullptr;
     case WM_MOUSEMOVE:
@@ -158,11 +159,11 @@ MRESULT PopupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (const int i = ItemAt(hwnd, at); i >= 0) Choose(hwnd, i);
       return MRFROMLONG(TRUE);
     case WM_CHAR: {
-      const USHORT fs = SHORT1FROMMP(mp1);
-      if ((fs & KC_KEYUP) || !st) return MRFROMLONG(TRUE);
-      const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
-      const USHORT chr = (fs & KC_CHAR) ? SHORT1FROMMP(mp2) : 0;
-      if (vk == VK_ESC || (vk == VK_SPACE && (fs & KC_ALT)))
+      const KeyStroke key = KeyOf(mp1, mp2);
+      if (key.up() || !st) return MRFROMLONG(TRUE);
+      const USHORT vk = key.vk;
+      const uint32_t chr = key.chr;
+      if (vk == VK_ESC || (vk == VK_SPACE && key.alt()))
         Close(hwnd);
       else if (vk == VK_UP)
         Move(hwnd, -1);
@@ -172,7 +173,7 @@ MRESULT PopupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         Choose(hwnd, st->current);
       else if (chr && chr < 128) {
         for (size_t i = 0; i < st->items.size(); ++i)
-          if (MnemonicOf(st->items[i].text) == std::tolower(chr)) {
+          if (MnemonicOf(st->items[i].text) == std::tolower(static_cast<int>(chr))) {
             Choose(hwnd, static_cast<int>(i));
             break;
           }

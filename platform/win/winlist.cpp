@@ -8,6 +8,7 @@
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/frame.h"
+#include "win/input_params.h"
 #include "win/system.h"
 
 namespace pm {
@@ -101,7 +102,7 @@ void SwitchTo(HWND client, bool close) {
 
 MRESULT ListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto* st = State<ListState>(hwnd);
-  const Point at{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  const Point at = MouseAt(mp1);
   const std::vector<HWND> entries = Entries();
   const int count = static_cast<int>(entries.size());
   switch (msg) {
@@ -151,10 +152,10 @@ MRESULT ListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
       return MRFROMLONG(TRUE);
     case WM_CHAR: {
-      const USHORT fs = SHORT1FROMMP(mp1);
-      if ((fs & KC_KEYUP) || !st) return MRFROMLONG(TRUE);
-      const USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
-      const USHORT chr = (fs & KC_CHAR) ? SHORT1FROMMP(mp2) : 0;
+      const KeyStroke key = KeyOf(mp1, mp2);
+      if (key.up() || !st) return MRFROMLONG(TRUE);
+      const USHORT vk = key.vk;
+      const uint32_t chr = key.chr;
       if (vk == VK_ESC)
         Hide(hwnd);
       else if (vk == VK_UP && st->current > 0)

@@ -1,9 +1,16 @@
 // Starting with no display to show the window on: the real window fails plainly, and
 // the headless demo that run.sh falls back to still works.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,19 +25,69 @@ TEST(X11Startup, WithoutADisplaySaysSoAndEnds) {
   const struct {
     const char* why;
     test::RunOptions options;
+    const char* says;  // the platform's line, before the program's own
   } rows[] = {
-      {"DISPLAY unset", {.backend = "x11", .unset = {"DISPLAY"}}},
-      {"no server there", {.backend = "x11", .env = {"DISPLAY=:64999"}}},
+      {"DISPLAY unset",
+       {.backend = "x11", .unset = {"DISPLAY"}},
+       "X11 display: DISPLAY is not set, so there is no X server to connect to\n"},
+      {"no server there",
+       {.backend = "x11", .env = {"DISPLAY=:64999"}},
+       "X11 display ':64999': cannot connect: Connection refused\n"},
+      {"a name with control characters",
+       {.backend = "x11", .env = {"DISPLAY=\x1b]0;x\x07"}},
+       "X11 display '\\x1B]0;x\\x07': cannot connect: the display name does not parse\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
     const auto r = test::Run(row.options);
-    EXPECT_EQ(r.stderrText, "WinInitialize failed!");
+    EXPECT_EQ(r.stderrText, std::string(row.says) + "WinInitialize failed!");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.calls("WinCreateMsgQueue").empty());
     // No display to ring, but the program's alarm is still traced.
     EXPECT_EQ(r.events("alarm").size(), 1u);
   }
+}
+
+// A listening socket in the abstract namespace, where XCB looks for display :N first;
+// it takes connections (the kernel queues them) and never says a word. Nothing is made
+// on disk.
+class SilentServer {
+ public:
+  SilentServer() {
+    for (int number = 64100; number < 64200 && fd_ < 0; ++number) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+      std::memcpy(address.sun_path + 1, name.data(), name.size());
+      const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+      if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 8) == 0) {
+        fd_ = fd;
+        display_ = ":" + std::to_string(number);
+      } else {
+        close(fd);
+      }
+    }
+  }
+  ~SilentServer() {
+    if (fd_ >= 0) close(fd_);
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  int fd_ = -1;
+  std::string display_;
+};
+
+TEST(X11Startup, AServerThatNeverAnswersIsGivenUpOn) {
+  SilentServer server;
+  ASSERT_FALSE(server.display().empty()) << "no free abstract socket";
+  const auto started = std::chrono::steady_clock::now();
+  const auto r = test::Run({.backend = "x11", .env = {"DISPLAY=" + server.display()}, .timeoutSeconds = 30});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+  EXPECT_EQ(r.stderrText, "X11 display '" + server.display() +
+                              "': the X server did not answer within 5 seconds\nWinInitialize failed!");
+  EXPECT_EQ(r.exitCode, 1);
 }
 
 // What run.sh does when there is no display: the demo script, headless, from the top

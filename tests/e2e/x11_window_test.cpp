@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -178,19 +179,24 @@ TEST_F(X11WindowTest, HostFocusDeactivatesAndReactivatesTheFrame) {
   EXPECT_EQ(CloseHostWindow().exitCode, 0);
 }
 
-// However the host takes the window away, the program ends as after a normal session.
-TEST_F(X11WindowTest, HostWindowGoingAwayEndsTheProgramNormally) {
+// A window taken away by the host ends the program as after a normal session; a lost
+// connection to the server (killed, or the server gone) ends it with a failing status,
+// so that a caller can tell the two apart. Either way one line says what happened.
+TEST_F(X11WindowTest, HostWindowOrServerGoingAwayEndsTheProgram) {
   const struct {
     const char* how;
     std::string xdotool;  // empty: the server itself goes
+    int exitCode;
+    const char* says;
   } rows[] = {
-      {"window destroyed", "windowclose"},
-      {"connection killed", "windowkill"},
-      {"server gone", ""},
+      {"window destroyed", "windowclose", 0, "X11 display: the window was destroyed\n"},
+      {"connection killed", "windowkill", 1, "': the connection to the X server was lost"},
+      {"server gone", "", 1, "': the connection to the X server was lost"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.how);
     if (!server_) server_.emplace(kWidth, kHeight);
+    const std::string display = server_->display();
     ASSERT_TRUE(Start({"dump start.json"}, "start.json").is_object());
     ASSERT_NE(window_, 0u);
     if (row.xdotool.empty()) {
@@ -200,8 +206,10 @@ TEST_F(X11WindowTest, HostWindowGoingAwayEndsTheProgramNormally) {
     }
     ASSERT_TRUE(program_->waitForExit(kExitWaitMs)) << "still running";
     const auto r = program_->finish();
-    EXPECT_EQ(r.exitCode, 0) << r.stderrText;
-    EXPECT_EQ(r.stderrText.rfind("X11 display: ", 0), 0u) << r.stderrText;
+    EXPECT_EQ(r.exitCode, row.exitCode) << r.stderrText;
+    const std::string expected = row.exitCode == 0 ? row.says : "X11 display '" + display + row.says;
+    EXPECT_EQ(r.stderrText.rfind(expected, 0), 0u) << r.stderrText;
+    EXPECT_EQ(std::count(r.stderrText.begin(), r.stderrText.end(), '\n'), 1) << r.stderrText;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "harness/harness.h"
 #include "pages.h"
 #include "support/pm_fixture.h"
+#include "support/program_dialogs.h"
 #include "win/dialog.h"
 #include "win/dialog_template.h"
 #include "win/input.h"
@@ -172,82 +173,16 @@ json FindWindow(const json& windows, HWND hwnd) {
 
 // ---------------------------------------------------------------- the program's dialogs
 
-// A control as the dump shows it: the spin buttons show their value as their text.
-struct ControlRow {
-  unsigned id;
-  const char* cls;
-  const char* text;
-  int x, y, cx, cy;
-  uint32_t style;
-};
-struct DialogRow {
-  ULONG id;
-  const char* text;
-  std::vector<ControlRow> controls;
-};
-
-const std::vector<DialogRow>& ProgramDialogs() {
-  static const std::vector<DialogRow> rows = {
-      {1000,
-       "Page 1",
-       {{1001, "WC_ENTRYFIELD", "", 62, 23, 123, 8, 0x8003000C},
-        {1002, "WC_MLE", "", 9, 89, 178, 62, 0x8003000F},
-        {1003, "WC_MLE", "", 9, 36, 178, 50, 0x8003000F},
-        {1004, "WC_BUTTON", "~Undo", 62, 4, 40, 14, 0x80020000},
-        {1005, "WC_BUTTON", "~Help", 108, 4, 40, 14, 0x80020000},
-        {1006, "WC_STATIC", "Enter info:", 13, 23, 46, 8, 0x80010001}}},
-      {2100,
-       "Page 2A",
-       {{2101, "WC_ENTRYFIELD", "", 90, 38, 94, 8, 0x8003000C},
-        {2102, "WC_CONTAINER", "", 10, 106, 170, 40, 0x80030004},
-        {2103, "WC_STATIC", "Group", 13, 62, 113, 40, 0x80010002},
-        {2104, "WC_BUTTON", "Choice Number 1", 22, 85, 93, 10, 0x80020004},
-        {2105, "WC_BUTTON", "Choice Number 2", 22, 75, 94, 10, 0x80020004},
-        {2106, "WC_BUTTON", "Choice Number 3", 22, 65, 91, 10, 0x80020004},
-        {2107, "WC_BUTTON", "~Undo", 58, 8, 40, 14, 0x80020000},
-        {2108, "WC_BUTTON", "~Help", 104, 8, 40, 14, 0x80020000},
-        {2109, "WC_STATIC", "Enter vital info:", 18, 38, 64, 8, 0x80010001}}},
-      {2200,
-       "Page 2B",
-       {{2201, "WC_ENTRYFIELD", "", 92, 36, 90, 8, 0x8003000C},
-        {2202, "WC_SPINBUTTON", "0", 20, 138, 32, 12, 0x80030010},
-        {2203, "WC_SPINBUTTON", "0", 55, 138, 29, 12, 0x80030010},
-        {2204, "WC_SPINBUTTON", "0", 86, 138, 29, 12, 0x80030010},
-        {2205, "WC_SPINBUTTON", "0", 117, 138, 29, 12, 0x80030010},
-        {2206, "WC_SPINBUTTON", "0", 149, 138, 29, 12, 0x80030010},
-        {2207, "WC_COMBOBOX", "", 16, 94, 168, 35, 0x80030001},
-        {2208, "WC_STATIC", "Group", 17, 52, 168, 40, 0x80010002},
-        {2209, "WC_BUTTON", "Flag Number 1", 23, 74, 72, 10, 0x80020002},
-        {2210, "WC_BUTTON", "Flag Number 2", 23, 65, 70, 10, 0x80020002},
-        {2211, "WC_BUTTON", "Flag Number 3", 23, 56, 72, 10, 0x80020002},
-        {2212, "WC_BUTTON", "Flag Number 4", 102, 74, 76, 10, 0x80020002},
-        {2213, "WC_BUTTON", "Flag Number 5", 102, 65, 76, 10, 0x80020002},
-        {2214, "WC_BUTTON", "Flag Number 6", 102, 55, 78, 10, 0x80020002},
-        {2215, "WC_STATIC", "What did U say?:", 14, 36, 72, 8, 0x80010001},
-        {2216, "WC_BUTTON", "~Undo", 58, 4, 40, 14, 0x80020000},
-        {2217, "WC_BUTTON", "~Help", 104, 4, 40, 14, 0x80020000}}},
-      {3000,
-       "Page 3",
-       {{3001, "WC_ENTRYFIELD", "", 84, 24, 105, 8, 0x8003000C},
-        {3002, "WC_LISTBOX", "", 14, 113, 172, 40, 0x80020000},
-        {3003, "WC_MLE", "", 14, 70, 173, 40, 0x8003000F},
-        {3004, "WC_SLIDER", "", 13, 54, 175, 16, 0x80030008},
-        {3005, "WC_VALUESET", "", 20, 37, 165, 18, 0x80030030},
-        {3006, "WC_STATIC", "Hello? Hello?", 18, 23, 61, 8, 0x80010001},
-        {3007, "WC_BUTTON", "~Undo", 55, 6, 40, 14, 0x80020000},
-        {3008, "WC_BUTTON", "~Help", 101, 6, 40, 14, 0x80020000}}},
-  };
-  return rows;
+// A rectangle in dialog units in pixels, mapped as the window-manager tests pin down.
+pm::Rect Pixels(int x, int y, int cx, int cy) {
+  POINTL p[2] = {{x, y}, {cx, cy}};
+  EXPECT_TRUE(WinMapDlgPoints(HWND_DESKTOP, p, 2, TRUE));
+  return {p[0].x, p[0].y, p[1].x, p[1].y};
 }
-
-// Dialog units by their definition: a quarter of the average character width, an
-// eighth of the character height.
-int DuX(int v) { return v * pm::DefaultFontMetrics().aveCharWidth / 4; }
-int DuY(int v) { return v * pm::DefaultFontMetrics().height / 8; }
 
 TEST_F(DialogTest, ProgramDialogsCreateTheirControlsHiddenUntilShown) {
   const pm::Rect origin = pm::DesktopRect(parent);
-  for (const DialogRow& row : ProgramDialogs()) {
+  for (const test::ProgramDialog& row : test::ProgramDialogs()) {
     SCOPED_TRACE(row.id);
     dlgLog->clear();
     const HWND dlg = pm::LoadDialog(parent, parent, PassingDlgProc, row.id, nullptr);
@@ -256,25 +191,27 @@ TEST_F(DialogTest, ProgramDialogsCreateTheirControlsHiddenUntilShown) {
     const json d = FindWindow(dump["windows"], dlg);
     EXPECT_EQ(d["class"], "WC_FRAME");
     EXPECT_EQ(d["id"], row.id);
-    EXPECT_EQ(d["text"], row.text);
-    EXPECT_EQ(d["style"], 0x14000010u);
+    EXPECT_EQ(d["text"], row.title);
+    EXPECT_EQ(d["style"], test::kPageDialogStyle);
     EXPECT_EQ(d["visible"], false);
     EXPECT_EQ(d["owner"], parent);
     EXPECT_EQ((std::vector<int>{d["x"], d["y"], d["cx"], d["cy"]}),
-              (std::vector<int>{origin.x, origin.y, DuX(197), DuY(163)}));
+              (std::vector<int>{origin.x, origin.y, 295, 305}));
     ASSERT_EQ(d["children"].size(), row.controls.size());
     for (size_t i = 0; i < row.controls.size(); ++i) {
-      const ControlRow& c = row.controls[i];
+      const test::DialogControl& c = row.controls[i];
       const json& w = d["children"][i];
       SCOPED_TRACE(c.id);
       EXPECT_EQ(w["id"], c.id);
-      EXPECT_EQ(w["class"], c.cls);
-      EXPECT_EQ(w["text"], c.text);
+      EXPECT_EQ(w["class"], c.cls.name);
+      // A spin button shows its value as its text.
+      EXPECT_EQ(w["text"], c.cls.number == test::kSpinButton.number ? "0" : c.text);
       EXPECT_EQ(w["style"], c.style);
       EXPECT_EQ(w["owner"], dlg);
       EXPECT_EQ(w["visible"], false);
+      const pm::Rect want = Pixels(c.x, c.y, c.cx, c.cy).offset(origin.x, origin.y);
       EXPECT_EQ((std::vector<int>{w["x"], w["y"], w["cx"], w["cy"]}),
-                (std::vector<int>{origin.x + DuX(c.x), origin.y + DuY(c.y), DuX(c.cx), DuY(c.cy)}));
+                (std::vector<int>{want.x, want.y, want.cx, want.cy}));
     }
     // WM_INITDLG came once, after the controls, naming the entry field as the focus.
     EXPECT_TRUE(
@@ -411,7 +348,7 @@ TEST_F(DialogTest, NestedItemsBecomeChildrenOfTheirItem) {
   const HWND inner = pm::WindowFromId(boxWnd, 51);
   ASSERT_NE(inner, 0u);
   EXPECT_EQ(pm::Find(inner)->owner, boxWnd);
-  EXPECT_EQ(pm::Find(inner)->rect, (pm::Rect{DuX(4), DuY(4), DuX(40), DuY(14)}));
+  EXPECT_EQ(pm::Find(inner)->rect, (pm::Rect{6, 7, 60, 26}));  // (4, 4, 40, 14) in dialog units
 }
 
 // ---------------------------------------------------------------- focus at creation

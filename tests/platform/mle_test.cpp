@@ -12,7 +12,6 @@
 #include "gpi/style.h"
 #include "controls/mle/mle_state.h"
 #include "harness/harness.h"
-#include "win/input.h"
 #include "support/canvas.h"
 #include "support/pm_fixture.h"
 #include "text_control_probe.h"
@@ -296,7 +295,7 @@ TEST_F(MleTest, AHeldScrollArrowRepeats) {
   PumpFor(2000);
   EXPECT_GT(top(), 10u);
   const size_t held = top();
-  pm::QueueInput({.kind = pm::InputEvent::Kind::Motion, .pos = {downArrow.x, downArrow.y + 40}});  // off it
+  Input().move({downArrow.x, downArrow.y + 40});  // off the arrow
   PumpFor(300);
   EXPECT_EQ(top(), held);
   ButtonUp(downArrow);

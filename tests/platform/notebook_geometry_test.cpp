@@ -1,5 +1,7 @@
 // The notebook's layout with plain numbers: page rectangle both ways, the parts
 // around the page, tab strips that fit and that scroll, and hit-testing.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "controls/notebook/notebook_geometry.h"
@@ -28,24 +30,32 @@ LayoutInput Input(int32_t cx, int32_t cy) {
 }
 
 TEST(NotebookGeometry, InsetsAddUpTheParts) {
+  // Left: margin 4, binding 14, outline 1, binding inset 14. Right: margin, the major
+  // tabs' 64, the back pages' band 15, outline, padding 3. Below: margin, the minor
+  // tabs' 26, the band, outline, and the status line with 2 above and below.
   const Insets i = PageInsets({64, 28}, {60, 26}, {21, 21}, 15);
-  EXPECT_EQ(i.left, kMargin + kBindingWidth + kOutline + kBindingInset);
-  EXPECT_EQ(i.right, kMargin + 64 + kBackBand + kOutline + kPagePad);
-  EXPECT_EQ(i.top, kMargin + kOutline + kPagePad);
+  EXPECT_EQ(i.left, 33);
+  EXPECT_EQ(i.right, 87);
+  EXPECT_EQ(i.top, 8);
   // The status line is as high as the page buttons when they are higher than the text.
-  EXPECT_EQ(i.bottom, kMargin + 26 + kBackBand + kOutline + 21 + 2 * kStatusPad);
-  EXPECT_EQ(PageInsets({64, 28}, {60, 26}, {21, 10}, 15).bottom,
-            kMargin + 26 + kBackBand + kOutline + 15 + 2 * kStatusPad);
+  EXPECT_EQ(i.bottom, 71);
+  EXPECT_EQ(PageInsets({64, 28}, {60, 26}, {21, 10}, 15).bottom, 65);
 }
 
 TEST(NotebookGeometry, PageRectangleBothWaysGivesItBack) {
+  // Insets 33 left, 74 right, 8 above, 72 below.
   const Insets insets = PageInsets({51, 27}, {57, 27}, {21, 21}, 15);
-  const Rect pages[] = {{0, 0, 296, 305}, {10, 20, 1, 1}, {-5, 7, 400, 90}, {0, 0, 0, 0}};
-  for (const Rect& page : pages) {
-    const Rect window = WindowRectFromPage(page, insets);
-    EXPECT_EQ(window.cx, page.cx + insets.left + insets.right);
-    EXPECT_EQ(window.cy, page.cy + insets.bottom + insets.top);
-    EXPECT_EQ(PageRectFromWindow(window, insets), page);
+  const struct {
+    Rect page, window;
+  } cases[] = {
+      {{0, 0, 296, 305}, {-33, -72, 403, 385}},
+      {{10, 20, 1, 1}, {-23, -52, 108, 81}},
+      {{-5, 7, 400, 90}, {-38, -65, 507, 170}},
+      {{0, 0, 0, 0}, {-33, -72, 107, 80}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowRectFromPage(c.page, insets), c.window);
+    EXPECT_EQ(PageRectFromWindow(c.window, insets), c.page);
   }
 }
 
@@ -86,6 +96,10 @@ TEST(NotebookGeometry, LayoutPutsThePageWindowExactlyOnThePageRectangle) {
 }
 
 TEST(NotebookGeometry, BackPagesStepDownRightAndStopAtFive) {
+  // Each page behind lies 3 pixels right of and below the one before it.
+  const Rect page{18, 47, 299, 249};
+  const std::vector<Rect> behind{
+      {21, 44, 299, 249}, {24, 41, 299, 249}, {27, 38, 299, 249}, {30, 35, 299, 249}, {33, 32, 299, 249}};
   const struct {
     int32_t behind;
     size_t steps;
@@ -94,12 +108,10 @@ TEST(NotebookGeometry, BackPagesStepDownRightAndStopAtFive) {
     LayoutInput in = Input(400, 300);
     in.pagesBehind = c.behind;
     const Layout l = ComputeLayout(in);
-    ASSERT_EQ(l.backPages.size(), c.steps) << c.behind;
-    for (size_t i = 0; i < l.backPages.size(); ++i) {
-      const int32_t step = static_cast<int32_t>(i + 1) * kBackPageStep;
-      EXPECT_EQ(l.backPages[i], l.page.offset(step, -step));
-      EXPECT_TRUE(Inside(l.backPages[i], {0, 0, 400, 300}));
-    }
+    EXPECT_EQ(l.page, page) << c.behind;
+    EXPECT_EQ(l.backPages,
+              std::vector<Rect>(behind.begin(), behind.begin() + static_cast<ptrdiff_t>(c.steps)))
+        << c.behind;
   }
 }
 
@@ -108,17 +120,11 @@ TEST(NotebookGeometry, MajorTabsRunDownTheRightOutsideTheBackPages) {
   in.majorTab = {50, 27};
   in.majorCount = 3;
   const Layout l = ComputeLayout(in);
-  ASSERT_EQ(l.major.tabs.size(), 3u);
   EXPECT_FALSE(l.major.scrolls());
-  for (size_t i = 0; i < 3; ++i) {
-    const Rect& tab = l.major.tabs[i];
-    EXPECT_EQ(tab.x, l.page.right() + kBackBand);
-    EXPECT_EQ(tab.cx, 50);
-    EXPECT_EQ(tab.cy, 27);
-    EXPECT_LE(tab.right(), 400 - kMargin);
-    const int32_t expectedTop = i == 0 ? l.page.top() - kTabStart : l.major.tabs[i - 1].y - kTabGap;
-    EXPECT_EQ(tab.top(), expectedTop);
-  }
+  // The page ends at x 331 and y 296: the tabs start 4 below its top, 2 apart, right
+  // of the band kept for the back pages, and end at the margin.
+  EXPECT_EQ(l.page, (Rect{18, 47, 313, 249}));
+  EXPECT_EQ(l.major.tabs, (std::vector<Rect>{{346, 265, 50, 27}, {346, 236, 50, 27}, {346, 207, 50, 27}}));
 }
 
 TEST(NotebookGeometry, MinorTabsRunAlongTheBottomBelowTheBackPages) {
@@ -126,13 +132,10 @@ TEST(NotebookGeometry, MinorTabsRunAlongTheBottomBelowTheBackPages) {
   in.minorTab = {57, 27};
   in.minorCount = 2;
   const Layout l = ComputeLayout(in);
-  ASSERT_EQ(l.minor.tabs.size(), 2u);
-  EXPECT_EQ(l.minor.tabs[0].x, l.page.x + kTabStart);
-  EXPECT_EQ(l.minor.tabs[1].x, l.minor.tabs[0].right() + kTabGap);
-  for (const Rect& tab : l.minor.tabs) {
-    EXPECT_EQ(tab.top(), l.page.y - kBackBand);
-    EXPECT_GE(tab.y, kMargin);
-  }
+  // The page starts at x 18 and y 46: the tabs start 4 right of it, 2 apart, below
+  // the band kept for the back pages, and end at the margin.
+  EXPECT_EQ(l.page, (Rect{18, 46, 299, 250}));
+  EXPECT_EQ(l.minor.tabs, (std::vector<Rect>{{22, 4, 57, 27}, {81, 4, 57, 27}}));
 }
 
 TEST(NotebookGeometry, TabsThatDoNotFitScrollBehindArrows) {

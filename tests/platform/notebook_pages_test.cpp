@@ -17,14 +17,33 @@ using namespace pm::notebook;
 Page Named(const std::string& name, USHORT style) {
   Page p;
   p.style = style;
-  p.tabText = name;
+  p.setText(PageText::Tab, name);
   return p;
 }
 
 std::vector<std::string> Names(const PageList& pages) {
   std::vector<std::string> names;
-  pages.forEach([&](PageId, const Page& p) { names.push_back(p.tabText); });
+  pages.forEach([&](PageId, const Page& p) { names.emplace_back(p.tabText()); });
   return names;
+}
+
+// The two texts share one block: setting either keeps the other.
+TEST(NotebookPages, TabAndStatusTextsAreKeptApart) {
+  Page p;
+  EXPECT_EQ(p.tabText(), "");
+  p.setText(PageText::Status, "Page 1 of 3");
+  p.setText(PageText::Tab, "~Ab\xC3\xA9");
+  EXPECT_EQ(p.tabText(), "~Ab\xC3\xA9");
+  EXPECT_EQ(p.statusText(), "Page 1 of 3");
+  p.setText(PageText::Status, "");
+  EXPECT_EQ(p.tabText(), "~Ab\xC3\xA9");
+  EXPECT_EQ(p.statusText(), "");
+  p.setText(PageText::Tab, "");
+  p.setText(PageText::Status, std::string("a\0b", 3));
+  EXPECT_EQ(p.tabText(), "");
+  EXPECT_EQ(p.statusText(), std::string_view("a\0b", 3));
+  const Page moved = std::move(p);
+  EXPECT_EQ(moved.statusText().size(), 3u);
 }
 
 TEST(NotebookPages, InsertionPlacesPagesRelativeToOthers) {

@@ -273,15 +273,16 @@ TEST(Text, MnemonicIsUnderlinedAndItsMarkerNotDrawn) {
 
 TEST(Text, TextInAlignsClipsAndAnswersItsHeight) {
   const FontMetrics fm = DefaultFontMetrics();
+  ASSERT_EQ(fm.height, 15) << "not the default font";
+  ASSERT_EQ(TextWidth("Hello"), 29) << "not the default font";
   struct Case {
     uint32_t flags;
     int left, bottom;  // where the line's box starts, from the rectangle {20, 10, 100, 40}
   };
-  const int32_t width = TextWidth("Hello");
   const Case cases[] = {
-      {DT_LEFT | DT_TOP, 20, 50 - fm.height},
-      {DT_RIGHT | DT_BOTTOM, 120 - width, 10},
-      {DT_CENTER | DT_VCENTER, 20 + (100 - width) / 2, 10 + (40 - fm.height) / 2},
+      {DT_LEFT | DT_TOP, 20, 35},
+      {DT_RIGHT | DT_BOTTOM, 91, 10},
+      {DT_CENTER | DT_VCENTER, 55, 22},
   };
   for (const Case& c : cases) {
     Canvas canvas(140, 60);
@@ -290,18 +291,17 @@ TEST(Text, TextInAlignsClipsAndAnswersItsHeight) {
       Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
       used = p.textIn({20, 10, 100, 40}, "Hello", kBlack, c.flags);
     }
-    EXPECT_EQ(used, fm.height);
+    EXPECT_EQ(used, 15);
     const Ink ink = InkOf(canvas);
     EXPECT_NEAR(ink.left, c.left, 1) << c.flags;
     EXPECT_GE(ink.bottom, c.bottom) << c.flags;
-    EXPECT_LT(ink.top, c.bottom + fm.height) << c.flags;
+    EXPECT_LT(ink.top, c.bottom + 15) << c.flags;
   }
 
   Canvas canvas(140, 60);
   {
     Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
-    EXPECT_EQ(p.textIn({20, 10, TextWidth("one two"), 40}, "one two three", kBlack, DT_WORDBREAK),
-              2 * fm.height);
+    EXPECT_EQ(p.textIn({20, 10, TextWidth("one two"), 40}, "one two three", kBlack, DT_WORDBREAK), 30);
     p.textIn({0, 0, 15, 8}, "Clipped text", kBlack, DT_LEFT | DT_BOTTOM);
   }
   const Ink clipped = InkOf(canvas, {0, 0, 20, 10});

@@ -7,7 +7,6 @@
 
 #include "gpi/painter.h"
 #include "support/pm_fixture.h"
-#include "win/input.h"
 #include "text_control_probe.h"
 #include "win/wm.h"
 
@@ -39,13 +38,6 @@ MRESULT RoomMakingOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return MRFROMLONG(TRUE);
   }
   return pm::DefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-// A click of button 2 (right) or 3 (middle), queued.
-void ClickWith(int button, pm::Point at) {
-  for (auto kind :
-       {pm::InputEvent::Kind::Motion, pm::InputEvent::Kind::ButtonDown, pm::InputEvent::Kind::ButtonUp})
-    pm::QueueInput({.kind = kind, .pos = at, .button = button});
 }
 
 // A point on the first line of a control's text, x pixels into it.
@@ -87,14 +79,8 @@ class TextControlsTest : public test::PmTest, public ::testing::WithParamInterfa
     return {query(MLFQS_MINSEL), query(MLFQS_MAXSEL)};
   }
   std::string Text() { return pm::WindowText(control); }
-  void RightClick(pm::Point at) {
-    ClickWith(2, at);
-    Pump();
-  }
-  void MiddleClick(pm::Point at) {
-    ClickWith(3, at);
-    Pump();
-  }
+  void RightClick(pm::Point at) { Input().clickButton(2, at); }
+  void MiddleClick(pm::Point at) { Input().clickButton(3, at); }
   // The open popup menu's items as "1" (enabled) and "0" (greyed), or "" with no menu.
   std::string MenuItems() {
     const nlohmann::json dump = nlohmann::json::parse(pm::DumpWindows());
@@ -355,8 +341,7 @@ TEST_F(PrimarySelectionTest, FromTheMleIntoAnEntryFieldMovesNothingAway) {
                                       HWND_TOP, 2, nullptr, 0);
   Pump();
   Drag(OnText(mle, 0), OnText(mle, pm::TextWidth("first")));
-  ClickWith(3, CentreOf(field));
-  Pump();
+  Input().clickButton(3, CentreOf(field));
   EXPECT_EQ(pm::WindowText(field), "first");
   EXPECT_EQ(pm::WindowText(mle), "first\nsecond");
 }

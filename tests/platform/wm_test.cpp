@@ -180,33 +180,38 @@ TEST_F(WindowManagerTest, FocusIntoAnotherTopWindowActivatesIt) {
 
 class FrameTest : public test::PmTest {};
 
-// The frame rectangle of a client rectangle gives that client rectangle back.
+// The frame rectangle of a client rectangle gives that client rectangle back. Borders
+// are 4 pixels for a sizing border, 3 for a dialog border, 1 for a thin one; the title
+// bar is 21 high.
 TEST_F(FrameTest, CalcFrameRectRoundTrips) {
-  for (ULONG fcf : std::vector<ULONG>{FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX,
-                                      FCF_DLGBORDER | FCF_TITLEBAR, FCF_BORDER, 0}) {
-    ULONG flags = fcf;
+  const RECTL clientRect{10, 20, 310, 220};
+  const struct {
+    ULONG fcf;
+    RECTL frame;
+  } cases[] = {
+      {FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX, {6, 16, 314, 245}},
+      {FCF_DLGBORDER | FCF_TITLEBAR, {7, 17, 313, 244}},
+      {FCF_BORDER, {9, 19, 311, 221}},
+      {0, {10, 20, 310, 220}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fcf);
+    ULONG flags = c.fcf;
     HWND client = 0;
     const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestParent", "t", 0, 0, 1, &client);
     ASSERT_NE(frame, 0u);
-    const RECTL clientRect{10, 20, 310, 220};
     RECTL r = clientRect;
     ASSERT_TRUE(WinSendMsg(frame, WM_CALCFRAMERECT, MPFROMP(&r), MPFROMSHORT(FALSE)));
-    const int b = pm::FrameBorderWidth(fcf, 0);
-    const int th = (fcf & FCF_TITLEBAR) ? pm::TitleBarHeight() : 0;
-    EXPECT_EQ(r.xLeft, clientRect.xLeft - b);
-    EXPECT_EQ(r.yTop, clientRect.yTop + b + th);
+    EXPECT_EQ((std::vector<LONG>{r.xLeft, r.yBottom, r.xRight, r.yTop}),
+              (std::vector<LONG>{c.frame.xLeft, c.frame.yBottom, c.frame.xRight, c.frame.yTop}));
     ASSERT_TRUE(WinSendMsg(frame, WM_CALCFRAMERECT, MPFROMP(&r), MPFROMSHORT(TRUE)));
-    EXPECT_EQ(r.xLeft, clientRect.xLeft);
-    EXPECT_EQ(r.yBottom, clientRect.yBottom);
-    EXPECT_EQ(r.xRight, clientRect.xRight);
-    EXPECT_EQ(r.yTop, clientRect.yTop);
+    EXPECT_EQ((std::vector<LONG>{r.xLeft, r.yBottom, r.xRight, r.yTop}),
+              (std::vector<LONG>{10, 20, 310, 220}));
     // Sizing the frame puts the client exactly where the calculation said.
-    RECTL fr = clientRect;
-    WinSendMsg(frame, WM_CALCFRAMERECT, MPFROMP(&fr), MPFROMSHORT(FALSE));
+    const RECTL& fr = c.frame;
     WinSetWindowPos(frame, 0, fr.xLeft, fr.yBottom, fr.xRight - fr.xLeft, fr.yTop - fr.yBottom,
                     SWP_MOVE | SWP_SIZE | SWP_SHOW);
-    const pm::Rect c = pm::DesktopRect(client);
-    EXPECT_EQ(c, (pm::Rect{10, 20, 300, 200}));
+    EXPECT_EQ(pm::DesktopRect(client), (pm::Rect{10, 20, 300, 200}));
     WinDestroyWindow(frame);
   }
 }
@@ -240,15 +245,15 @@ TEST_F(FrameTest, RefusingClientFailsFrameCreation) {
 }
 
 // Dialog units follow the default font: x units are a quarter of the average
-// character width, y units an eighth of the character height.
+// character width, y units an eighth of the character height, rounded down.
 TEST_F(FrameTest, DialogUnitsFollowTheFontCell) {
   const pm::FontMetrics fm = pm::DefaultFontMetrics();
-  POINTL pts[2] = {{4, 8}, {197, 163}};
-  ASSERT_TRUE(WinMapDlgPoints(HWND_DESKTOP, pts, 2, TRUE));
-  EXPECT_EQ(pts[0].x, fm.aveCharWidth);
-  EXPECT_EQ(pts[0].y, fm.height);
-  EXPECT_EQ(pts[1].x, 197 * fm.aveCharWidth / 4);
-  EXPECT_EQ(pts[1].y, 163 * fm.height / 8);
+  ASSERT_EQ(fm.aveCharWidth, 6) << "not the default font";
+  ASSERT_EQ(fm.height, 15) << "not the default font";
+  POINTL pts[3] = {{4, 8}, {197, 163}, {-4, -8}};
+  ASSERT_TRUE(WinMapDlgPoints(HWND_DESKTOP, pts, 3, TRUE));
+  EXPECT_EQ((std::vector<LONG>{pts[0].x, pts[0].y, pts[1].x, pts[1].y, pts[2].x, pts[2].y}),
+            (std::vector<LONG>{6, 15, 295, 305, -6, -15}));
 }
 
 }  // namespace

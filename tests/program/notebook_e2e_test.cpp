@@ -166,16 +166,15 @@ TEST(Navigation, ChoosingThePageOnTopLeavesTheFocusOnTheNotebook) {
 
 TEST(Geometry, PageFitsTheDialogAndTheFrameWrapsTheNotebook) {
   const Book& b = Layout();
-  const pm::FontMetrics fm = [] {
-    setenv("PM_BACKEND", "headless", 1);
-    return pm::DefaultFontMetrics();
-  }();
+  setenv("PM_BACKEND", "headless", 1);
+  // In the default font's dialog units (6 x 15 pixels a cell): the page dialogs are
+  // 197 x 163, the frame is at (10, 10).
   const json& frame = b.dump["windows"][0];
   const json* dlg = b.dialog(1000);
-  EXPECT_EQ((*dlg)["cx"], 197 * fm.aveCharWidth / 4);
-  EXPECT_EQ((*dlg)["cy"], 163 * fm.height / 8);
-  EXPECT_EQ(frame["x"], 10 * fm.aveCharWidth / 4);
-  EXPECT_EQ(frame["y"], 10 * fm.height / 8);
+  EXPECT_EQ((*dlg)["cx"], 295);
+  EXPECT_EQ((*dlg)["cy"], 305);
+  EXPECT_EQ(frame["x"], 15);
+  EXPECT_EQ(frame["y"], 18);
   const json* client = nullptr;
   for (const auto& c : frame["children"])
     if (c["class"] == "NoteBookSample") client = &c;
@@ -184,7 +183,7 @@ TEST(Geometry, PageFitsTheDialogAndTheFrameWrapsTheNotebook) {
   // The tabs: the longest texts plus 10, and the font's baseline extent plus 12.
   const int major = std::max({pm::TextWidth("Page ~1"), pm::TextWidth("Page ~2"), pm::TextWidth("Page ~3")}) + 10;
   const json tab = b.tab("Page 1");
-  EXPECT_EQ(tab[3], fm.height + 12);
+  EXPECT_EQ(tab[3], 27);
   EXPECT_GE(tab[2].get<int>(), major - 2);
 }
 

@@ -10,8 +10,6 @@
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "harness/harness.h"
-#include "base/utf8.h"
-#include "win/input.h"
 #include "win/message_names.h"
 #include "win/system.h"
 
@@ -91,75 +89,25 @@ void PmTest::PumpFor(int ms) {
   Pump();
 }
 
-namespace {
-
-void Mouse(pm::InputEvent::Kind kind, pm::Point p) {
-  pm::InputEvent ev;
-  ev.kind = kind;
-  ev.pos = p;
-  pm::QueueInput(ev);
+pm::InputSynth PmTest::Input() {
+  return pm::InputSynth([this] { Pump(); });
 }
 
-}  // namespace
+void PmTest::ButtonDown(pm::Point p) { Input().buttonDown(p); }
 
-void PmTest::ButtonDown(pm::Point p) {
-  Mouse(pm::InputEvent::Kind::Motion, p);
-  Mouse(pm::InputEvent::Kind::ButtonDown, p);
-  Pump();
-}
+void PmTest::ButtonUp(pm::Point p) { Input().buttonUp(p); }
 
-void PmTest::ButtonUp(pm::Point p) {
-  Mouse(pm::InputEvent::Kind::ButtonUp, p);
-  Pump();
-}
+void PmTest::Click(pm::Point p) { Input().click(p); }
 
-void PmTest::Wheel(pm::Point p, int notches) {
-  pm::InputEvent ev;
-  ev.kind = pm::InputEvent::Kind::Wheel;
-  ev.pos = p;
-  ev.delta = notches;
-  pm::QueueInput(ev);
-  Pump();
-}
+void PmTest::Wheel(pm::Point p, int notches) { Input().wheel(p, notches); }
 
-void PmTest::Click(pm::Point p) {
-  Mouse(pm::InputEvent::Kind::Motion, p);
-  Mouse(pm::InputEvent::Kind::ButtonDown, p);
-  Mouse(pm::InputEvent::Kind::ButtonUp, p);
-  Pump();
-}
-
-void PmTest::Drag(pm::Point from, pm::Point to) {
-  ButtonDown(from);
-  for (int i = 1; i <= 8; ++i) {
-    Mouse(pm::InputEvent::Kind::Motion, {from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
-    Pump();
-  }
-  ButtonUp(to);
-}
+void PmTest::Drag(pm::Point from, pm::Point to) { Input().drag(from, to); }
 
 void PmTest::Key(USHORT vk, uint32_t chr, bool shift, bool ctrl, bool alt) {
-  pm::InputEvent ev;
-  ev.kind = pm::InputEvent::Kind::Key;
-  ev.vk = vk;
-  ev.chr = chr;
-  ev.shift = shift;
-  ev.ctrl = ctrl;
-  ev.alt = alt;
-  pm::QueueInput(ev);
-  ev.up = true;
-  pm::QueueInput(ev);
-  Pump();
+  Input().key({vk, chr, shift, ctrl, alt});
 }
 
-void PmTest::Type(const std::string& utf8) {
-  for (size_t i = 0; i < utf8.size();) {
-    const pm::Utf8Step step = pm::DecodeUtf8(utf8, i);
-    i += step.length;
-    const auto cp = static_cast<uint32_t>(step.code);
-    Key(cp == ' ' ? VK_SPACE : 0, cp);
-  }
-}
+void PmTest::Type(const std::string& utf8) { Input().type(utf8); }
 
 pm::Point PmTest::CentreOf(HWND hwnd) {
   const pm::Rect r = pm::DesktopRect(hwnd);

@@ -10,9 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <os2.h>
 
-#include "display/display.h"
 #include "base/geometry.h"
+#include "display/display.h"
 #include "support/message_log.h"
+#include "win/input_synth.h"
 
 namespace test {
 
@@ -30,7 +31,8 @@ class PmTest : public ::testing::Test {
   void Pump();
   // Runs the queue for `ms` milliseconds of real time, timers included.
   void PumpFor(int ms);
-  // Input at desktop pixels, as the script gives it; each runs the queue afterwards.
+  // Input at desktop pixels, made as the script makes it; each step runs the queue.
+  pm::InputSynth Input();
   void Click(pm::Point desktop);
   void Drag(pm::Point from, pm::Point to);
   // Button 1 held down at a point (after moving there), and let go; for holds that repeat.

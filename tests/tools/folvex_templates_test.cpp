@@ -9,6 +9,7 @@
 
 #include "dialog_template.h"
 #include "dos/resource_table.h"
+#include "support/program_dialogs.h"
 
 namespace {
 
@@ -39,90 +40,13 @@ std::string TextOf(const std::vector<unsigned char>& bytes, const DLGTITEM& item
   return std::string(bytes.begin() + item.offText, bytes.begin() + item.offText + item.cchText);
 }
 
-uint16_t ClassNumber(uint32_t wc) { return static_cast<uint16_t>(wc); }
+using test::DialogControl;
+using test::ProgramDialog;
 
-struct Control {
-  uint16_t id;
-  uint32_t windowClass;  // WC_* value
-  const char* text;
-  int16_t x, y, cx, cy;
-  uint32_t style;
-};
-
-struct Dialog {
-  uint32_t id;
-  const char* name;
-  uint16_t cbTemplate;
-  std::vector<Control> controls;
-};
-
-const std::vector<Dialog> kDialogs{
-    {1000,
-     "Page 1",
-     262,
-     {
-         {1001, 0xffff0006, "", 62, 23, 123, 8, 0x8003000C},
-         {1002, 0xffff000A, "", 9, 89, 178, 62, 0x8003000F},
-         {1003, 0xffff000A, "", 9, 36, 178, 50, 0x8003000F},
-         {1004, 0xffff0003, "~Undo", 62, 4, 40, 14, 0x80020000},
-         {1005, 0xffff0003, "~Help", 108, 4, 40, 14, 0x80020000},
-         {1006, 0xffff0005, "Enter info:", 13, 23, 46, 8, 0x80010001},
-     }},
-    {2100,
-     "Page 2A",
-     412,
-     {
-         {2101, 0xffff0006, "", 90, 38, 94, 8, 0x8003000C},
-         {2102, 0xffff0025, "", 10, 106, 170, 40, 0x80030004},
-         {2103, 0xffff0005, "Group", 13, 62, 113, 40, 0x80010002},
-         {2104, 0xffff0003, "Choice Number 1", 22, 85, 93, 10, 0x80020004},
-         {2105, 0xffff0003, "Choice Number 2", 22, 75, 94, 10, 0x80020004},
-         {2106, 0xffff0003, "Choice Number 3", 22, 65, 91, 10, 0x80020004},
-         {2107, 0xffff0003, "~Undo", 58, 8, 40, 14, 0x80020000},
-         {2108, 0xffff0003, "~Help", 104, 8, 40, 14, 0x80020000},
-         {2109, 0xffff0005, "Enter vital info:", 18, 38, 64, 8, 0x80010001},
-     }},
-    {2200,
-     "Page 2B",
-     692,
-     {
-         {2201, 0xffff0006, "", 92, 36, 90, 8, 0x8003000C},
-         {2202, 0xffff0020, "", 20, 138, 32, 12, 0x80030010},
-         {2203, 0xffff0020, "", 55, 138, 29, 12, 0x80030010},
-         {2204, 0xffff0020, "", 86, 138, 29, 12, 0x80030010},
-         {2205, 0xffff0020, "", 117, 138, 29, 12, 0x80030010},
-         {2206, 0xffff0020, "", 149, 138, 29, 12, 0x80030010},
-         {2207, 0xffff0002, "", 16, 94, 168, 35, 0x80030001},
-         {2208, 0xffff0005, "Group", 17, 52, 168, 40, 0x80010002},
-         {2209, 0xffff0003, "Flag Number 1", 23, 74, 72, 10, 0x80020002},
-         {2210, 0xffff0003, "Flag Number 2", 23, 65, 70, 10, 0x80020002},
-         {2211, 0xffff0003, "Flag Number 3", 23, 56, 72, 10, 0x80020002},
-         {2212, 0xffff0003, "Flag Number 4", 102, 74, 76, 10, 0x80020002},
-         {2213, 0xffff0003, "Flag Number 5", 102, 65, 76, 10, 0x80020002},
-         {2214, 0xffff0003, "Flag Number 6", 102, 55, 78, 10, 0x80020002},
-         {2215, 0xffff0005, "What did U say?:", 14, 36, 72, 8, 0x80010001},
-         {2216, 0xffff0003, "~Undo", 58, 4, 40, 14, 0x80020000},
-         {2217, 0xffff0003, "~Help", 104, 4, 40, 14, 0x80020000},
-     }},
-    {3000,
-     "Page 3",
-     346,
-     {
-         {3001, 0xffff0006, "", 84, 24, 105, 8, 0x8003000C},
-         {3002, 0xffff0007, "", 14, 113, 172, 40, 0x80020000},
-         {3003, 0xffff000A, "", 14, 70, 173, 40, 0x8003000F},
-         {3004, 0xffff0026, "", 13, 54, 175, 16, 0x80030008},
-         {3005, 0xffff0027, "", 20, 37, 165, 18, 0x80030030},
-         {3006, 0xffff0005, "Hello? Hello?", 18, 23, 61, 8, 0x80010001},
-         {3007, 0xffff0003, "~Undo", 55, 6, 40, 14, 0x80020000},
-         {3008, 0xffff0003, "~Help", 101, 6, 40, 14, 0x80020000},
-     }},
-};
-
-class PageDialogs : public ::testing::TestWithParam<Dialog> {};
+class PageDialogs : public ::testing::TestWithParam<ProgramDialog> {};
 
 TEST_P(PageDialogs, HeaderAndDialogItem) {
-  const Dialog& dialog = GetParam();
+  const ProgramDialog& dialog = GetParam();
   const std::vector<unsigned char> bytes = Template(dialog.id);
   ASSERT_EQ(bytes.size(), dialog.cbTemplate);
   const DLGTEMPLATE header = HeaderOf(bytes);
@@ -137,13 +61,13 @@ TEST_P(PageDialogs, HeaderAndDialogItem) {
   const DLGTITEM frame = ItemOf(bytes, 0);
   EXPECT_EQ(frame.cChildren, dialog.controls.size());
   EXPECT_EQ(frame.cchClassName, 0);
-  EXPECT_EQ(frame.offClassName, ClassNumber(0xffff0001));
-  EXPECT_EQ(TextOf(bytes, frame), dialog.name);
-  EXPECT_EQ(frame.flStyle, 0x14000010u);
+  EXPECT_EQ(frame.offClassName, 0x01);  // WC_FRAME
+  EXPECT_EQ(TextOf(bytes, frame), dialog.title);
+  EXPECT_EQ(frame.flStyle, test::kPageDialogStyle);
   EXPECT_EQ(frame.x, 0);
   EXPECT_EQ(frame.y, 0);
-  EXPECT_EQ(frame.cx, 197);
-  EXPECT_EQ(frame.cy, 163);
+  EXPECT_EQ(frame.cx, test::kPageDialogCx);
+  EXPECT_EQ(frame.cy, test::kPageDialogCy);
   EXPECT_EQ(frame.id, dialog.id);
   EXPECT_EQ(frame.offPresParams, kNone);
   ASSERT_LE(frame.offCtlData + 4u, bytes.size());
@@ -153,17 +77,17 @@ TEST_P(PageDialogs, HeaderAndDialogItem) {
 }
 
 TEST_P(PageDialogs, ControlsInOrder) {
-  const Dialog& dialog = GetParam();
+  const ProgramDialog& dialog = GetParam();
   const std::vector<unsigned char> bytes = Template(dialog.id);
   ASSERT_EQ(bytes.size(), dialog.cbTemplate);
   for (size_t i = 0; i < dialog.controls.size(); ++i) {
-    const Control& want = dialog.controls[i];
+    const DialogControl& want = dialog.controls[i];
     const DLGTITEM item = ItemOf(bytes, i + 1);
     SCOPED_TRACE("control " + std::to_string(want.id));
     EXPECT_EQ(item.id, want.id);
     EXPECT_EQ(item.cChildren, 0);
     EXPECT_EQ(item.cchClassName, 0);
-    EXPECT_EQ(item.offClassName, ClassNumber(want.windowClass));
+    EXPECT_EQ(item.offClassName, want.cls.number) << want.cls.name;
     EXPECT_EQ(TextOf(bytes, item), want.text);
     EXPECT_EQ(item.x, want.x);
     EXPECT_EQ(item.y, want.y);
@@ -177,7 +101,7 @@ TEST_P(PageDialogs, ControlsInOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Folvex, PageDialogs, ::testing::ValuesIn(kDialogs),
+INSTANTIATE_TEST_SUITE_P(Folvex, PageDialogs, ::testing::ValuesIn(test::ProgramDialogs()),
                          [](const auto& info) { return "Dialog" + std::to_string(info.param.id); });
 
 TEST(PageDialogs, SliderAndValueSetControlData) {
@@ -214,30 +138,32 @@ TEST(PageDialogs, Dialog1000Bytes) {
   for (size_t i = 0; i < header.size(); ++i) EXPECT_EQ(u16(2 * i), header[i]) << "header word " << i;
 
   // Texts follow the 7 items (14 + 7 * 30 = 224) in item order; then the frame flags.
-  struct Item {
-    unsigned children, classNumber, cchText, offText, style;
-    int x, y, cx, cy;
-    unsigned id, offCtlData;
+  struct Layout {
+    unsigned cchText, offText, offCtlData;
   };
-  const std::vector<Item> items{
-      {6, 0x01, 6, 224, 0x14000010, 0, 0, 197, 163, 1000, 258},
-      {0, 0x06, 0, 231, 0x8003000C, 62, 23, 123, 8, 1001, 0xFFFF},
-      {0, 0x0A, 0, 232, 0x8003000F, 9, 89, 178, 62, 1002, 0xFFFF},
-      {0, 0x0A, 0, 233, 0x8003000F, 9, 36, 178, 50, 1003, 0xFFFF},
-      {0, 0x03, 5, 234, 0x80020000, 62, 4, 40, 14, 1004, 0xFFFF},
-      {0, 0x03, 5, 240, 0x80020000, 108, 4, 40, 14, 1005, 0xFFFF},
-      {0, 0x05, 11, 246, 0x80010001, 13, 23, 46, 8, 1006, 0xFFFF},
-  };
-  for (size_t i = 0; i < items.size(); ++i) {
+  const std::vector<Layout> layout{{6, 224, 258},    {0, 231, 0xFFFF}, {0, 232, 0xFFFF}, {0, 233, 0xFFFF},
+                                   {5, 234, 0xFFFF}, {5, 240, 0xFFFF}, {11, 246, 0xFFFF}};
+  const std::vector<DialogControl>& controls = test::ProgramDialogs().front().controls;
+  ASSERT_EQ(layout.size(), controls.size() + 1);
+  for (size_t i = 0; i < layout.size(); ++i) {
     const size_t at = 14 + 30 * i;
-    const Item& want = items[i];
+    // The frame, then its controls.
+    const DialogControl want = i == 0 ? DialogControl{1000,
+                                                      {0x01, "WC_FRAME"},
+                                                      "Page 1",
+                                                      0,
+                                                      0,
+                                                      test::kPageDialogCx,
+                                                      test::kPageDialogCy,
+                                                      test::kPageDialogStyle}
+                                      : controls[i - 1];
     SCOPED_TRACE("item " + std::to_string(i));
     EXPECT_EQ(u16(at + 0), 0u);  // fsItemStatus
-    EXPECT_EQ(u16(at + 2), want.children);
+    EXPECT_EQ(u16(at + 2), i == 0 ? controls.size() : 0u);
     EXPECT_EQ(u16(at + 4), 0u);  // cchClassName: a predefined class
-    EXPECT_EQ(u16(at + 6), want.classNumber);
-    EXPECT_EQ(u16(at + 8), want.cchText);
-    EXPECT_EQ(u16(at + 10), want.offText);
+    EXPECT_EQ(u16(at + 6), want.cls.number);
+    EXPECT_EQ(u16(at + 8), layout[i].cchText);
+    EXPECT_EQ(u16(at + 10), layout[i].offText);
     EXPECT_EQ(u32(at + 12), want.style);
     EXPECT_EQ(static_cast<int16_t>(u16(at + 16)), want.x);
     EXPECT_EQ(static_cast<int16_t>(u16(at + 18)), want.y);
@@ -245,7 +171,7 @@ TEST(PageDialogs, Dialog1000Bytes) {
     EXPECT_EQ(static_cast<int16_t>(u16(at + 22)), want.cy);
     EXPECT_EQ(u16(at + 24), want.id);
     EXPECT_EQ(u16(at + 26), 0xFFFFu);  // offPresParams
-    EXPECT_EQ(u16(at + 28), want.offCtlData);
+    EXPECT_EQ(u16(at + 28), layout[i].offCtlData);
   }
   const std::string texts(bytes.begin() + 224, bytes.begin() + 258);
   EXPECT_EQ(texts, std::string("Page 1\0\0\0\0~Undo\0~Help\0Enter info:\0", 34));

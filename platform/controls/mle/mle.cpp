@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "controls/control_input.h"
+#include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/scroll_input.h"
 #include "controls/mle/mle_state.h"
@@ -121,12 +121,23 @@ void CaretMoved(HWND hwnd, Mle& st) {
 
 namespace {
 
+// The lines after an edit of the buffer: only those it changed, where it says which.
+void UpdateLines(HWND hwnd, Mle& st, const MleBuffer::Edit& e) {
+  if (!e.changed) return;
+  if (e.change) {
+    st.layout.update(st.buffer.text(), e.change->at, e.change->removed, e.change->inserted);
+    ClampScroll(st, PartsOf(hwnd));
+  } else {
+    Relayout(hwnd, st);
+  }
+}
+
+// After the text changed and the lines were laid out: the window text, the caret, the owner.
 void Edited(HWND hwnd, Mle& st) {
   st.changed = true;
   st.goalX = -1;
   st.atLineEnd = false;
   Find(hwnd)->text = st.buffer.text();
-  Relayout(hwnd, st);
   CaretMoved(hwnd, st);
   NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
 }
@@ -139,9 +150,11 @@ bool Change(HWND hwnd, Mle& st, USHORT op, edit::UndoLevel::Run run, const EditF
   edit::TextState before;
   if (!continued) before = {b.text(), b.caret(), b.anchor()};
   MleBuffer::Edit e = edit();
+  UpdateLines(hwnd, st, e);
   bool changed = e.changed;
   if (e.overflow && NotifyOwner(hwnd, MLN_OVERFLOW, MPFROMHWND(hwnd)) && rest) {
     e = rest();
+    UpdateLines(hwnd, st, e);
     changed = changed || e.changed;
   }
   if (changed) {
@@ -169,6 +182,7 @@ bool Undo(HWND hwnd, Mle& st) {
   const edit::TextState shown = st.undo.swap({st.buffer.text(), st.buffer.caret(), st.buffer.anchor()});
   st.buffer.setText(shown.text);
   st.buffer.select(shown.anchor, shown.caret);
+  Relayout(hwnd, st);
   Edited(hwnd, st);
   return true;
 }
@@ -461,8 +475,6 @@ void DragThumb(HWND hwnd, Mle& st, Point p) {
 }
 
 // ---------------------------------------------------------------- mouse
-
-bool ShiftHeld(MPARAM mp2) { return (SHORT2FROMMP(mp2) & KC_SHIFT) != 0; }
 
 MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   if (Focus() != hwnd) SetFocus(hwnd);

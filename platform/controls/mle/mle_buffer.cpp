@@ -48,9 +48,16 @@ void MleBuffer::select(size_t anchor, size_t caret) {
 MleBuffer::Edit MleBuffer::replaceSelection(std::string_view insert) {
   const std::string normalised = NormaliseLineEnds(insert);
   const size_t from = selStart(), to = selEnd();
-  const edit::Replaced r = edit::ReplaceWithin(text_, from, to, normalised, limit_);
+  // Counting characters against the limit reads the whole text, and no more bytes
+  // than the limit are never more characters than it.
+  edit::Replaced r{normalised.size(), true};
+  if (text_.size() - (to - from) + normalised.size() <= limit_)
+    text_.replace(from, to - from, normalised);
+  else
+    r = edit::ReplaceWithin(text_, from, to, normalised, limit_);
   caret_ = anchor_ = from + r.inserted;
-  return {to > from || r.inserted > 0, !r.fit};
+  const bool changed = to > from || r.inserted > 0;
+  return {changed, !r.fit, changed ? std::optional<Change>({from, to - from, r.inserted}) : std::nullopt};
 }
 
 MleBuffer::Edit MleBuffer::type(char32_t chr, bool overwrite) {
@@ -74,7 +81,7 @@ MleBuffer::Edit MleBuffer::eraseRange(size_t from, size_t to) {
   auto shift = [&](size_t pos) { return pos >= to ? pos - (to - from) : std::min(pos, from); };
   caret_ = shift(caret_);
   anchor_ = shift(anchor_);
-  return {true, false};
+  return {true, false, Change{from, to - from, 0}};
 }
 
 }  // namespace pm

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,9 +34,16 @@ class MleBuffer {
   void moveCaret(size_t to, bool extend);
   void select(size_t anchor, size_t caret);
 
+  // Where an edit changed the text: `removed` bytes at `at` became `inserted` bytes.
+  struct Change {
+    size_t at = 0;
+    size_t removed = 0;
+    size_t inserted = 0;
+  };
   struct Edit {
     bool changed = false;
-    bool overflow = false;  // the limit cut the insertion short
+    bool overflow = false;         // the limit cut the insertion short
+    std::optional<Change> change;  // unknown: anything may have changed
   };
   // Replaces the selection with `insert` (line ends normalised), as far as the limit allows.
   Edit replaceSelection(std::string_view insert);

@@ -5,15 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace pm {
 
-// The advance of a piece of text, in pixels.
-using MeasureText = std::function<int32_t(std::string_view)>;
+// The advance of one character, in pixels; a line's width is the sum of its characters'.
+using CharAdvance = int32_t (*)(char32_t);
 
 struct MleLine {
   size_t start = 0;      // the line shows text[start, end): byte offsets
@@ -24,12 +22,16 @@ struct MleLine {
 
 class MleLayout {
  public:
-  explicit MleLayout(MeasureText measure) : measure_(std::move(measure)) {}
+  explicit MleLayout(CharAdvance advance) : advance_(advance) {}
 
   // Lays `text` out; with wrapWidth <= 0 lines break only at line ends. Spaces after
   // the last word of a wrapped line stay on it (past the width), as do words wider
   // than the width alone, which are broken between characters.
   void build(std::string_view text, int32_t wrapWidth);
+  // The text changed since the last layout: `removed` bytes at `at` gave way to
+  // `inserted` bytes. Lays out again from the line before the edited word to where
+  // the lines agree with the old ones again; the result is what build() would give.
+  void update(std::string_view text, size_t at, size_t removed, size_t inserted);
 
   size_t lineCount() const { return lines_.size(); }
   const MleLine& line(size_t index) const { return lines_[index]; }
@@ -46,9 +48,14 @@ class MleLayout {
   size_t offsetAt(std::string_view text, size_t line, int32_t x) const;
 
  private:
-  void wrapParagraph(std::string_view text, size_t from, size_t to, int32_t wrapWidth);
+  // The one line that starts at `start`: a line's breaks depend on nothing before it.
+  MleLine lineFrom(std::string_view text, size_t start) const;
+  // Where the line after `l` starts.
+  static size_t NextStart(const MleLine& l) { return l.wrapped ? l.end : l.end + 1; }
+  void measureWidth();
 
-  MeasureText measure_;
+  CharAdvance advance_;
+  int32_t wrapWidth_ = 0;
   std::vector<MleLine> lines_{MleLine{}};
   int32_t width_ = 0;
 };

@@ -31,7 +31,7 @@ Parts PartsOf(HWND hwnd);
 
 struct Mle final : ControlState {
   MleBuffer buffer;
-  MleLayout layout{[](std::string_view s) { return TextWidth(s); }};
+  MleLayout layout{GlyphAdvance};
   size_t top = 0;          // the first line shown
   int32_t scrollX = 0;     // pixels scrolled out at the left
   int32_t goalX = -1;      // the x that Up and Down keep; -1: the caret's own

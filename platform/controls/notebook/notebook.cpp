@@ -8,6 +8,7 @@
 #include "controls/controls.h"
 #include "controls/notebook/notebook_state.h"
 #include "gpi/painter.h"
+#include "win/input_params.h"
 #include "win/wm.h"
 
 namespace pm {
@@ -214,12 +215,12 @@ MRESULT SetPageWindow(NotebookState& st, PageId id, HWND window) {
   return Done();
 }
 
-MRESULT SetText(NotebookState& st, PageId id, PCSZ text, std::string Page::*field) {
+MRESULT SetText(NotebookState& st, PageId id, PCSZ text, PageText which) {
   Page* page = st.pages.find(id);
   if (!page) return Invalid();
-  page->*field = text ? text : "";
+  page->setText(which, text ? text : "");
   // Only where the text shows: a page's status text while it is on top, or its tab.
-  const bool status = field == &Page::statusText;
+  const bool status = which == PageText::Status;
   if (status && id != st.top) return Done();
   const Layout& layout = LayoutOf(st);
   const Rect area = status ? layout.status : TabArea(st, layout, id);
@@ -229,10 +230,10 @@ MRESULT SetText(NotebookState& st, PageId id, PCSZ text, std::string Page::*fiel
 
 // The text into the caller's BOOKTEXT; answers its length, or with no buffer the
 // length it needs.
-MRESULT QueryText(const NotebookState& st, PageId id, PBOOKTEXT bookText, std::string Page::*field) {
+MRESULT QueryText(const NotebookState& st, PageId id, PBOOKTEXT bookText, PageText which) {
   const Page* page = st.pages.find(id);
   if (!page || !bookText) return Invalid();
-  const std::string& text = page->*field;
+  const std::string_view text = page->text(which);
   if (!bookText->pString || bookText->textLen == 0) return MRFROMLONG(text.size());
   const size_t n = std::min<size_t>(text.size(), bookText->textLen - 1);
   std::memcpy(bookText->pString, text.data(), n);
@@ -322,11 +323,8 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     }
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK:
-      return OnButtonDown(hwnd,
-                          {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))});
-    case WM_BUTTON1UP:
-      return OnButtonUp(hwnd, {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))});
+    case WM_BUTTON1DBLCLK: return OnButtonDown(hwnd, MouseAt(mp1));
+    case WM_BUTTON1UP: return OnButtonUp(hwnd, MouseAt(mp1));
     case WM_CHAR: return OnChar(hwnd, mp1, mp2);
     case BKM_INSERTPAGE: return InsertPage(*st, IdFrom(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     case BKM_DELETEPAGE: return DeletePages(*st, IdFrom(mp1), SHORT1FROMMP(mp2));
@@ -338,11 +336,11 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BKM_QUERYPAGEWINDOWHWND:
     case BKM_QUERYPAGESTYLE: return OnPageMessage(*st, msg, mp1, mp2);
     case BKM_SETPAGEWINDOWHWND: return SetPageWindow(*st, IdFrom(mp1), HWNDFROMMP(mp2));
-    case BKM_SETTABTEXT: return SetText(*st, IdFrom(mp1), static_cast<PCSZ>(mp2), &Page::tabText);
-    case BKM_SETSTATUSLINETEXT: return SetText(*st, IdFrom(mp1), static_cast<PCSZ>(mp2), &Page::statusText);
-    case BKM_QUERYTABTEXT: return QueryText(*st, IdFrom(mp1), static_cast<PBOOKTEXT>(mp2), &Page::tabText);
+    case BKM_SETTABTEXT: return SetText(*st, IdFrom(mp1), static_cast<PCSZ>(mp2), PageText::Tab);
+    case BKM_SETSTATUSLINETEXT: return SetText(*st, IdFrom(mp1), static_cast<PCSZ>(mp2), PageText::Status);
+    case BKM_QUERYTABTEXT: return QueryText(*st, IdFrom(mp1), static_cast<PBOOKTEXT>(mp2), PageText::Tab);
     case BKM_QUERYSTATUSLINETEXT:
-      return QueryText(*st, IdFrom(mp1), static_cast<PBOOKTEXT>(mp2), &Page::statusText);
+      return QueryText(*st, IdFrom(mp1), static_cast<PBOOKTEXT>(mp2), PageText::Status);
     case BKM_SETDIMENSIONS:
       return SetDimensions(*st, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), SHORT1FROMMP(mp2));
     case BKM_SETNOTEBOOKCOLORS: return SetColours(*st, static_cast<LONG>(LONGFROMMP(mp1)), SHORT1FROMMP(mp2));

@@ -4,6 +4,7 @@
 #include "controls/notebook/notebook_state.h"
 #include "win/dialog.h"
 #include "win/dialog_keys.h"
+#include "win/input_params.h"
 #include "win/wm.h"
 
 namespace pm::notebook {
@@ -18,7 +19,7 @@ PageId MnemonicPage(const NotebookState& st, uint32_t chr) {
   auto search = [&](const TabStrip& strip, auto pageAt) -> PageId {
     for (size_t i = 0; i < strip.tabs.size(); ++i) {
       const PageId id = pageAt(st, strip.first + static_cast<int32_t>(i));
-      if (const Page* page = st.pages.find(id); page && HasMnemonic(page->tabText, chr)) return id;
+      if (const Page* page = st.pages.find(id); page && HasMnemonic(page->tabText(), chr)) return id;
     }
     return 0;
   };
@@ -77,19 +78,19 @@ enum class Action {
 // What a key does. Alt+PageDown / Alt+PageUp (and Ctrl+PageDown / Ctrl+PageUp, as
 // current desktops turn pages) work from anywhere in the notebook (keys come here from
 // its page windows too); the rest only while the notebook has the focus.
-Action ActionOf(USHORT fs, USHORT vk, uint32_t chr, bool focused, const NotebookState& st) {
-  const bool alt = fs & KC_ALT, ctrl = fs & KC_CTRL;
-  const bool virtualKey = fs & KC_VIRTUALKEY;
-  if (virtualKey && alt != ctrl) {
+Action ActionOf(const KeyStroke& key, bool focused, const NotebookState& st) {
+  const bool alt = key.alt(), ctrl = key.ctrl();
+  const USHORT vk = key.vk;
+  if (vk && alt != ctrl) {
     if (vk == VK_PAGEDOWN) return Action::TurnNext;
     if (vk == VK_PAGEUP) return Action::TurnPrev;
   }
-  if (virtualKey && alt && !ctrl) {
+  if (vk && alt && !ctrl) {
     if (vk == VK_UP && !focused) return Action::FocusNotebook;
     if (vk == VK_DOWN && focused) return Action::FocusPage;
   }
   if (!focused || ctrl) return Action::Pass;
-  if (virtualKey && !alt) {
+  if (vk && !alt) {
     switch (vk) {
       case VK_UP:
       case VK_LEFT: return Action::CursorBack;
@@ -103,7 +104,7 @@ Action ActionOf(USHORT fs, USHORT vk, uint32_t chr, bool focused, const Notebook
       default: break;
     }
   }
-  if ((fs & KC_CHAR) && chr > ' ' && MnemonicPage(st, chr)) return Action::TurnToMnemonic;
+  if (key.chr > ' ' && MnemonicPage(st, key.chr)) return Action::TurnToMnemonic;
   return Action::Pass;
 }
 
@@ -159,12 +160,10 @@ MRESULT OnButtonUp(HWND hwnd, Point p) {
 
 MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   NotebookState* st = State<NotebookState>(hwnd);
-  const USHORT fs = SHORT1FROMMP(mp1);
-  const uint32_t chr = SHORT1FROMMP(mp2);
-  const USHORT vk = SHORT2FROMMP(mp2);
-  const Action action = ActionOf(fs, vk, chr, Focus() == hwnd, *st);
+  const KeyStroke key = KeyOf(mp1, mp2);
+  const Action action = ActionOf(key, Focus() == hwnd, *st);
   if (action == Action::Pass) return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-  if (fs & KC_KEYUP) return MRFROMLONG(TRUE);
+  if (key.up()) return MRFROMLONG(TRUE);
   switch (action) {
     case Action::TurnNext:
     case Action::TurnPrev:
@@ -179,7 +178,7 @@ MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     case Action::TurnToCursor:
       if (st->pages.contains(st->cursor)) TurnTo(hwnd, st->cursor);
       break;
-    case Action::TurnToMnemonic: TurnTo(hwnd, MnemonicPage(*st, chr)); break;
+    case Action::TurnToMnemonic: TurnTo(hwnd, MnemonicPage(*st, key.chr)); break;
     case Action::CursorBack:
     case Action::CursorForward: MoveCursor(*st, action == Action::CursorForward); break;
     case Action::FocusNotebook: SetFocus(hwnd); break;

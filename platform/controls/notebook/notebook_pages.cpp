@@ -1,8 +1,42 @@
 #include "controls/notebook/notebook_pages.h"
 
+#include <cstring>
 #include <utility>
 
 namespace pm::notebook {
+
+namespace {
+
+struct TextLengths {
+  uint32_t tab = 0;
+  uint32_t status = 0;
+};
+
+}  // namespace
+
+std::string_view Page::text(PageText which) const {
+  if (!texts_) return {};
+  TextLengths lengths;
+  std::memcpy(&lengths, texts_.get(), sizeof lengths);
+  const char* tab = texts_.get() + sizeof lengths;
+  return which == PageText::Tab ? std::string_view(tab, lengths.tab)
+                                : std::string_view(tab + lengths.tab, lengths.status);
+}
+
+void Page::setText(PageText which, std::string_view text) {
+  const std::string_view tab = which == PageText::Tab ? text : tabText();
+  const std::string_view status = which == PageText::Status ? text : statusText();
+  if (tab.empty() && status.empty()) {
+    texts_.reset();
+    return;
+  }
+  const TextLengths lengths{static_cast<uint32_t>(tab.size()), static_cast<uint32_t>(status.size())};
+  auto block = std::make_unique_for_overwrite<char[]>(sizeof lengths + tab.size() + status.size());
+  std::memcpy(block.get(), &lengths, sizeof lengths);
+  std::memcpy(block.get() + sizeof lengths, tab.data(), tab.size());
+  std::memcpy(block.get() + sizeof lengths + tab.size(), status.data(), status.size());
+  texts_ = std::move(block);
+}
 
 PageList::PageList() : slots_(1) {}
 
@@ -10,7 +44,7 @@ uint32_t PageList::slotOf(PageId id) const {
   const uint32_t slot = id & kSlotMask;
   if (slot == 0 || slot >= slots_.size()) return 0;
   const Slot& s = slots_[slot];
-  return s.live && s.generation == (id >> kSlotBits) ? slot : 0;
+  return s.live && uint32_t{s.generation} == (id >> kSlotBits) ? slot : 0;
 }
 
 Page* PageList::find(PageId id) {

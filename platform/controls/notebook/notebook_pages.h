@@ -6,7 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include <os2.h>
@@ -20,18 +21,29 @@ enum class TabKind : uint8_t { None, Major, Minor };
 // Which pages a query looks at.
 enum class Filter : uint8_t { Any, Major, Minor };
 
+// A page's two texts: the tab's ("~" marks the mnemonic) and the status line's.
+enum class PageText : uint8_t { Tab, Status };
+
 struct Page {
-  USHORT style = 0;       // BKA_MAJOR or BKA_MINOR, BKA_STATUSTEXTON, BKA_AUTOPAGESIZE
   MPARAM data = nullptr;  // the owner's page data, kept at full width
   HWND window = 0;        // the page window, 0 while there is none
-  std::string tabText;    // "~" marks the mnemonic
-  std::string statusText;
+  USHORT style = 0;       // BKA_MAJOR or BKA_MINOR, BKA_STATUSTEXTON, BKA_AUTOPAGESIZE
 
   TabKind kind() const {
     if (style & BKA_MAJOR) return TabKind::Major;
     if (style & BKA_MINOR) return TabKind::Minor;
     return TabKind::None;
   }
+
+  std::string_view text(PageText which) const;
+  void setText(PageText which, std::string_view text);
+  std::string_view tabText() const { return text(PageText::Tab); }
+  std::string_view statusText() const { return text(PageText::Status); }
+
+ private:
+  // Both texts in one block of exactly their size, none while both are empty: a
+  // notebook may hold a hundred thousand pages. The two lengths, then the two texts.
+  std::unique_ptr<char[]> texts_;
 };
 
 inline bool Matches(const Page& page, Filter filter) {
@@ -105,7 +117,7 @@ class PageList {
  private:
   struct Slot {
     Page page;
-    uint32_t generation = 0;
+    uint16_t generation = 0;  // up to kMaxGeneration
     bool live = false;
     // The treap node; 0 is the empty tree.
     uint32_t left = 0, right = 0, parent = 0;
@@ -115,9 +127,10 @@ class PageList {
 
   static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
   static constexpr uint32_t kMaxGeneration = (1u << (32 - kSlotBits)) - 1;
+  static_assert(kMaxGeneration <= UINT16_MAX);
 
   uint32_t slotOf(PageId id) const;  // 0 when the ID names no page
-  PageId idOf(uint32_t slot) const { return (slots_[slot].generation << kSlotBits) | slot; }
+  PageId idOf(uint32_t slot) const { return (uint32_t{slots_[slot].generation} << kSlotBits) | slot; }
   uint32_t countIn(uint32_t node, Filter filter) const;
   bool matches(uint32_t node, Filter filter) const;
   void pull(uint32_t node);

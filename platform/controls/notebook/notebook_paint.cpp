@@ -96,7 +96,7 @@ class NotebookPainter {
       const Rgb face = front ? st_.pageColour : t.colour;
       if (shows(bridge)) DrawBridge(p_, bridge, !t.major, face);
       if (shows(r))
-        style::Tab(p_, r, t.major ? Direction::Right : Direction::Down, rounded_, true, face, page->tabText,
+        style::Tab(p_, r, t.major ? Direction::Right : Direction::Down, rounded_, true, face, page->tabText(),
                    focused_ && id == st_.cursor);
       if (front && shows(bridge)) openIntoPage(bridge, t.major, face);
     }
@@ -155,7 +155,7 @@ class NotebookPainter {
       const uint32_t align = (s & BKS_STATUSTEXTCENTER)  ? DT_CENTER
                              : (s & BKS_STATUSTEXTRIGHT) ? DT_RIGHT
                                                          : DT_LEFT;
-      p_.textIn(layout_.status, top->statusText, palette::kText, align | DT_VCENTER);
+      p_.textIn(layout_.status, top->statusText(), palette::kText, align | DT_VCENTER);
     }
     const bool hasPrev = st_.top && st_.pages.prev(st_.top), hasNext = st_.top && st_.pages.next(st_.top);
     style::ArrowButton(p_, layout_.prevButton, Direction::Left, st_.pressed == Hit::Part::PrevButton,

@@ -95,8 +95,8 @@ void NotebookState::dump(JsonWriter& json) const {
   pages.forEach([&](PageId id, const Page& page) {
     json.beginObject();
     json.field("id", static_cast<unsigned>(id));
-    json.field("tab", std::string_view(page.tabText));
-    json.field("status", std::string_view(page.statusText));
+    json.field("tab", page.tabText());
+    json.field("status", page.statusText());
     json.field("major", page.kind() == TabKind::Major);
     json.field("top", id == top);
     json.field("window", static_cast<unsigned>(Find(page.window) ? page.window : 0));

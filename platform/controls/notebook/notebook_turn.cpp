@@ -28,7 +28,7 @@ StatusLook StatusLookOf(const NotebookState& st) {
   const Page* top = st.pages.find(st.top);
   if (!top) return {};
   const bool shown = top->style & BKA_STATUSTEXTON;
-  return {shown, shown ? top->statusText : std::string(), st.pages.prev(st.top) != 0,
+  return {shown, shown ? std::string(top->statusText()) : std::string(), st.pages.prev(st.top) != 0,
           st.pages.next(st.top) != 0};
 }
 

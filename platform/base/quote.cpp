@@ -1,4 +1,4 @@
-#include "harness/quote.h"
+#include "base/quote.h"
 
 #include <cstdio>
 
