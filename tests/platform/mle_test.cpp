@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.h"
+#include "gpi/font.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
@@ -249,6 +251,44 @@ TEST_F(MleTest, NonAsciiTextAndTheCaret) {
   Key(VK_BACKSPACE);
   EXPECT_EQ(pm::WindowText(mle), "ab\n\xC3\xA9\xE6\x97\xA5");
   EXPECT_EQ(test::CaretX(mle), start + pm::TextWidth("\xC3\xA9"));
+}
+
+// Every script's glyphs: characters the UI font lacks come from a fallback font, so
+// none is the missing-glyph box; each is measured with the font that draws it, so the
+// caret after it stands where its ink ends.
+TEST_F(MleTest, EveryScriptDrawsItsOwnGlyphsAndTheCaretFollowsThem) {
+  const std::string text =
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9"
+      "\xCE\xBA\xCE\xAC \xC3\xA7"
+      "a";  // 日本語 Ελληνικά ça
+  for (const cairo_glyph_t& g : pm::font::Layout(text, false).glyphs)
+    EXPECT_NE(pm::font::Resolve(g.index).index, 0u) << "a missing-glyph box";
+  Click(InView(0, 10));
+  const pm::Rect outer = Outer();
+  const int32_t lineTop = View().top() - 1, lineBottom = lineTop - pm::DefaultFontMetrics().height;
+  int32_t before = test::CaretX(mle);
+  ASSERT_GE(before, 0);
+  size_t typed = 0;
+  for (size_t pos = 0; pos < text.size(); pos = typed) {
+    typed = pos + pm::DecodeUtf8(text, pos).length;
+    Type(text.substr(pos, typed - pos));
+    const int32_t caret = test::CaretX(mle);
+    EXPECT_EQ(caret, before + pm::TextWidth(text.substr(pos, typed - pos))) << "after byte " << typed;
+    // The character's ink lies between the caret before it and the caret after it.
+    if (text[pos] != ' ') {
+      bool ink = false, past = false;
+      for (int32_t y = lineBottom; y < lineTop; ++y) {
+        for (int32_t x = before + 1; x < caret; ++x) ink |= PixelAt({outer.x + x, y}) != pm::palette::kField;
+        for (int32_t x = caret + 2; x < caret + 4; ++x)
+          past |= PixelAt({outer.x + x, y}) != pm::palette::kField;
+      }
+      EXPECT_TRUE(ink) << "after byte " << typed;
+      EXPECT_FALSE(past) << "ink beyond the caret after byte " << typed;
+    }
+    before = caret;
+  }
+  EXPECT_EQ(pm::WindowText(mle), text);
+  Shot("mle_every_script");
 }
 
 // Word wrap breaks long text to the view's width; nothing is left to scroll sideways
