@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "gpi/shaping.h"
 
 namespace pm {
 
@@ -284,9 +285,11 @@ class DefaultFont {
 
   Glyph lookUp(char32_t code) const {
     if (!scaled_) return Glyph{0, metrics_.aveCharWidth};
-    const Glyph own = GlyphIn(scaled_.get(), code);
-    if (own.index != 0) return own;
-    return fallbackGlyph(code).value_or(own);
+    Glyph own = GlyphIn(scaled_.get(), code);
+    if (own.index == 0) own = fallbackGlyph(code).value_or(own);
+    // A mark takes no room of its own: it sits on the character before it.
+    if (font::IsCombiningMark(code)) own.advance = 0;
+    return own;
   }
 
   // The glyph from a fallback font: one loaded already, or the one fontconfig finds.
@@ -411,6 +414,28 @@ bool IsSpaceAt(std::string_view text, const font::Line& line, size_t i) {
   return text[line.offsets[i]] == ' ';
 }
 
+// Where the combining marks after `pos` end.
+size_t MarksEnd(std::string_view text, size_t pos) {
+  while (pos < text.size()) {
+    const Utf8Step step = DecodeUtf8(text, pos);
+    if (!font::IsCombiningMark(step.code)) break;
+    pos += step.length;
+  }
+  return pos;
+}
+
+// A base character and the marks after it, shaped together in the base's font so that
+// the marks sit where the font puts them; false when shaping is not to be had.
+bool PlaceCluster(const DefaultFont& f, unsigned long baseIndex, std::string_view cluster, int32_t x,
+                  font::Line& line) {
+  const font::FontGlyph base = f.resolve(baseIndex);
+  const std::vector<font::PlacedGlyph> placed = font::ShapeCluster(base.font, cluster);
+  if (placed.empty()) return false;
+  const unsigned long fontTag = baseIndex & ~kOwnIndex;
+  for (const font::PlacedGlyph& g : placed) line.glyphs.push_back({fontTag | g.index, x + g.x, g.y});
+  return true;
+}
+
 // Greedy word wrap of one paragraph; a word wider than the line is broken between
 // characters so that nothing is lost.
 void WrapParagraph(std::string_view text, int32_t width, bool mnemonic, std::vector<std::string_view>& out) {
@@ -470,14 +495,26 @@ Line Layout(std::string_view utf8, bool mnemonic) {
     line.offsets.push_back(markerStart == kNone ? pos : markerStart);
     markerStart = kNone;
     int32_t advance = 0;
+    size_t next = pos + step.length;
     if (const std::optional<Glyph> g = f.glyph(step.code)) {
-      if (f.scaled()) line.glyphs.push_back({g->index, static_cast<double>(x), 0});
       advance = g->advance;
+      const size_t marksEnd = MarksEnd(utf8, next);
+      if (f.scaled() && marksEnd > next &&
+          PlaceCluster(f, g->index, utf8.substr(pos, marksEnd - pos), x, line)) {
+        // The marks are characters of their own for the caret, just after their base.
+        for (size_t mark = next; mark < marksEnd; mark += DecodeUtf8(utf8, mark).length) {
+          line.edges.push_back(x + advance);
+          line.offsets.push_back(mark);
+        }
+        next = marksEnd;
+      } else if (f.scaled()) {
+        line.glyphs.push_back({g->index, static_cast<double>(x), 0});
+      }
     }
     if (markNext) line.mnemonic = Span{x, x + advance};
     markNext = false;
     x += advance;
-    pos += step.length;
+    pos = next;
   }
   line.edges.push_back(x);
   line.offsets.push_back(utf8.size());

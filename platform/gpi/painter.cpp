@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <limits>
 #include <numbers>
@@ -331,8 +332,8 @@ void Painter::drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb 
     const Flip f{origin_, desktopHeight_};
     if (pixels_) {
       for (const cairo_glyph_t& g : line.glyphs)
-        blendGlyph(font::ImageOf(g.index), static_cast<int32_t>(f.x(x) + g.x),
-                   static_cast<int32_t>(f.y(baseline)), c);
+        blendGlyph(font::ImageOf(g.index), static_cast<int32_t>(std::lround(f.x(x) + g.x)),
+                   static_cast<int32_t>(std::lround(f.y(baseline) + g.y)), c);
     } else {
       cairo_t* const cr = context();
       SetColour(cr, c);
@@ -343,7 +344,7 @@ void Painter::drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb 
         for (; from < line.glyphs.size(); ++from) {
           const font::FontGlyph g = font::Resolve(line.glyphs[from].index);
           if (g.font != first.font) break;
-          run.push_back({g.index, line.glyphs[from].x + f.x(x), static_cast<double>(f.y(baseline))});
+          run.push_back({g.index, line.glyphs[from].x + f.x(x), line.glyphs[from].y + f.y(baseline)});
         }
         cairo_set_scaled_font(cr, first.font);
         cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));

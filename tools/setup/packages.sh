@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libcairo2-dev libfontconfig1-dev libfreetype-dev
+  libcairo2-dev libfontconfig1-dev libfreetype-dev libharfbuzz-dev
   libxcb1-dev libxcb-shm0-dev libxkbcommon-x11-dev libxkbcommon-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
