@@ -462,7 +462,7 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
 BOOL WinUpdateWindow(HWND hwnd) {
   ApiCall call("WinUpdateWindow");
   if (call.failed() || !NeedWindow(hwnd)) return call.done(FALSE);
-  UpdateAll();
+  UpdateAndPresent();
   return call.done(TRUE);
 }
 

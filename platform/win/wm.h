@@ -133,6 +133,9 @@ void InvalidateDesktop(const Rect& r);
 // Paints every invalid window now, parents before children, and presents (at most
 // once a display frame: see PresentDirtyWhenDue).
 void UpdateAll();
+// The same, and what was painted goes to the display at once: WinUpdateWindow's
+// window is up to date on the screen when it returns.
+void UpdateAndPresent();
 // Moves the pixels inside `area` (window pixels) by (dx, dy) on the desktop surface, as
 // a window that scrolls its contents does, when all of the area is visible and painted;
 // answers false, moving nothing, otherwise. Either way what the area should show after
