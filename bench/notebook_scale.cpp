@@ -1,12 +1,16 @@
-// notebook_scale N: a program, written against os2.h like any other, whose frame's
-// client is a notebook of N major-tab pages. Every page has a page window (a
-// dialog-like WC_FRAME child of the client holding an entry field and a static text).
-// It turns to every page in order with BKM_TURNTOPAGE, running the queue until idle
-// (everything painted and presented) after each turn, then closes. It prints how long
-// each phase took, as one line of NAME=VALUE pairs; the backend is PM_BACKEND's.
+// notebook_scale N [--presented] [--no-page-windows]: a program, written against
+// os2.h like any other, whose frame's client is a notebook of N major-tab pages.
+// Every page has a page window (a dialog-like WC_FRAME child of the client holding an
+// entry field and a static text), unless --no-page-windows. It turns to every page in
+// order with BKM_TURNTOPAGE, running the queue until idle (everything painted) after
+// each turn, which the system presents at most once a display frame; with --presented
+// it updates the frame (WinUpdateWindow) after each turn, which presents the turn to
+// the display before the next one. Then it closes. It prints how long each phase took, as one line of
+// NAME=VALUE pairs; the backend is PM_BACKEND's.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <os2.h>
@@ -35,15 +39,15 @@ MRESULT ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-// Runs the queue until nothing is left to do, then presents what was painted.
-bool RunUntilIdle(HAB hab, HWND frame) {
+// Runs the queue until nothing is left to do (everything painted); `present` then
+// puts what was painted on the display at once.
+bool RunUntilIdle(HAB hab, HWND frame, bool present) {
   QMSG qmsg;
   while (WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_REMOVE)) {
     if (qmsg.msg == WM_QUIT) return false;
     WinDispatchMsg(hab, &qmsg);
   }
-  WinUpdateWindow(frame);
-  return true;
+  return !present || WinUpdateWindow(frame);
 }
 
 HWND CreatePageWindow(HWND client, ULONG index) {
@@ -68,8 +72,17 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
   const long pages = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
-  if (pages < 1) {
-    std::fprintf(stderr, "usage: notebook_scale [PAGES]\n");
+  bool presented = false, pageWindows = true, usage = pages < 1;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--presented") == 0)
+      presented = true;
+    else if (std::strcmp(argv[i], "--no-page-windows") == 0)
+      pageWindows = false;
+    else
+      usage = true;
+  }
+  if (usage) {
+    std::fprintf(stderr, "usage: notebook_scale [PAGES [--presented] [--no-page-windows]]\n");
     return 2;
   }
   const Clock::time_point start = Clock::now();
@@ -112,19 +125,21 @@ int main(int argc, char** argv) {
     WinSendMsg(notebook, BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP(text));
     std::snprintf(text, sizeof text, "Page %ld of %ld", i + 1, pages);
     WinSendMsg(notebook, BKM_SETSTATUSLINETEXT, MPFROMLONG(id), MPFROMP(text));
-    const HWND page = CreatePageWindow(client, static_cast<ULONG>(i));
-    if (!page) return Fail("WinCreateWindow(page)");
-    if (!WinSendMsg(notebook, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(page)))
-      return Fail("BKM_SETPAGEWINDOWHWND");
+    if (pageWindows) {
+      const HWND page = CreatePageWindow(client, static_cast<ULONG>(i));
+      if (!page) return Fail("WinCreateWindow(page)");
+      if (!WinSendMsg(notebook, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(page)))
+        return Fail("BKM_SETPAGEWINDOWHWND");
+    }
     ids.push_back(id);
   }
-  if (!RunUntilIdle(hab, frame)) return Fail("the first paint");
+  if (!RunUntilIdle(hab, frame, true)) return Fail("the first paint");
   const double insert = SecondsSince(insertStart);
 
   const Clock::time_point turnStart = Clock::now();
   for (ULONG id : ids) {
     if (!WinSendMsg(notebook, BKM_TURNTOPAGE, MPFROMLONG(id), nullptr)) return Fail("BKM_TURNTOPAGE");
-    if (!RunUntilIdle(hab, frame)) return Fail("a turn");
+    if (!RunUntilIdle(hab, frame, presented)) return Fail("a turn");
   }
   const double turns = SecondsSince(turnStart);
 

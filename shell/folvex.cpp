@@ -64,6 +64,11 @@ int FolvexMain(void)
     else
       fStartupFailed = TRUE;
 
+    /* A report made on the way (a page dialog that failed to load, say) is a failed
+     * start-up too, though the sequence went on. */
+    if (QueryMsgCount() > 0)
+      fStartupFailed = TRUE;
+
     while (WinGetMsg(hab, &qmsg, 0, 0, 0))
       WinDispatchMsg(hab, &qmsg);
   }

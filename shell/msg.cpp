@@ -5,10 +5,20 @@
 
 #include "shell.h"
 
+static ULONG ulMsgCount = 0; /* reports made so far */
+
+/* The number of reports made so far: main's exit status tells of those at start-up. */
+ULONG QueryMsgCount(void)
+{
+  return ulMsgCount;
+}
+
 void Msg(PCSZ szFormat, ...)
 {
   PSZ     szMsg;
   va_list va;
+
+  ulMsgCount++;
 
   szMsg = new (std::nothrow) CHAR[MSG_BUFFER_SIZE];
   if (!szMsg)

@@ -11,6 +11,7 @@
 MRESULT wpClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL ControlMsg(HWND hwnd, USHORT usControl, USHORT usEvent, MPARAM mp2);
 void Msg(PCSZ szFormat, ...);
+ULONG QueryMsgCount(void);
 int FolvexMain(void);
 
 #endif /* SHELL_H */

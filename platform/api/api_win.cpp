@@ -101,7 +101,7 @@ ERRORID WinGetLastError(HAB hab) {
 }
 
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData) {
-  ApiCall call("WinRegisterClass", pszClassName ? pszClassName : "");
+  ApiCall call("WinRegisterClass", pszClassName && !IsAtomArgument(pszClassName) ? pszClassName : "");
   if (call.failed()) return call.done(FALSE);
   if (!ValidHab(hab)) {
     SetError(PMERR_INVALID_HAB);
@@ -142,8 +142,9 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     if (!pflCreateFlags) SetError(PMERR_INVALID_PARAMETERS);
     return call.done(0);
   }
-  return call.done(CreateStdWindow(hwndParent, flStyle, *pflCreateFlags,
-                                   pszClientClass && *pszClientClass ? pszClientClass : nullptr,
+  // An empty name means no client; a class number is a class, not text to read.
+  const bool client = pszClientClass && (IsAtomArgument(pszClientClass) || *pszClientClass);
+  return call.done(CreateStdWindow(hwndParent, flStyle, *pflCreateFlags, client ? pszClientClass : nullptr,
                                    pszTitle ? pszTitle : "", flClientStyle, idResources, phwndClient));
 }
 
@@ -269,7 +270,7 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd) {
 }
 
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
-  ApiCall call("WinSetWindowPos", ApiCall::Watched() && IsClass(hwnd, 0xFFFF0001u) ? "frame" : "");
+  ApiCall call("WinSetWindowPos", ApiCall::Watched() && IsClass(hwnd, kFrameAtom) ? "frame" : "");
   if (call.failed() || !Initialized()) return call.done(FALSE);
   return call.done(SetWindowPos(hwnd, hwndInsertBehind, x, y, cx, cy, fl) ? TRUE : FALSE);
 }
@@ -461,7 +462,7 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren) {
 BOOL WinUpdateWindow(HWND hwnd) {
   ApiCall call("WinUpdateWindow");
   if (call.failed() || !NeedWindow(hwnd)) return call.done(FALSE);
-  UpdateAll();
+  UpdateAndPresent();
   return call.done(TRUE);
 }
 

@@ -16,7 +16,6 @@ namespace pm {
 
 namespace {
 
-constexpr uint32_t kButtonAtom = 0xFFFF0003u;
 
 enum class Kind { Push, CheckBox, Radio };
 
@@ -259,6 +258,6 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterButtonClass() { RegisterPredefinedClass(kButtonAtom, "WC_BUTTON", ButtonProc, CS_SIZEREDRAW); }
+void RegisterButtonClass() { RegisterPredefinedClass(kButtonAtom, ButtonProc, CS_SIZEREDRAW); }
 
 }  // namespace pm

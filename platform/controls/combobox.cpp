@@ -173,6 +173,6 @@ MRESULT ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterComboBoxClass() { RegisterPredefinedClass(0xFFFF0002u, "WC_COMBOBOX", ComboBoxProc, 0); }
+void RegisterComboBoxClass() { RegisterPredefinedClass(kComboBoxAtom, ComboBoxProc, 0); }
 
 }  // namespace pm

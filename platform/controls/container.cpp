@@ -342,6 +342,6 @@ MRESULT ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterContainerClass() { RegisterPredefinedClass(0xFFFF0025u, "WC_CONTAINER", ContainerProc, 0); }
+void RegisterContainerClass() { RegisterPredefinedClass(kContainerAtom, ContainerProc, 0); }
 
 }  // namespace pm

@@ -29,7 +29,6 @@ namespace pm {
 
 namespace {
 
-constexpr uint32_t kEntryFieldAtom = 0xFFFF0006u;
 constexpr size_t kDefaultLimit = 32;
 constexpr int32_t kTextPad = 2;  // between the border and the text
 
@@ -553,7 +552,7 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 void RegisterEntryFieldClass() {
-  RegisterPredefinedClass(kEntryFieldAtom, "WC_ENTRYFIELD", EntryFieldProc, CS_SYNCPAINT);
+  RegisterPredefinedClass(kEntryFieldAtom, EntryFieldProc, CS_SYNCPAINT);
 }
 
 }  // namespace pm

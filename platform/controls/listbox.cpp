@@ -451,6 +451,6 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterListBoxClass() { RegisterPredefinedClass(0xFFFF0007u, "WC_LISTBOX", ListBoxProc, 0); }
+void RegisterListBoxClass() { RegisterPredefinedClass(kListBoxAtom, ListBoxProc, 0); }
 
 }  // namespace pm

@@ -241,6 +241,6 @@ MRESULT SliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterSliderClass() { RegisterPredefinedClass(0xFFFF0026u, "WC_SLIDER", SliderProc, 0); }
+void RegisterSliderClass() { RegisterPredefinedClass(kSliderAtom, SliderProc, 0); }
 
 }  // namespace pm

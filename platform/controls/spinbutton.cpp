@@ -337,6 +337,6 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterSpinButtonClass() { RegisterPredefinedClass(0xFFFF0020u, "WC_SPINBUTTON", SpinButtonProc, 0); }
+void RegisterSpinButtonClass() { RegisterPredefinedClass(kSpinButtonAtom, SpinButtonProc, 0); }
 
 }  // namespace pm

@@ -12,7 +12,6 @@ namespace pm {
 
 namespace {
 
-constexpr uint32_t kStaticAtom = 0xFFFF0005u;
 constexpr ULONG kPrimaryStyles = 0x001F;
 // The DT_ bits of an SS_TEXT style that place and break the text.
 constexpr ULONG kTextLayout = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_MNEMONIC | DT_WORDBREAK;
@@ -56,6 +55,6 @@ MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterStaticClass() { RegisterPredefinedClass(kStaticAtom, "WC_STATIC", StaticProc, CS_SIZEREDRAW); }
+void RegisterStaticClass() { RegisterPredefinedClass(kStaticAtom, StaticProc, CS_SIZEREDRAW); }
 
 }  // namespace pm

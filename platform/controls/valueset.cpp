@@ -248,6 +248,6 @@ MRESULT ValueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterValueSetClass() { RegisterPredefinedClass(0xFFFF0027u, "WC_VALUESET", ValueSetProc, 0); }
+void RegisterValueSetClass() { RegisterPredefinedClass(kValueSetAtom, ValueSetProc, 0); }
 
 }  // namespace pm

@@ -24,25 +24,25 @@ inline int DesktopStride(int width) { return (width > 0 ? width : 0) * 4 + 64; }
 // One input event, in desktop pixels with the origin at the lower left.
 struct InputEvent {
   enum class Kind {
-    ButtonDown,    // button 1..3 pressed at pos (1 left, 2 right, 3 middle, as WM_BUTTONn)
-    ButtonUp,      // released
-    Motion,        // pointer moved to pos
-    Wheel,         // wheel turned: delta > 0 away from the user
-    Key,           // a key went down (or up, with `up`): vk/chr as WM_CHAR carries them
-    CloseRequest,  // the host asks the desktop to close (the host window's close button)
-    FocusLost,     // the host window lost the keyboard focus
+    ButtonDown,   // button 1..3 pressed at pos (1 left, 2 right, 3 middle, as WM_BUTTONn)
+    ButtonUp,     // released
+    Motion,       // pointer moved to pos
+    Wheel,        // wheel turned: delta > 0 away from the user
+    Key,          // a key went down (or up, with `up`): vk/chr as WM_CHAR carries them
+    CloseRequest, // the host asks the desktop to close (the host window's close button)
+    FocusLost,    // the host window lost the keyboard focus
     FocusGained,
   };
   Kind kind = Kind::Motion;
   Point pos;
   int button = 1;
   int delta = 0;
-  bool up = false;    // for Key: the key was released
-  uint16_t vk = 0;    // VK_* or 0 for a plain character key
-  uint32_t chr = 0;   // the Unicode character typed, 0 for none
-  uint16_t scan = 0;  // hardware scan code where known
+  bool up = false;       // for Key: the key was released
+  uint16_t vk = 0;       // VK_* or 0 for a plain character key
+  uint32_t chr = 0;      // the Unicode character typed, 0 for none
+  uint16_t scan = 0;     // hardware scan code where known
   bool shift = false, ctrl = false, alt = false;
-  uint32_t timeMs = 0;  // event time; 0 means "now"
+  uint32_t timeMs = 0;   // event time; 0 means "now"
 };
 
 class Display {

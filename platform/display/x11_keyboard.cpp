@@ -129,7 +129,6 @@ std::unique_ptr<Keyboard> Keyboard::Create(xcb_connection_t* c) {
   keyboard->context_.reset(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
   if (!keyboard->context_ || !keyboard->loadKeymap() || !SelectXkbEvents(c, device)) return nullptr;
   AskForDetectableAutoRepeat(c, device);
-  keyboard->loadComposeTable();
   return keyboard;
 }
 
@@ -146,6 +145,7 @@ bool Keyboard::loadKeymap() {
 }
 
 void Keyboard::loadComposeTable() {
+  composeLoaded_ = true;
   composeTable_.reset(xkb_compose_table_new_from_locale(context_.get(), ComposeLocale().c_str(),
                                                         XKB_COMPOSE_COMPILE_NO_FLAGS));
   if (!composeTable_) {
@@ -208,6 +208,9 @@ std::optional<uint32_t> Keyboard::typedCharacter(xkb_keycode_t key, xkb_keysym_t
 }
 
 std::optional<InputEvent> Keyboard::translate(const xcb_key_press_event_t& e, bool up) {
+  // Reading the compose table is half of all the work of starting up, and a program
+  // that is never typed into needs none of it.
+  if (!composeLoaded_) loadComposeTable();
   const xkb_keycode_t key = e.detail;
   InputEvent event;
   event.kind = InputEvent::Kind::Key;

@@ -75,6 +75,7 @@ class Keyboard {
   std::unique_ptr<xkb_state, Unreffer<xkb_state_unref>> state_;
   std::unique_ptr<xkb_compose_table, Unreffer<xkb_compose_table_unref>> composeTable_;
   std::unique_ptr<xkb_compose_state, Unreffer<xkb_compose_state_unref>> compose_;
+  bool composeLoaded_ = false;        // loaded when the first key arrives
   std::array<Press, 256> pressed_{};  // by keycode
 };
 

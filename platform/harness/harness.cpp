@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/utf8.h"
+#include "base/quote.h"
 #include "harness/api_names.h"
 #include "harness/file_output.h"
-#include "base/quote.h"
 #include "harness/stop.h"
 #include "win/input_synth.h"
 #include "win/message_names.h"
@@ -20,14 +19,6 @@ namespace {
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
-}
-
-std::vector<HWND> TopFrames() {
-  std::vector<HWND> frames;
-  if (Window* d = Find(HWND_DESKTOP))
-    for (HWND h : d->children)
-      if (IsClass(h, 0xFFFF0001u)) frames.push_back(h);
-  return frames;
 }
 
 }  // namespace
@@ -79,6 +70,10 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
     problem = "PM_TRACE " + QuoteValue(trace) + ": cannot be opened for writing: " + std::strerror(errno);
     return nullptr;
   }
+  if (const std::string record = Env("PM_RECORD"); !record.empty() && !h->recorder_.open(record)) {
+    problem = "PM_RECORD " + QuoteValue(record) + ": cannot be opened for writing: " + std::strerror(errno);
+    return nullptr;
+  }
   return h;
 }
 
@@ -110,8 +105,8 @@ void Harness::endOfScript() {
   // The user closes what is left; a program that still waits then gets WM_QUIT.
   if (endStage_ == 0) {
     endStage_ = 1;
-    for (HWND frame : TopFrames()) PostMsg(frame, WM_CLOSE);
-    if (!TopFrames().empty()) return;
+    for (HWND frame : DesktopFrames()) PostMsg(frame, WM_CLOSE);
+    if (!DesktopFrames().empty()) return;
   }
   endStage_ = 2;
   PostMsg(0, WM_QUIT);
@@ -135,7 +130,7 @@ bool Harness::runCommand(const ScriptCommand& cmd) {
     case Kind::Close: {
       HWND target = ActiveFrame();
       if (!target) {
-        const auto frames = TopFrames();
+        const auto frames = DesktopFrames();
         if (!frames.empty()) target = frames.back();
       }
       if (target) PostMsg(target, WM_CLOSE);

@@ -10,6 +10,7 @@
 
 #include "harness/desktop_size.h"
 #include "harness/faults.h"
+#include "harness/recorder.h"
 #include "harness/script.h"
 #include "harness/trace.h"
 
@@ -19,13 +20,14 @@ enum class Backend { X11, Headless };
 
 class Harness {
  public:
-  // Reads PM_BACKEND, PM_DESKTOP, PM_SCRIPT, PM_TRACE and PM_FAULTS; nullptr with the
-  // reason in `problem` when one of them is malformed.
+  // Reads PM_BACKEND, PM_DESKTOP, PM_SCRIPT, PM_TRACE, PM_FAULTS and PM_RECORD; nullptr
+  // with the reason in `problem` when one of them is malformed.
   static std::unique_ptr<Harness> FromEnvironment(std::string& problem);
 
   Backend backend() const { return backend_; }
   Size desktopSize() const { return size_; }
   Trace& trace() { return trace_; }
+  Recorder& recorder() { return recorder_; }
   // Whether this call of the program's must fail; counts the call.
   std::optional<FaultPlan::Hit> fault(std::string_view target, std::string_view qualifier = {});
   bool hasFaults() const { return !faults_.empty(); }
@@ -36,7 +38,7 @@ class Harness {
   // How long the harness waits before it wants idle() again; -1 when it does not.
   int waitMs() const;
   // The system is going down.
-  void finish() {}
+  void finish() { recorder_.finish(); }
 
  private:
   bool runCommand(const ScriptCommand& cmd);
@@ -45,6 +47,7 @@ class Harness {
   Backend backend_ = Backend::X11;
   Size size_{1024, 768};
   Trace trace_;
+  Recorder recorder_;
   FaultPlan faults_;
   std::string scriptPath_;
   std::vector<ScriptCommand> script_;

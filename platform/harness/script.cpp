@@ -47,38 +47,38 @@ constexpr std::array kCommands = {
 };
 
 struct KeyName {
-  std::string_view name;
+  std::string_view name;  // as a recording writes it; a script may use any case
   uint16_t vk;
 };
 
 constexpr std::array kKeys = {
-    KeyName{"tab", VK_TAB},
-    KeyName{"enter", VK_NEWLINE},
-    KeyName{"escape", VK_ESC},
-    KeyName{"space", VK_SPACE},
-    KeyName{"up", VK_UP},
-    KeyName{"down", VK_DOWN},
-    KeyName{"left", VK_LEFT},
-    KeyName{"right", VK_RIGHT},
-    KeyName{"pageup", VK_PAGEUP},
-    KeyName{"pagedown", VK_PAGEDOWN},
-    KeyName{"home", VK_HOME},
-    KeyName{"end", VK_END},
-    KeyName{"backspace", VK_BACKSPACE},
-    KeyName{"delete", VK_DELETE},
-    KeyName{"insert", VK_INSERT},
-    KeyName{"f1", VK_F1},
-    KeyName{"f2", VK_F2},
-    KeyName{"f3", VK_F3},
-    KeyName{"f4", VK_F4},
-    KeyName{"f5", VK_F5},
-    KeyName{"f6", VK_F6},
-    KeyName{"f7", VK_F7},
-    KeyName{"f8", VK_F8},
-    KeyName{"f9", VK_F9},
-    KeyName{"f10", VK_F10},
-    KeyName{"f11", VK_F11},
-    KeyName{"f12", VK_F12},
+    KeyName{"Tab", VK_TAB},
+    KeyName{"Enter", VK_NEWLINE},
+    KeyName{"Escape", VK_ESC},
+    KeyName{"Space", VK_SPACE},
+    KeyName{"Up", VK_UP},
+    KeyName{"Down", VK_DOWN},
+    KeyName{"Left", VK_LEFT},
+    KeyName{"Right", VK_RIGHT},
+    KeyName{"PageUp", VK_PAGEUP},
+    KeyName{"PageDown", VK_PAGEDOWN},
+    KeyName{"Home", VK_HOME},
+    KeyName{"End", VK_END},
+    KeyName{"Backspace", VK_BACKSPACE},
+    KeyName{"Delete", VK_DELETE},
+    KeyName{"Insert", VK_INSERT},
+    KeyName{"F1", VK_F1},
+    KeyName{"F2", VK_F2},
+    KeyName{"F3", VK_F3},
+    KeyName{"F4", VK_F4},
+    KeyName{"F5", VK_F5},
+    KeyName{"F6", VK_F6},
+    KeyName{"F7", VK_F7},
+    KeyName{"F8", VK_F8},
+    KeyName{"F9", VK_F9},
+    KeyName{"F10", VK_F10},
+    KeyName{"F11", VK_F11},
+    KeyName{"F12", VK_F12},
 };
 
 char ToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -292,6 +292,23 @@ ScriptParse LoadScript(const std::string& path) {
     text.append(buffer, static_cast<std::size_t>(count));
   }
   return ParseScript(text);
+}
+
+std::optional<std::string> KeyComboName(const KeyCombo& key) {
+  std::string name;
+  if (key.ctrl) name += "Ctrl+";
+  if (key.alt) name += "Alt+";
+  if (key.shift) name += "Shift+";
+  if (key.vk) {
+    const auto known =
+        std::find_if(kKeys.begin(), kKeys.end(), [&](const KeyName& k) { return k.vk == key.vk; });
+    if (known == kKeys.end()) return std::nullopt;
+    return name + std::string(known->name);
+  }
+  const uint32_t c = key.chr;
+  if (c >= '0' && c <= '9') return name + static_cast<char>(c);
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return name + ToLower(static_cast<char>(c));
+  return std::nullopt;
 }
 
 std::string FormatScriptError(std::string_view path, const ScriptError& error) {

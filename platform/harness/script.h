@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,6 +12,10 @@
 #include "win/input_synth.h"
 
 namespace pm {
+
+// The script's name of a key press ("Shift+Tab", "Alt+p", "F5"), which reads back as
+// the same combo; nothing for a key the script has no name for.
+std::optional<std::string> KeyComboName(const KeyCombo& key);
 
 struct ScriptCommand {
   enum class Kind { Click, DblClick, Drag, Key, Type, Shot, Dump, Close, Wait };

@@ -8,9 +8,6 @@ namespace pm {
 
 namespace {
 
-bool IsAtom(PCSZ pszClass) { return (reinterpret_cast<uintptr_t>(pszClass) & 0xFFFF0000u) == 0xFFFF0000u &&
-                                    reinterpret_cast<uintptr_t>(pszClass) <= 0xFFFFFFFFu; }
-
 WindowClass* FindByName(std::string_view name) {
   for (auto& c : Sys().classes)
     if (c->atom == 0 && c->name == name) return c.get();
@@ -19,10 +16,9 @@ WindowClass* FindByName(std::string_view name) {
 
 }  // namespace
 
-void RegisterPredefinedClass(uint32_t atom, std::string_view constantName, PFNWP pfnwp, ULONG style,
-                             ULONG cbWindowData) {
+void RegisterPredefinedClass(uint32_t atom, PFNWP pfnwp, ULONG style, ULONG cbWindowData) {
   auto c = std::make_unique<WindowClass>();
-  c->name = constantName;
+  c->name = PredefinedClassName(atom);
   c->atom = atom;
   c->pfnwp = pfnwp;
   c->style = style;
@@ -31,7 +27,7 @@ void RegisterPredefinedClass(uint32_t atom, std::string_view constantName, PFNWP
 }
 
 bool RegisterClass(PCSZ pszClassName, PFNWP pfnwp, ULONG style, ULONG cbWindowData) {
-  if (!pszClassName || IsAtom(pszClassName) || !*pszClassName) {
+  if (!pszClassName || IsAtomArgument(pszClassName) || !*pszClassName) {
     SetError(PMERR_INVALID_PARAMETERS);
     return false;
   }
@@ -53,7 +49,7 @@ bool RegisterClass(PCSZ pszClassName, PFNWP pfnwp, ULONG style, ULONG cbWindowDa
 
 const WindowClass* FindClass(PCSZ pszClass) {
   if (!pszClass) return nullptr;
-  if (IsAtom(pszClass)) {
+  if (IsAtomArgument(pszClass)) {
     const auto atom = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pszClass));
     for (auto& c : Sys().classes)
       if (c->atom == atom) return c.get();
@@ -66,7 +62,7 @@ const WindowClass* FindClass(PCSZ pszClass) {
     const unsigned long n = std::strtoul(pszClass + 1, &end, 10);
     if (end && *end == 0 && n > 0 && n <= 0xFFFF) {
       for (auto& c : Sys().classes)
-        if (c->atom == (0xFFFF0000u | n)) return c.get();
+        if (c->atom == PredefinedAtom(n)) return c.get();
     }
     return nullptr;
   }

@@ -17,7 +17,6 @@ namespace pm {
 
 namespace {
 
-constexpr uint32_t kFrameAtom = 0xFFFF0001u;
 
 struct DialogState : ControlState {
   HWND initialFocus = 0;  // the control to get the focus when the dialog is first shown
@@ -98,8 +97,8 @@ void DialogActivate(HWND dlg, bool active) {
 
 MRESULT DialogChar(HWND dlg, MPARAM mp1, MPARAM mp2) {
   if (DialogKey(dlg, mp1, mp2)) return MRFROMLONG(TRUE);
-  // Unused keys travel on: a dialog inside another window passes them to the notebook
-  // showing it or to its owner; a dialog of its own handles them as a frame (Alt+F4).
+  // Unused keys travel on: a dialog inside another window passes them on as any window
+  // does (DefWindowProc); a dialog of its own handles them as a frame (Alt+F4).
   const Window* w = Find(dlg);
   if (w && w->parent != HWND_DESKTOP) return DefWindowProc(dlg, WM_CHAR, mp1, mp2);
   return FrameWindowProc(dlg, WM_CHAR, mp1, mp2);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "win/classes.h"
+
 namespace pm {
 
 namespace {
@@ -20,7 +22,6 @@ constexpr size_t kHeaderSize = 14;
 constexpr size_t kItemSize = 30;
 constexpr uint16_t kNone = 0xFFFF;
 constexpr size_t kMaxDepth = 32;  // nesting of items within items
-constexpr uint32_t kPredefinedClass = 0xFFFF0000u;
 
 // Item field offsets within its 30 bytes.
 enum ItemField : size_t {
@@ -121,7 +122,7 @@ class TemplateReader {
     const uint16_t cchClassName = U16(at + kCchClassName), offClassName = U16(at + kOffClassName);
     if (cchClassName == 0) {
       if (offClassName == 0) return Say("item ", index, " names no class");
-      item.classAtom = kPredefinedClass | offClassName;
+      item.classAtom = PredefinedAtom(offClassName);
     } else if (auto error = String(index, "class name", offClassName, cchClassName, item.className)) {
       return error;
     }

@@ -13,7 +13,7 @@ namespace pm {
 
 struct DialogItemTemplate {
   size_t parent = 0;       // index of the item this one is a child of (the root: itself, 0)
-  uint32_t classAtom = 0;  // 0xFFFF00nn for a predefined class; 0 when className names it
+  uint32_t classAtom = 0;  // a predefined class's atom (win/classes.h); 0 when className names it
   std::string className;   // a registered class
   std::string text;
   uint32_t style = 0;

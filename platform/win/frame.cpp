@@ -427,7 +427,7 @@ void UpdateHostTitle() {
 }
 
 void RegisterFrameClasses() {
-  RegisterPredefinedClass(kFrameAtom, "WC_FRAME", FrameWindowProc, CS_FRAME | CS_CLIPCHILDREN);
+  RegisterPredefinedClass(kFrameAtom, FrameWindowProc, CS_FRAME | CS_CLIPCHILDREN);
   RegisterFrameControlClasses();
 }
 

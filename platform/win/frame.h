@@ -7,11 +7,10 @@
 #include <os2.h>
 
 #include "base/geometry.h"
+#include "win/classes.h"
 #include "win/window.h"
 
 namespace pm {
-
-inline constexpr uint32_t kFrameAtom = 0xFFFF0001u;  // WC_FRAME
 
 struct FrameState : ControlState {
   ULONG fcf = 0;               // FCF_* flags it was created with

@@ -13,9 +13,6 @@ namespace pm {
 
 namespace {
 
-constexpr uint32_t kTitleBarAtom = 0xFFFF0009u;
-constexpr uint32_t kMenuAtom = 0xFFFF0004u;
-
 HWND FrameOf(HWND control) { return QueryWindow(control, QW_PARENT); }
 
 struct PressState : ControlState {
@@ -141,8 +138,8 @@ MRESULT MenuClassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 void RegisterFrameControlClasses() {
-  RegisterPredefinedClass(kTitleBarAtom, "WC_TITLEBAR", TitleBarProc, 0);
-  RegisterPredefinedClass(kMenuAtom, "WC_MENU", MenuClassProc, CS_SAVEBITS);
+  RegisterPredefinedClass(kTitleBarAtom, TitleBarProc, 0);
+  RegisterPredefinedClass(kMenuAtom, MenuClassProc, CS_SAVEBITS);
 }
 
 bool CreateFrameControls(HWND frame, ULONG fcf) {

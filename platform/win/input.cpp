@@ -2,6 +2,7 @@
 // focus window gets the keys; a modal window keeps both to itself.
 #include <cstdlib>
 
+#include "harness/harness.h"
 #include "win/frame.h"
 #include "win/input.h"
 #include "win/system.h"
@@ -20,26 +21,19 @@ HWND HitTest(Window& w, Point p) {  // p in w's parent's coordinates
   return w.hwnd;
 }
 
-// The frame the user last worked in: the top-most shown one that is not an icon.
-HWND TopmostRestoredFrame() {
-  Window* d = Find(HWND_DESKTOP);
-  for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
-    if (Window* w = Find(*it); w && IsClass(*it, kFrameAtom) && (w->style & WS_VISIBLE) && !w->minimized)
-      return *it;
-  return 0;
-}
-
 bool BlockedByModal(HWND target) {
   const auto& modal = Sys().modal;
   return !modal.empty() && !IsDescendant(target, modal.back());
 }
 
+// The KC_* flags of the keys held with an event.
+USHORT ModifierFlags(const InputEvent& ev) {
+  return (ev.shift ? KC_SHIFT : 0) | (ev.ctrl ? KC_CTRL : 0) | (ev.alt ? KC_ALT : 0);
+}
+
 void QueueMouse(HWND target, ULONG msg, Point desktop, const InputEvent& ev) {
   const Point local = MapPoint(HWND_DESKTOP, target, desktop);
-  USHORT fs = 0;
-  if (ev.shift) fs |= KC_SHIFT;
-  if (ev.ctrl) fs |= KC_CTRL;
-  if (ev.alt) fs |= KC_ALT;
+  const USHORT fs = ModifierFlags(ev);
   QMSG q{};
   q.hwnd = target;
   q.msg = msg;
@@ -116,12 +110,9 @@ void RouteKey(const InputEvent& ev) {
   HWND target = sys.focus ? sys.focus : sys.active;
   if (!sys.modal.empty() && (!target || !IsDescendant(target, sys.modal.back()))) target = sys.modal.back();
   if (!target) return;
-  USHORT fs = KC_SCANCODE;
+  USHORT fs = KC_SCANCODE | ModifierFlags(ev);
   if (ev.vk) fs |= KC_VIRTUALKEY;
   if (ev.chr && ev.chr <= 0xFFFF) fs |= KC_CHAR;
-  if (ev.shift) fs |= KC_SHIFT;
-  if (ev.ctrl) fs |= KC_CTRL;
-  if (ev.alt) fs |= KC_ALT;
   if (ev.up) fs |= KC_KEYUP;
   QMSG q{};
   q.hwnd = target;
@@ -148,12 +139,12 @@ void QueueInput(const InputEvent& ev) { Sys().rawInput.push_back(ev); }
 
 void RouteInput(const InputEvent& ev) {
   System& sys = Sys();
+  if (Recorder& recorder = sys.harness->recorder(); recorder.active()) recorder.input(ev, NowMs());
   switch (ev.kind) {
     case InputEvent::Kind::Key: RouteKey(ev); return;
     case InputEvent::Kind::CloseRequest: {
       // The host closes the desktop: every frame is closed as its user would.
-      for (HWND child : Find(HWND_DESKTOP)->children)
-        if (IsClass(child, kFrameAtom)) PostMsg(child, WM_CLOSE);
+      for (HWND frame : DesktopFrames()) PostMsg(frame, WM_CLOSE);
       return;
     }
     case InputEvent::Kind::FocusLost:

@@ -181,15 +181,17 @@ MRESULT DefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Window* w = Find(hwnd);
   if (!w) return nullptr;
   switch (msg) {
-    case WM_CLOSE: PostMsg(0, WM_QUIT); return nullptr;
+    case WM_CLOSE:
+      PostMsg(0, WM_QUIT);
+      return nullptr;
     case WM_PAINT: {
       PaintSession ps(hwnd);
       return nullptr;
     }
     case WM_CHAR:
-      // Keys a window does not use travel up: to the notebook showing it as a page,
-      // or else to its owner.
-      if (w->book && Find(w->book)) return SendMsg(w->book, msg, mp1, mp2);
+      // Keys a window does not use travel on: to the window it hands them to, or else
+      // to its owner.
+      if (w->keysTo && Find(w->keysTo)) return SendMsg(w->keysTo, msg, mp1, mp2);
       if (w->owner && w->owner != HWND_DESKTOP) return SendMsg(w->owner, msg, mp1, mp2);
       return nullptr;
     case WM_SYSCOMMAND:
@@ -200,7 +202,8 @@ MRESULT DefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // the label of a list) scrolls what holds it.
       if (w->parent != HWND_DESKTOP && Find(w->parent)) return SendMsg(w->parent, msg, mp1, mp2);
       return nullptr;
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

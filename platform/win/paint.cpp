@@ -128,6 +128,11 @@ void UpdateAll() {
   PresentDirtyWhenDue();
 }
 
+void UpdateAndPresent() {
+  UpdateAll();
+  PresentDirty();
+}
+
 bool ScrollPixels(HWND hwnd, const Rect& area, int32_t dx, int32_t dy) {
   System& sys = Sys();
   Window* w = Find(hwnd);

@@ -161,19 +161,15 @@ MRESULT PopupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR: {
       const KeyStroke key = KeyOf(mp1, mp2);
       if (key.up() || !st) return MRFROMLONG(TRUE);
-      const USHORT vk = key.vk;
-      const uint32_t chr = key.chr;
-      if (vk == VK_ESC || (vk == VK_SPACE && key.alt()))
+      if (key.vk == VK_ESC || (key.vk == VK_SPACE && key.alt()))
         Close(hwnd);
-      else if (vk == VK_UP)
-        Move(hwnd, -1);
-      else if (vk == VK_DOWN)
-        Move(hwnd, +1);
-      else if (vk == VK_ENTER || vk == VK_NEWLINE)
+      else if (key.vk == VK_UP || key.vk == VK_DOWN)
+        Move(hwnd, key.vk == VK_UP ? -1 : +1);
+      else if (key.vk == VK_ENTER || key.vk == VK_NEWLINE)
         Choose(hwnd, st->current);
-      else if (chr && chr < 128) {
+      else if (key.chr && key.chr < 128) {
         for (size_t i = 0; i < st->items.size(); ++i)
-          if (MnemonicOf(st->items[i].text) == std::tolower(static_cast<int>(chr))) {
+          if (MnemonicOf(st->items[i].text) == std::tolower(static_cast<int>(key.chr))) {
             Choose(hwnd, static_cast<int>(i));
             break;
           }

@@ -12,7 +12,7 @@
 namespace pm {
 
 struct PopupItem {
-  std::string text;  // "~" marks the mnemonic
+  std::string text;   // "~" marks the mnemonic
   USHORT command;
   bool enabled;
   std::string accel;  // shown at the right

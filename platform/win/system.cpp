@@ -46,7 +46,10 @@ bool OpenDisplay() {
 }
 
 void StartSystem() {
-  Sys().up = true;
+  System& sys = Sys();
+  sys.up = true;
+  const Rect desktop = sys.display->size();
+  sys.harness->recorder().begin({desktop.cx, desktop.cy}, NowMs());
   RegisterDesktopClass();
   RegisterFrameClasses();
   RegisterControlClasses();

@@ -42,7 +42,8 @@ struct Window {
   std::unique_ptr<ControlState> state;  // the control's private state
   Rect invalid;                  // what needs painting, in window pixels; empty when valid
   std::vector<Rect> invalidParts;  // the pieces `invalid` bounds, so far apart ones paint apart
-  HWND book = 0;                 // the notebook showing this window as a page, if any
+  HWND keysTo = 0;               // takes the keys this window leaves unused, before its owner
+                                 // does (a notebook sets itself for the windows it shows as pages)
   bool destroying = false;       // WM_DESTROY sent; handle about to go
   bool created = false;          // WM_CREATE answered
   bool minimized = false;        // frames only

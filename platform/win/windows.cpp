@@ -174,16 +174,27 @@ bool DestroyWindow(HWND hwnd) {
   return true;
 }
 
+std::vector<HWND> DesktopFrames() {
+  std::vector<HWND> frames;
+  if (const Window* desktop = Find(HWND_DESKTOP))
+    for (HWND child : desktop->children)
+      if (IsClass(child, kFrameAtom)) frames.push_back(child);
+  return frames;
+}
+
+HWND TopmostRestoredFrame() {
+  const std::vector<HWND> frames = DesktopFrames();
+  const auto restored = [](HWND h) {
+    const Window* w = Find(h);
+    return (w->style & WS_VISIBLE) && !w->minimized;
+  };
+  const auto it = std::find_if(frames.rbegin(), frames.rend(), restored);
+  return it == frames.rend() ? 0 : *it;
+}
+
 void ActivateTopFrame() {
-  Window* desktop = Find(HWND_DESKTOP);
-  if (!desktop || Sys().active) return;
-  for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it) {
-    Window* w = Find(*it);
-    if (w && (w->style & WS_VISIBLE) && !w->minimized && IsClass(*it, 0xFFFF0001u)) {
-      Activate(*it);
-      return;
-    }
-  }
+  if (Sys().active) return;
+  if (const HWND frame = TopmostRestoredFrame()) Activate(frame);
 }
 
 HWND WindowFromId(HWND parent, ULONG id) {

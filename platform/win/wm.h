@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <os2.h>
 
 #include "base/geometry.h"
+#include "win/classes.h"
 #include "win/window.h"
 
 namespace pm {
@@ -40,19 +42,18 @@ class KeepError {
 
 // ---------------------------------------------------------------- classes
 struct WindowClass {
-  std::string name;   // registered name, or the WC_ constant's name for predefined ones
-  uint32_t atom = 0;  // 0xFFFF00nn for predefined classes, 0 otherwise
+  std::string name;     // registered name, or the WC_ constant's name for predefined ones
+  uint32_t atom = 0;    // one of kPredefinedClasses for predefined classes, 0 otherwise
   PFNWP pfnwp = nullptr;
-  ULONG style = 0;  // CS_*
+  ULONG style = 0;      // CS_*
   ULONG cbWindowData = 0;
 };
 
 // Registers a class of the program's; registering a name again replaces it.
 bool RegisterClass(PCSZ pszClassName, PFNWP pfnwp, ULONG style, ULONG cbWindowData);
-// Registers a predefined class (called by the controls at start-up).
-void RegisterPredefinedClass(uint32_t atom, std::string_view constantName, PFNWP pfnwp, ULONG style,
-                             ULONG cbWindowData = 0);
-// Resolves a class argument: a WC_ constant (0xFFFF00nn cast to a pointer) or a name.
+// Registers a predefined class (called by the controls at start-up), named as the table names it.
+void RegisterPredefinedClass(uint32_t atom, PFNWP pfnwp, ULONG style, ULONG cbWindowData = 0);
+// Resolves a class argument: a WC_ constant (a predefined atom cast to a pointer) or a name.
 const WindowClass* FindClass(PCSZ pszClass);
 bool IsClass(HWND hwnd, uint32_t atom);
 
@@ -132,6 +133,9 @@ void InvalidateDesktop(const Rect& r);
 // Paints every invalid window now, parents before children, and presents (at most
 // once a display frame: see PresentDirtyWhenDue).
 void UpdateAll();
+// The same, and what was painted goes to the display at once: WinUpdateWindow's
+// window is up to date on the screen when it returns.
+void UpdateAndPresent();
 // Moves the pixels inside `area` (window pixels) by (dx, dy) on the desktop surface, as
 // a window that scrolls its contents does, when all of the area is visible and painted;
 // answers false, moving nothing, otherwise. Either way what the area should show after
@@ -160,7 +164,11 @@ bool SetFocus(HWND hwnd);  // 0 takes the focus away
 HWND Focus();
 HWND ActiveFrame();
 void Activate(HWND frame);
-// After the active frame went away: the top-most visible frame becomes active.
+// The frame windows among the desktop's children, bottom to top.
+std::vector<HWND> DesktopFrames();
+// The top-most frame that is shown and not minimised (the one the user last worked in), or 0.
+HWND TopmostRestoredFrame();
+// After the active frame went away: the top-most restored frame becomes active.
 void ActivateTopFrame();
 void SetCapture(HWND hwnd);  // 0 releases
 HWND Capture();

@@ -74,7 +74,7 @@ TEST_F(X11MessageBoxTest, RefusesOtherClicksMovesByItsTitleAndEnterDismissesIt) 
   ExpectProgramWindow(program_->waitForJson("after.json"));
 
   const auto r = CloseHostWindow();
-  EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+  EXPECT_EQ(r.exitCode, 1) << "the report came during start-up; " << r.stderrText;
   const auto boxes = r.events("msgbox");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]["text"], "BKM_SETNOTEBOOKCOLORS failed! RC(1001)");
@@ -105,7 +105,7 @@ TEST_F(X11MessageBoxTest, EscapeAndTheOkButtonDismissItToo) {
       xdo(std::string("key ") + row.key);
     }
     ExpectProgramWindow(program_->waitForJson("after.json"));
-    EXPECT_EQ(CloseHostWindow().exitCode, 0);
+    EXPECT_EQ(CloseHostWindow().exitCode, 1) << "the report came during start-up";
   }
 }
 

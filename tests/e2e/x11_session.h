@@ -32,10 +32,12 @@ class X11Session : public ::testing::Test {
 
   // Starts the program in a real window and answers the script's first dump, `first`
   // (null when it never came); the keyboard then goes to the program's window, as
-  // there is no window manager to put it there.
-  json Start(std::vector<std::string> script, const std::string& first, const std::string& faults = "") {
+  // there is no window manager to put it there. `env` adds settings.
+  json Start(std::vector<std::string> script, const std::string& first, const std::string& faults = "",
+             std::vector<std::string> env = {}) {
+    env.push_back(server_->env());
     program_.emplace(test::RunOptions{
-        .script = std::move(script), .faults = faults, .backend = "x11", .env = {server_->env()}});
+        .script = std::move(script), .faults = faults, .backend = "x11", .env = std::move(env)});
     const json dump = program_->waitForJson(first);
     window_ = server_->findWindow("folvex");
     if (window_) xdo("windowfocus --sync " + std::to_string(window_));

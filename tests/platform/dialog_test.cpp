@@ -163,14 +163,6 @@ class DialogTest : public test::PmTest {
   std::optional<test::MessageLog> dlgLog;
 };
 
-json FindWindow(const json& windows, HWND hwnd) {
-  for (const json& w : windows) {
-    if (w["hwnd"] == hwnd) return w;
-    if (json found = FindWindow(w["children"], hwnd); !found.is_null()) return found;
-  }
-  return nullptr;
-}
-
 // ---------------------------------------------------------------- the program's dialogs
 
 // A rectangle in dialog units in pixels, mapped as the window-manager tests pin down.
@@ -187,8 +179,7 @@ TEST_F(DialogTest, ProgramDialogsCreateTheirControlsHiddenUntilShown) {
     dlgLog->clear();
     const HWND dlg = pm::LoadDialog(parent, parent, PassingDlgProc, row.id, nullptr);
     ASSERT_NE(dlg, 0u) << "error " << std::hex << LastError();
-    const json dump = json::parse(pm::DumpWindows());
-    const json d = FindWindow(dump["windows"], dlg);
+    const json d = DumpOf(dlg);
     EXPECT_EQ(d["class"], "WC_FRAME");
     EXPECT_EQ(d["id"], row.id);
     EXPECT_EQ(d["text"], row.title);
@@ -604,8 +595,7 @@ TEST_F(DialogTest, PageTwoARadioButtonsFollowTheArrows) {
   EXPECT_EQ(FocusId(), 2106);
   EXPECT_EQ((std::vector<int>{Checked(dlg, 2104), Checked(dlg, 2105), Checked(dlg, 2106)}),
             (std::vector<int>{0, 0, 1}));
-  const json d = FindWindow(json::parse(pm::DumpWindows())["windows"], Ctl(dlg, 2106));
-  EXPECT_EQ(d["checked"], 1);
+  EXPECT_EQ(DumpOf(Ctl(dlg, 2106))["checked"], 1);
 }
 
 // For people: the two pages with the most controls, shown on the desktop.

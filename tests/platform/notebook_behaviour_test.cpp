@@ -3,6 +3,7 @@
 // go with their pages, tabs that scroll, and how it looks.
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "controls/notebook/notebook_state.h"
 #include "notebook_test_fixture.h"
@@ -234,7 +235,7 @@ TEST_F(NotebookBehaviourTest, PageWindowsComeAndGoWithTheirPages) {
   EXPECT_EQ(Send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pp.p1)), nullptr);
   const HWND w1 = Associate(pp.p1, "1");
   EXPECT_EQ(HWNDFROMMP(Send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pp.p1))), w1);
-  EXPECT_EQ(pm::Find(w1)->book, book);
+  EXPECT_EQ(pm::Find(w1)->keysTo, book);
   EXPECT_TRUE(Shown(w1));
   EXPECT_EQ(pm::Find(w1)->rect, PageRectInOwner());
   EXPECT_GT(ZIndex(w1), ZIndex(book)) << "above the notebook, to be seen";
@@ -260,7 +261,7 @@ TEST_F(NotebookBehaviourTest, PageWindowsComeAndGoWithTheirPages) {
   EXPECT_EQ(pm::Find(w1)->rect, PageRectInOwner());
   ASSERT_TRUE(Send(BKM_SETPAGEWINDOWHWND, MPFROMLONG(pp.p1), nullptr));
   EXPECT_FALSE(Shown(w1));
-  EXPECT_EQ(pm::Find(w1)->book, 0u);
+  EXPECT_EQ(pm::Find(w1)->keysTo, 0u);
   EXPECT_EQ(Send(BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(pp.p1)), nullptr);
 
   EXPECT_EQ(Send(BKM_SETPAGEWINDOWHWND, MPFROMLONG(pp.p1), MPFROMHWND(book)), nullptr) << "not itself";
@@ -373,6 +374,29 @@ TEST_F(NotebookBehaviourTest, LooksLikeAClassicNotebook) {
   Shot("notebook_minor");
   const auto dump = BookDump();
   EXPECT_EQ(dump["pages"].size(), 5u);
+}
+
+// The window that loses the focus to a tab click may destroy the notebook: the click
+// then turns nothing and touches nothing of it.
+HWND g_bookToDestroy = 0;
+MRESULT DestroysTheBookOnLosingFocus(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SETFOCUS && !SHORT1FROMMP(mp2) && g_bookToDestroy)
+    pm::DestroyWindow(std::exchange(g_bookToDestroy, 0));
+  return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(NotebookBehaviourTest, AClickWhoseFocusChangeDestroysTheNotebookEndsThere) {
+  const auto pp = MakeProgramPages();
+  Turn(pp.p1);
+  ASSERT_TRUE(WinRegisterClass(hab, "Destroyer", DestroysTheBookOnLosingFocus, 0, 0));
+  const HWND destroyer =
+      pm::CreateWindow(owner, "Destroyer", "", WS_VISIBLE, {0, 0, 10, 10}, owner, HWND_TOP, 2, nullptr, 0);
+  pm::SetFocus(destroyer);
+  log.selected.clear();
+  g_bookToDestroy = book;
+  ClickTab(pp.p3);
+  EXPECT_EQ(pm::Find(book), nullptr);
+  EXPECT_TRUE(log.selected.empty());
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(NotebookTest, UnknownAndDeletedPageIdsAreInvalidEverywhere) {
   // Nothing happened to the pages there are.
   EXPECT_EQ(LONGFROMMR(Send(BKM_QUERYPAGECOUNT)), 2u);
   EXPECT_EQ(Top(), kept);
-  EXPECT_EQ(pm::Find(window)->book, 0u);
+  EXPECT_EQ(pm::Find(window)->keysTo, 0u);
 }
 
 TEST_F(NotebookTest, PageDataKeepsAFullWidthPointer) {

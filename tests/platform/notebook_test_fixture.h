@@ -12,6 +12,7 @@
 #include "gpi/palette.h"
 #include "gpi/style.h"
 #include "harness/harness.h"
+#include "support/dump.h"
 #include "support/pm_fixture.h"
 #include "win/wm.h"
 
@@ -163,11 +164,7 @@ class NotebookTest : public test::PmTest {
 
   // The notebook's entry in the dump.
   nlohmann::json BookDump() {
-    const nlohmann::json dump = nlohmann::json::parse(pm::DumpWindows());
-    for (const auto& top : dump["windows"])
-      for (const auto& child : top["children"])
-        if (child["class"] == "WC_NOTEBOOK") return child;
-    return {};
+    return test::dump::Get(nlohmann::json::parse(pm::DumpWindows()), "WC_NOTEBOOK");
   }
   // A page's entry in the dump.
   nlohmann::json PageDump(ULONG id) {

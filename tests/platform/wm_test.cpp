@@ -267,7 +267,7 @@ TEST_F(ClassLookupTest, NumberedAndNamedClasses) {
   const HWND parent = MakeParent();
   const HWND entry =
       WinCreateWindow(parent, "#6", "", 0, 0, 0, 10, 10, parent, HWND_TOP, 1, nullptr, nullptr);
-  EXPECT_TRUE(pm::IsClass(entry, 0xFFFF0006u));
+  EXPECT_TRUE(pm::IsClass(entry, pm::kEntryFieldAtom));
   ASSERT_TRUE(WinRegisterClass(hab, "#private", pm::DefWindowProc, 0, 0));
   EXPECT_NE(WinCreateWindow(parent, "#private", "", 0, 0, 0, 10, 10, parent, HWND_TOP, 2, nullptr, nullptr),
             0u);

@@ -4,50 +4,33 @@
 #include <string>
 #include <vector>
 
+#include "support/dump.h"
 #include "support/run.h"
 
 namespace {
 
 using nlohmann::json;
 
-void Collect(const json& w, std::vector<json>& out) {
-  out.push_back(w);
-  for (const auto& c : w["children"]) Collect(c, out);
-}
+namespace dump = test::dump;
 
 struct Tree {
-  std::vector<json> all;
   json dump;
-  explicit Tree(const json& d) : dump(d) {
-    for (const auto& w : d["windows"]) Collect(w, all);
+  explicit Tree(json d) : dump(std::move(d)) {}
+  json byId(int id) const {
+    const json* w = dump::Find(dump, [&](const json& x) { return x.value("id", -1) == id; });
+    return w ? *w : json(nullptr);
   }
-  const json& byId(int id) const {
-    for (const auto& w : all)
-      if (w["id"] == id) return w;
-    static const json none;
-    return none;
-  }
-  json tab(const std::string& status) const {
-    for (const auto& w : all)
-      if (w["class"] == "WC_NOTEBOOK")
-        for (const auto& p : w["pages"])
-          if (p["status"] == status) return p["tabrect"];
-    return nullptr;
-  }
+  json tab(const std::string& status) const { return dump::TabRect(dump::Get(dump, "WC_NOTEBOOK"), status); }
   int focusId() const {
-    for (const auto& w : all)
-      if (w["hwnd"] == dump["focus"]) return w["id"];
-    return -1;
+    const json* w = dump::ByHwnd(dump, dump.value("focus", 0u));
+    return w ? w->value("id", -1) : -1;
   }
 };
 
 std::string At(const json& w, int dx, int dy) {
-  return "click " + std::to_string(w["x"].get<int>() + dx) + " " + std::to_string(w["y"].get<int>() + dy);
+  return dump::At("click", {w["x"].get<int>() + dx, w["y"].get<int>() + dy});
 }
-std::string Centre(const json& r) {
-  return "click " + std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
-         std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
-}
+std::string Centre(const json& r) { return dump::At("click", dump::Centre(r)); }
 
 const Tree& Start() {
   static const Tree start = [] {
@@ -100,7 +83,7 @@ TEST(Controls, SliderDraggedToItsMiddleSnapsNearFifty) {
   const Tree& s = Start();
   const auto first = test::Run({.script = {Centre(s.tab("Page 3")), "dump a.json"}});
   const Tree a(first.json("a.json"));
-  const json& slider = a.byId(3004);
+  const json slider = a.byId(3004);
   ASSERT_TRUE(slider.is_object());
   EXPECT_EQ(slider["value"], 0);
   // From the arm at the left end to the middle of the control.

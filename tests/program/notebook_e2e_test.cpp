@@ -9,27 +9,16 @@
 #include <vector>
 
 #include "gpi/painter.h"
+#include "support/dump.h"
 #include "support/run.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct Rect {
-  int x, y, cx, cy;
-};
+namespace dump = test::dump;
 
-std::string ClickAt(const json& r) {
-  return "click " + std::to_string(r[0].get<int>() + r[2].get<int>() / 2) + " " +
-         std::to_string(r[1].get<int>() + r[3].get<int>() / 2);
-}
-
-const json* FindClass(const json& w, const std::string& cls) {
-  if (w.value("class", "") == cls) return &w;
-  for (const auto& c : w["children"])
-    if (const json* f = FindClass(c, cls)) return f;
-  return nullptr;
-}
+std::string ClickAt(const json& r) { return dump::At("click", dump::Centre(r)); }
 
 // The notebook of a dump and the client's page dialogs.
 struct Book {
@@ -38,25 +27,14 @@ struct Book {
   json dump;
 
   explicit Book(const json& d) : dump(d) {
-    const json& frame = d["windows"][0];
-    for (const auto& c : frame["children"])
-      if (c["class"] == "NoteBookSample") {
-        for (const auto& k : c["children"]) {
-          if (k["class"] == "WC_NOTEBOOK") notebook = k;
-          if (k["class"] == "WC_FRAME") dialogs.push_back(k);
-        }
+    if (const json* client = dump::FindIn(d, "NoteBookSample"))
+      for (const auto& k : (*client)["children"]) {
+        if (k["class"] == "WC_NOTEBOOK") notebook = k;
+        if (k["class"] == "WC_FRAME") dialogs.push_back(k);
       }
   }
-  std::string top() const {
-    for (const auto& p : notebook["pages"])
-      if (p["top"].get<bool>()) return p["status"];
-    return "";
-  }
-  json tab(const std::string& status) const {
-    for (const auto& p : notebook["pages"])
-      if (p["status"] == status) return p["tabrect"];
-    return nullptr;
-  }
+  std::string top() const { return dump::TopPage(notebook); }
+  json tab(const std::string& status) const { return dump::TabRect(notebook, status); }
   int dialogCount(int id) const {
     int n = 0;
     for (const auto& d : dialogs) n += d["id"] == id;
@@ -89,7 +67,8 @@ TEST(Navigation, StartsOnPageOneWithItsDialogAndFocus) {
   EXPECT_EQ(b.dialogs.size(), 1u) << "no other page is loaded before it is shown";
   const json* dlg = b.dialog(1000);
   EXPECT_TRUE((*dlg)["visible"].get<bool>());
-  const json* entry = FindClass(*dlg, "WC_ENTRYFIELD");
+  const json* entry =
+      dump::FindWindow(*dlg, [](const json& w) { return w.value("class", "") == "WC_ENTRYFIELD"; });
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ((*entry)["id"], 1001);
   EXPECT_EQ(b.dump["focus"], (*entry)["hwnd"]);
@@ -146,7 +125,8 @@ TEST(Navigation, RevisitingAPageMakesNoSecondDialogAndFocusesItsEntryField) {
   EXPECT_EQ(again.dialogCount(1000), 1);
   EXPECT_EQ((*p3.dialog(3000))["hwnd"], (*again.dialog(3000))["hwnd"]);
   EXPECT_FALSE((*again.dialog(1000))["visible"].get<bool>());
-  const json* entry = FindClass(*again.dialog(3000), "WC_ENTRYFIELD");
+  const json* entry = dump::FindWindow(*again.dialog(3000),
+                                       [](const json& w) { return w.value("class", "") == "WC_ENTRYFIELD"; });
   EXPECT_EQ(again.dump["focus"], (*entry)["hwnd"]);
   EXPECT_NE(again.top(), "Page 2");
 }
@@ -236,6 +216,7 @@ TEST(Failures, EachReportAppearsOnceAndTheProgramGoesOnAsItShould) {
       {"WinSetFocus@1", {}, "SetNBPage WinSetFocus RC(1001)", Then::Shown, "Page 1"},
       {"WinSetFocus@1=0x1037", {}, "", Then::Shown, "Page 1"},
       {"WinLoadDlg:1000@1", {}, "LoadAndAssociate WinLoadDlg RC(1001)", Then::Shown, "Page 1"},
+      {"WinLoadDlg:3000@1", {ClickTab("Page 3")}, "LoadAndAssociate WinLoadDlg RC(1001)", Then::Shown, "Page 3"},
       {"BKM_SETPAGEWINDOWHWND@1", {}, "BKM_SETPAGEWINDOWHWND RC(1001)", Then::Shown, "Page 1"},
       {"DosGetResource:3000=1812", {}, "GetDialogDimensions DosGetResource RC(1812)", Then::Hidden, ""},
       {"DosGetResource:2100", {}, "GetDialogDimensions DosGetResource RC(4097)", Then::Shown, "Page 1"},
@@ -268,7 +249,9 @@ TEST(Failures, EachReportAppearsOnceAndTheProgramGoesOnAsItShould) {
     ASSERT_FALSE(dump["windows"].empty()) << row.faults;
     const bool shown = dump["windows"][0]["visible"].get<bool>();
     EXPECT_EQ(shown, row.then == Then::Shown) << row.faults;
-    EXPECT_EQ(r.exitCode, row.then == Then::Hidden ? 1 : 0) << row.faults << r.stderrText;
+    // A report during start-up fails the run; one after it, in the session, does not.
+    const bool reportedAtStart = !row.message.empty() && row.script.empty();
+    EXPECT_EQ(r.exitCode, reportedAtStart ? 1 : 0) << row.faults << r.stderrText;
     if (!row.top.empty()) {
       EXPECT_EQ(Book(dump).top(), row.top) << row.faults;
     }

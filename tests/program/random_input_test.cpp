@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dump.h"
 #include "support/run.h"
 
 namespace {
@@ -30,20 +31,17 @@ int EventsPerSeed() {
   return events > 0 ? events : kDefaultEvents;
 }
 
-const json* FindClass(const json& windows, const std::string& cls) {
-  for (const json& w : windows)
-    if (w.value("class", "") == cls) return &w;
-  return nullptr;
-}
-
 // What must hold whenever the program is idle; one line per broken rule.
 std::vector<std::string> BrokenInvariants(const json& dump) {
   std::vector<std::string> broken;
   const json* client = nullptr;
-  for (const json& frame : dump["windows"])
-    if (!client) client = FindClass(frame["children"], "NoteBookSample");
+  for (const json& frame : test::dump::TopWindows(dump))
+    for (const json& child : frame["children"])
+      if (!client && child.value("class", "") == "NoteBookSample") client = &child;
   if (!client) return {"no frame holds the client window"};
-  const json* notebook = FindClass((*client)["children"], "WC_NOTEBOOK");
+  const json* notebook = nullptr;
+  for (const json& child : (*client)["children"])
+    if (!notebook && child.value("class", "") == "WC_NOTEBOOK") notebook = &child;
   if (!notebook) return {"the client holds no notebook"};
 
   std::set<int> clientChildren;
@@ -121,6 +119,7 @@ TEST_P(RandomInput, NoCrashNoHangAndTheNotebookStaysConsistent) {
   RecordProperty("last_dump", dumps.back());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace

@@ -85,6 +85,7 @@ TEST(Startup, MalformedHarnessSettingsStopWithOneLine) {
       {{"PM_FAULTS=WinGetPS@x"}, "PM_FAULTS"},
       {{"PM_DESKTOP=0x768"}, "PM_DESKTOP"},
       {{"PM_BACKEND=vga"}, "PM_BACKEND"},
+      {{"PM_RECORD=no_such_folder/session.txt"}, "PM_RECORD"},
   };
   for (const auto& c : cases) {
     test::RunOptions o;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dump.h"
 #include "support/run.h"
 
 namespace {
@@ -37,11 +38,6 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-std::string Centre(const json& w) {
-  return std::to_string(w["x"].get<int>() + w["cx"].get<int>() / 2) + " " +
-         std::to_string(w["y"].get<int>() + w["cy"].get<int>() / 2);
-}
-
 // The visible text fields under a window, a combo box's entry field included; a spin
 // button's field takes only its values, so it is left out.
 void CollectFields(const json& w, std::vector<json>& fields) {
@@ -58,13 +54,6 @@ std::vector<json> FieldsOfTopPage(const json& dump) {
     for (const json& child : client["children"])
       if (child["class"] == "WC_FRAME" && child["visible"].get<bool>()) CollectFields(child, fields);
   return fields;
-}
-
-const json* FindWindow(const json& w, int hwnd) {
-  if (w.value("hwnd", 0) == hwnd) return &w;
-  for (const json& child : w["children"])
-    if (const json* found = FindWindow(child, hwnd)) return found;
-  return nullptr;
 }
 
 std::string TextFor(const json& field) { return "vg" + std::to_string(field["hwnd"].get<int>()); }
@@ -98,7 +87,8 @@ TEST(ValgrindSession, EveryPageAndFieldWithoutErrorsOrLeaks) {
   }
   survey.script.push_back("close");
   const test::RunResult surveyed = test::Run(survey);
-  ASSERT_EQ(surveyed.exitCode, 0) << surveyed.stderrText;
+  // The fault is reported during start-up, which fails the run, though the session goes on.
+  ASSERT_EQ(surveyed.exitCode, 1) << surveyed.stderrText;
 
   test::RunOptions session;
   session.faults = kFault;
@@ -109,7 +99,7 @@ TEST(ValgrindSession, EveryPageAndFieldWithoutErrorsOrLeaks) {
     const std::vector<json> fields = FieldsOfTopPage(surveyed.json("page-" + std::to_string(turn) + ".json"));
     ASSERT_FALSE(fields.empty()) << "page " << turn << " shows no entry field";
     for (const json& field : fields) {
-      session.script.push_back("click " + Centre(field));
+      session.script.push_back(test::dump::At("click", test::dump::Centre(field)));
       session.script.push_back("type " + TextFor(field));
       if (field["class"] == "WC_MLE") {
         session.script.push_back("key Enter");
@@ -137,7 +127,7 @@ TEST(ValgrindSession, EveryPageAndFieldWithoutErrorsOrLeaks) {
 
   const test::RunResult ran = test::Run(session);
   const std::string report = ReadFile(log);
-  EXPECT_EQ(ran.exitCode, 0) << ran.stderrText << report;
+  EXPECT_EQ(ran.exitCode, 1) << ran.stderrText << report;
   // Definite and indirect leaks count as errors here (--errors-for-leak-kinds).
   EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
   EXPECT_EQ(ran.events("msgbox").size(), 1u) << "the fault opens one message box";
@@ -146,7 +136,7 @@ TEST(ValgrindSession, EveryPageAndFieldWithoutErrorsOrLeaks) {
   const json end = ran.json("end.json");
   ASSERT_TRUE(end.is_object()) << "no dump at the end";
   for (const json& field : typedInto) {
-    const json* now = FindWindow(end["windows"][0], field["hwnd"].get<int>());
+    const json* now = test::dump::ByHwnd(end, field["hwnd"].get<unsigned>());
     ASSERT_NE(now, nullptr) << "window " << field["hwnd"] << " has gone";
     EXPECT_NE(now->value("text", "").find(TextFor(field)), std::string::npos)
         << field["class"] << " " << field["id"] << " holds \"" << now->value("text", "") << "\"";

@@ -10,6 +10,7 @@
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "harness/harness.h"
+#include "support/dump.h"
 #include "win/message_names.h"
 #include "win/system.h"
 
@@ -128,17 +129,9 @@ std::vector<USHORT> PmTest::Codes(USHORT id) const {
 }
 
 nlohmann::json PmTest::DumpOf(HWND hwnd) {
-  std::vector<const nlohmann::json*> pending;
   const nlohmann::json dump = nlohmann::json::parse(pm::DumpWindows());
-  for (const auto& w : dump["windows"]) pending.push_back(&w);
-  while (!pending.empty()) {
-    const nlohmann::json& w = *pending.back();
-    pending.pop_back();
-    if (w.value("hwnd", 0u) == hwnd) return w;
-    if (w.contains("children"))
-      for (const auto& c : w["children"]) pending.push_back(&c);
-  }
-  return nullptr;
+  const nlohmann::json* w = dump::ByHwnd(dump, hwnd);
+  return w ? *w : nullptr;
 }
 
 pm::Rgb PmTest::PixelAt(pm::Point p) {

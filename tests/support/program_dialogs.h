@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace test {
@@ -40,6 +41,10 @@ struct ProgramDialog {
   uint16_t cbTemplate;  // the compiled template's length in bytes
   std::vector<DialogControl> controls;
 };
+
+inline void PrintTo(const ProgramDialog& d, std::ostream* os) {
+  *os << "dialog " << d.id << " \"" << d.title << "\"";
+}
 
 inline constexpr uint32_t kPageDialogStyle = 0x14000010;  // FS_NOBYTEALIGN | WS_CLIPSIBLINGS | WS_SAVEBITS
 inline constexpr int16_t kPageDialogCx = 197, kPageDialogCy = 163;

@@ -18,6 +18,7 @@
 
 #include "compiler.h"
 #include "output.h"
+#include "support/case_names.h"
 #include "support/run.h"
 
 extern char** environ;
@@ -202,6 +203,8 @@ struct OutputTargetCase {
   const char* failure;  // the reason rc gives; null when it writes the output
 };
 
+void PrintTo(const OutputTargetCase& c, std::ostream* os) { *os << c.name; }
+
 const OutputTargetCase kOutputTargets[] = {
     {"SymbolicLink",
      [](const fs::path& dir) {
@@ -286,6 +289,8 @@ struct ItemCase {
   const char* dumpLine;  // the item's line in the dump, without its indentation
 };
 
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.item; }
+
 class RcItems : public ::testing::TestWithParam<ItemCase> {};
 
 TEST_P(RcItems, CompileToTheirClassTextPlacementAndStyle) {
@@ -365,7 +370,8 @@ constexpr ItemCase kItemCases[] = {
      R"(  item class WC_BUTTON text "in" id 6 x 0 y 0 cx 1 cy 1 style 0x80020000 children 0)"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Statements, RcItems, ::testing::ValuesIn(kItemCases));
+INSTANTIATE_TEST_SUITE_P(Statements, RcItems, ::testing::ValuesIn(kItemCases),
+                         test::NamedBy(kItemCases, [](const ItemCase& c) { return c.item; }));
 
 TEST(RcStatements, DialogTakesStyleAndFrameFlags) {
   const std::string dump = DumpOrError(Compile(
@@ -420,6 +426,8 @@ struct ErrorCase {
   const char* script;
   const char* error;  // the whole message, file and line included
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.error; }
 
 class RcErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -476,7 +484,13 @@ constexpr ErrorCase kErrorCases[] = {
     {"#define X 1\n", "test.rc:1: error: unexpected preprocessor line"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Scripts, RcErrors, ::testing::ValuesIn(kErrorCases));
+// Each case is named by its message without the file and line.
+INSTANTIATE_TEST_SUITE_P(Scripts, RcErrors, ::testing::ValuesIn(kErrorCases),
+                         test::NamedBy(kErrorCases, [](const ErrorCase& c) {
+                           const std::string_view error = c.error;
+                           const size_t at = error.find("error: ");
+                           return at == std::string_view::npos ? error : error.substr(at + 7);
+                         }));
 
 TEST(RcErrors, PictureMistakesNameThePictureLine) {
   const std::string row(32, '.');

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xdotool xclip imagemagick x11-utils valgrind clang libclang-rt-14-dev fonts-wqy-microhei)
+  packages+=(libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils valgrind clang libclang-rt-14-dev fonts-wqy-microhei)
 fi
 
 missing=()

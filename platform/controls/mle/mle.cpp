@@ -31,7 +31,6 @@ namespace pm::mle {
 
 namespace {
 
-constexpr uint32_t kMleAtom = 0xFFFF000Au;
 constexpr int32_t kPadX = 2;            // between the view's left edge and the text
 constexpr int32_t kPadTop = 1;          // above the first line
 constexpr ULONG kRepeatTimer = 0x7E02;  // a held scroll-bar arrow or track
@@ -715,6 +714,6 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 namespace pm {
 
-void RegisterMleClass() { RegisterPredefinedClass(mle::kMleAtom, "WC_MLE", mle::MleProc, CS_SYNCPAINT); }
+void RegisterMleClass() { RegisterPredefinedClass(kMleAtom, mle::MleProc, CS_SYNCPAINT); }
 
 }  // namespace pm

@@ -54,7 +54,7 @@ MRESULT OnCreate(HWND hwnd) {
 // The page windows outlive the notebook; they stop sending it their keys.
 void OnDestroy(NotebookState& st) {
   st.pages.forEach([&](PageId, const Page& page) {
-    if (Window* w = Find(page.window); w && w->book == st.hwnd) w->book = 0;
+    if (Window* w = Find(page.window); w && w->keysTo == st.hwnd) w->keysTo = 0;
   });
 }
 
@@ -76,7 +76,7 @@ MRESULT InsertPage(NotebookState& st, PageId reference, USHORT style, USHORT ord
   if (!id) return Failed(PMERR_INSUFFICIENT_MEMORY);
   if (!st.top) {
     // The first page comes to the top, and says so (its data is still 0).
-    TurnTo(st.hwnd, id);
+    TurnTo(st, id);
   } else {
     Relayout(st);
   }
@@ -101,9 +101,9 @@ PageId EndOfTab(const PageList& pages, PageId id) {
 // A page window the notebook lets go of: hidden, and no longer sending it its keys.
 void ForgetWindow(HWND hwnd, HWND window) {
   Window* w = Find(window);
-  if (!w || w->book != hwnd) return;
+  if (!w || w->keysTo != hwnd) return;
   HidePageWindow(hwnd, window);
-  if ((w = Find(window))) w->book = 0;
+  if ((w = Find(window))) w->keysTo = 0;
 }
 
 MRESULT DeletePages(NotebookState& st, PageId id, USHORT what) {
@@ -134,7 +134,7 @@ MRESULT DeletePages(NotebookState& st, PageId id, USHORT what) {
   // Hiding the windows runs their code, which may change the notebook: the state is
   // looked up afresh afterwards.
   for (const HWND window : windows) ForgetWindow(hwnd, window);
-  NotebookState* now = State<NotebookState>(hwnd);
+  NotebookState* now = StateNow(hwnd);
   if (!now) return Done();
   if (now->top) {
     Relayout(*now);
@@ -143,7 +143,7 @@ MRESULT DeletePages(NotebookState& st, PageId id, USHORT what) {
   // The page after the deleted ones comes to the top, or else the one before them.
   for (const PageId next : {to, before, now->pages.first()}) {
     if (now->pages.contains(next)) {
-      TurnTo(hwnd, next);
+      TurnTo(*now, next);
       return Done();
     }
   }
@@ -203,10 +203,10 @@ MRESULT SetPageWindow(NotebookState& st, PageId id, HWND window) {
   const HWND hwnd = st.hwnd;
   const HWND old = page->window;
   page->window = window;
-  if (window) Find(window)->book = hwnd;
+  if (window) Find(window)->keysTo = hwnd;
   // Hiding and showing run the windows' code, which may change the notebook.
   if (old && old != window) ForgetWindow(hwnd, old);
-  const NotebookState* now = State<NotebookState>(hwnd);
+  const NotebookState* now = StateNow(hwnd);
   if (!now || !window) return Done();
   if (id == now->top)
     PlaceTopWindow(*now);
@@ -288,7 +288,7 @@ MRESULT OnPageMessage(NotebookState& st, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case BKM_TURNTOPAGE:
       if (!page) return Invalid();
-      TurnTo(st.hwnd, id, Notify::Always);
+      TurnTo(st, id, Notify::Always);
       return Done();
     case BKM_QUERYPAGEDATA: return page ? MRFROMP(page->data) : Invalid();
     case BKM_SETPAGEDATA:
@@ -323,9 +323,9 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     }
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK: return OnButtonDown(hwnd, MouseAt(mp1));
-    case WM_BUTTON1UP: return OnButtonUp(hwnd, MouseAt(mp1));
-    case WM_CHAR: return OnChar(hwnd, mp1, mp2);
+    case WM_BUTTON1DBLCLK: return OnButtonDown(*st, MouseAt(mp1));
+    case WM_BUTTON1UP: return OnButtonUp(*st, MouseAt(mp1));
+    case WM_CHAR: return OnChar(*st, mp1, mp2);
     case BKM_INSERTPAGE: return InsertPage(*st, IdFrom(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     case BKM_DELETEPAGE: return DeletePages(*st, IdFrom(mp1), SHORT1FROMMP(mp2));
     case BKM_QUERYPAGEID: return QueryPageId(*st, IdFrom(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
@@ -355,7 +355,7 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace notebook
 
 void RegisterNotebookClass() {
-  RegisterPredefinedClass(0xFFFF0028, "WC_NOTEBOOK", notebook::NotebookProc, CS_SIZEREDRAW);
+  RegisterPredefinedClass(kNotebookAtom, notebook::NotebookProc, CS_SIZEREDRAW);
 }
 
 }  // namespace pm

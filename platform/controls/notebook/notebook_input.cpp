@@ -110,34 +110,35 @@ Action ActionOf(const KeyStroke& key, bool focused, const NotebookState& st) {
 
 }  // namespace
 
-MRESULT OnButtonDown(HWND hwnd, Point p) {
-  NotebookState* st = State<NotebookState>(hwnd);
-  const Layout layout = LayoutOf(*st);
+MRESULT OnButtonDown(NotebookState& st, Point p) {
+  const HWND hwnd = st.hwnd;
+  const Layout layout = LayoutOf(st);
   const Hit hit = HitTest(layout, p);
   switch (hit.part) {
     case Part::MajorTab:
     case Part::MinorTab: {
       const PageId id =
-          hit.part == Part::MajorTab ? MajorTabPage(*st, hit.index) : MinorTabPage(*st, hit.index);
+          hit.part == Part::MajorTab ? MajorTabPage(st, hit.index) : MinorTabPage(st, hit.index);
+      // Taking the focus runs the code of the window that loses it.
       SetFocus(hwnd);
-      TurnTo(hwnd, id);
+      if (NotebookState* now = StateNow(hwnd)) TurnTo(*now, id);
       break;
     }
     case Part::PrevButton:
     case Part::NextButton:
-      if (!ButtonTarget(*st, hit.part)) break;
-      st->pressed = hit.part;
+      if (!ButtonTarget(st, hit.part)) break;
+      st.pressed = hit.part;
       SetCapture(hwnd);
       InvalidatePageButtons(hwnd, layout);
       break;
     case Part::MajorBack:
     case Part::MajorForward:
-      st->majorFirst = layout.major.first + (hit.part == Part::MajorForward ? 1 : -1);
+      st.majorFirst = layout.major.first + (hit.part == Part::MajorForward ? 1 : -1);
       Invalidate(hwnd);
       break;
     case Part::MinorBack:
     case Part::MinorForward:
-      st->minorFirst = layout.minor.first + (hit.part == Part::MinorForward ? 1 : -1);
+      st.minorFirst = layout.minor.first + (hit.part == Part::MinorForward ? 1 : -1);
       Invalidate(hwnd);
       break;
     case Part::Nothing: break;
@@ -145,44 +146,42 @@ MRESULT OnButtonDown(HWND hwnd, Point p) {
   return MRFROMLONG(TRUE);
 }
 
-MRESULT OnButtonUp(HWND hwnd, Point p) {
-  NotebookState* st = State<NotebookState>(hwnd);
-  const Part pressed = st->pressed;
+MRESULT OnButtonUp(NotebookState& st, Point p) {
+  const Part pressed = st.pressed;
   if (pressed == Part::Nothing) return MRFROMLONG(TRUE);
-  st->pressed = Part::Nothing;
+  st.pressed = Part::Nothing;
   SetCapture(0);
-  const Layout layout = LayoutOf(*st);
-  InvalidatePageButtons(hwnd, layout);
+  const Layout layout = LayoutOf(st);
+  InvalidatePageButtons(st.hwnd, layout);
   if (HitTest(layout, p).part == pressed)
-    if (const PageId target = ButtonTarget(*st, pressed)) TurnTo(hwnd, target);
+    if (const PageId target = ButtonTarget(st, pressed)) TurnTo(st, target);
   return MRFROMLONG(TRUE);
 }
 
-MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-  NotebookState* st = State<NotebookState>(hwnd);
+MRESULT OnChar(NotebookState& st, MPARAM mp1, MPARAM mp2) {
+  const HWND hwnd = st.hwnd;
   const KeyStroke key = KeyOf(mp1, mp2);
-  const Action action = ActionOf(key, Focus() == hwnd, *st);
+  const Action action = ActionOf(key, Focus() == hwnd, st);
   if (action == Action::Pass) return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (key.up()) return MRFROMLONG(TRUE);
   switch (action) {
     case Action::TurnNext:
     case Action::TurnPrev:
-      if (const PageId id = action == Action::TurnNext ? st->pages.next(st->top) : st->pages.prev(st->top))
-        TurnTo(hwnd, id);
+      if (const PageId id = action == Action::TurnNext ? st.pages.next(st.top) : st.pages.prev(st.top))
+        TurnTo(st, id);
       break;
     case Action::TurnFirst:
     case Action::TurnLast:
-      if (const PageId id = action == Action::TurnFirst ? st->pages.first() : st->pages.last())
-        TurnTo(hwnd, id);
+      if (const PageId id = action == Action::TurnFirst ? st.pages.first() : st.pages.last()) TurnTo(st, id);
       break;
     case Action::TurnToCursor:
-      if (st->pages.contains(st->cursor)) TurnTo(hwnd, st->cursor);
+      if (st.pages.contains(st.cursor)) TurnTo(st, st.cursor);
       break;
-    case Action::TurnToMnemonic: TurnTo(hwnd, MnemonicPage(*st, key.chr)); break;
+    case Action::TurnToMnemonic: TurnTo(st, MnemonicPage(st, key.chr)); break;
     case Action::CursorBack:
-    case Action::CursorForward: MoveCursor(*st, action == Action::CursorForward); break;
+    case Action::CursorForward: MoveCursor(st, action == Action::CursorForward); break;
     case Action::FocusNotebook: SetFocus(hwnd); break;
-    case Action::FocusPage: FocusIntoPage(*st); break;
+    case Action::FocusPage: FocusIntoPage(st); break;
     case Action::Pass: break;
   }
   return MRFROMLONG(TRUE);

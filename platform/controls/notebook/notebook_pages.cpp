@@ -33,8 +33,9 @@ void Page::setText(PageText which, std::string_view text) {
   const TextLengths lengths{static_cast<uint32_t>(tab.size()), static_cast<uint32_t>(status.size())};
   auto block = std::make_unique_for_overwrite<char[]>(sizeof lengths + tab.size() + status.size());
   std::memcpy(block.get(), &lengths, sizeof lengths);
-  std::memcpy(block.get() + sizeof lengths, tab.data(), tab.size());
-  std::memcpy(block.get() + sizeof lengths + tab.size(), status.data(), status.size());
+  // An empty text may have no data at all, which memcpy must not be given.
+  if (!tab.empty()) std::memcpy(block.get() + sizeof lengths, tab.data(), tab.size());
+  if (!status.empty()) std::memcpy(block.get() + sizeof lengths + tab.size(), status.data(), status.size());
   texts_ = std::move(block);
 }
 

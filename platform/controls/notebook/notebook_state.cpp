@@ -9,6 +9,8 @@
 
 namespace pm::notebook {
 
+NotebookState* StateNow(HWND hwnd) { return State<NotebookState>(hwnd); }
+
 const Layout& LayoutOf(const NotebookState& st) {
   const Rect window = WindowRect(st.hwnd);
   LayoutInput in;

@@ -33,6 +33,12 @@ struct NotebookState final : ControlState {
   void dump(JsonWriter& json) const override;
 };
 
+// The notebook's state looked up afresh, for use after other windows' code has run (a
+// notification, SetWindowPos, SetFocus, hiding a page window): that code may have changed
+// the notebook or destroyed it, and then this is nullptr. Elsewhere handlers are given
+// the state and do not look it up.
+NotebookState* StateNow(HWND hwnd);
+
 // The layout as the notebook stands now. The reference holds until LayoutOf is next
 // called on a notebook that has changed since.
 const Layout& LayoutOf(const NotebookState& st);
@@ -60,14 +66,15 @@ void HidePageWindow(HWND hwnd, HWND window);
 // the user's clicks and keys do not.
 enum class Notify { WhenTurned, Always };
 // Brings a page to the top and tells the owner with BKN_PAGESELECTED when it comes to
-// the top. The owner may turn again, or destroy the notebook, from inside.
-void TurnTo(HWND hwnd, PageId id, Notify notify = Notify::WhenTurned);
+// the top. The owner may turn again, or destroy the notebook, from inside: `st` is not
+// to be used after the call.
+void TurnTo(NotebookState& st, PageId id, Notify notify = Notify::WhenTurned);
 // Scrolls the tab strips so that the page's tab, and its section's major tab, are shown.
 void Reveal(NotebookState& st, PageId id);
 
 void Paint(const NotebookState& st);
-MRESULT OnButtonDown(HWND hwnd, Point p);
-MRESULT OnButtonUp(HWND hwnd, Point p);
-MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2);
+MRESULT OnButtonDown(NotebookState& st, Point p);
+MRESULT OnButtonUp(NotebookState& st, Point p);
+MRESULT OnChar(NotebookState& st, MPARAM mp1, MPARAM mp2);
 
 }  // namespace pm::notebook

@@ -145,9 +145,10 @@ void HidePageWindow(HWND hwnd, HWND window) {
   SetWindowPos(window, 0, 0, 0, 0, 0, SWP_HIDE);
 }
 
-void TurnTo(HWND hwnd, PageId id, Notify notify) {
-  NotebookState* st = State<NotebookState>(hwnd);
-  if (!st || !st->pages.contains(id)) return;
+void TurnTo(NotebookState& state, PageId id, Notify notify) {
+  NotebookState* st = &state;
+  const HWND hwnd = st->hwnd;
+  if (!st->pages.contains(id)) return;
   const PageId old = st->top;
   const PageId oldCursor = st->cursor;
   const Layout before = LayoutOf(*st);
@@ -166,7 +167,7 @@ void TurnTo(HWND hwnd, PageId id, Notify notify) {
   PlaceTopWindow(*st);
   if (oldWindow && oldWindow != newWindow) HidePageWindow(hwnd, oldWindow);
   // Showing and hiding run other windows' code, which may have changed the notebook.
-  st = State<NotebookState>(hwnd);
+  st = StateNow(hwnd);
   if (!st || !st->pages.contains(id)) return;
   InvalidateTurn(*st, before, old, oldCursor, oldStatus);
   if (old == id && notify == Notify::WhenTurned) return;
