@@ -275,6 +275,7 @@ TEST_F(X11DisplayTest, PresentShowsOnlyTheGivenAreaWithYUp) {
   Fill(display_->surface(), red, 1, 0, 0);
   Fill(display_->surface(), {200, 100, 50, 50}, 0, 0, 1);  // drawn but not presented
   display_->present(red);
+  display_->willDraw();
 
   // Desktop row y is X row kHeight - 1 - y.
   EXPECT_EQ(PixelAt(probe_, window_, 10, kHeight - 1 - 20), kRed) << "lower left corner";
@@ -285,6 +286,7 @@ TEST_F(X11DisplayTest, PresentShowsOnlyTheGivenAreaWithYUp) {
   EXPECT_EQ(PixelAt(probe_, window_, 220, kHeight - 1 - 120), kGreen) << "not presented";
 
   display_->present({-50, -50, 1000, 1000});  // clipped to the desktop
+  display_->willDraw();  // the server has read the present before the probe looks
   EXPECT_EQ(PixelAt(probe_, window_, 220, kHeight - 1 - 120), kBlue);
   EXPECT_EQ(PixelAt(probe_, window_, 0, 0), kGreen);
 }
