@@ -26,7 +26,10 @@ void RestartBlink(HWND hwnd, CaretBlink& caret) {
 void Blink(HWND hwnd, CaretBlink& caret) {
   // The clock may wrap between a restart and a tick; the difference does not mind.
   const bool timeUp = static_cast<int32_t>(NowMs() - caret.untilMs) >= 0;
-  if (timeUp || Focus() != hwnd) StopTimer(hwnd, kCaretTimer);
+  // While a menu of the control's own has the keys, the caret waits for them to return.
+  const Window* focus = Find(Focus());
+  const bool ownMenu = focus && focus->owner == hwnd;
+  if (timeUp || (Focus() != hwnd && !ownMenu)) StopTimer(hwnd, kCaretTimer);
   caret.shown = Focus() == hwnd && (timeUp || !caret.shown);
   Invalidate(hwnd);
 }

@@ -1,6 +1,7 @@
 // What the entry field and the MLE share beyond their own keys: undo, select all,
 // the triple click, and text limits that tell the owner and sound the alarm. Each
 // test runs on both controls.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "gpi/painter.h"
 #include "support/pm_fixture.h"
 #include "text_control_probe.h"
+#include "win/system.h"
 #include "win/wm.h"
 
 namespace {
@@ -233,9 +235,13 @@ TEST_P(TextControlsTest, RightClickOpensTheMenuWhereThePointerIs) {
   EXPECT_EQ(menu["x"], at.x);
   EXPECT_EQ(menu["y"].get<int>() + menu["cy"].get<int>(), at.y);
   Shot(std::string("text_context_menu_") + GetParam().name);
+  PumpFor(2 * pm::edit::kCaretBlinkMs);  // the caret hides while the menu has the keys
   Key(VK_ESC);
   EXPECT_EQ(MenuItems(), "");
   EXPECT_EQ(Sel(), (std::pair<LONG, LONG>{3, 4}));
+  EXPECT_TRUE(std::any_of(pm::Sys().timers.begin(), pm::Sys().timers.end(), [&](const pm::Timer& t) {
+    return t.hwnd == control && t.id == pm::edit::kCaretTimer;
+  })) << "the caret blinks again when the keys come back";
   Type("z");
   EXPECT_EQ(Text(), "abcz");
 }
