@@ -44,6 +44,7 @@ struct EntryField final : ControlState {
   bool dragging = false;
   edit::UndoLevel undo;
   edit::TripleClick triple;
+  edit::SurrogatePair surrogate;
 
   size_t selStart() const { return std::min(caret, anchor); }
   size_t selEnd() const { return std::max(caret, anchor); }
@@ -306,7 +307,8 @@ void RunKey(HWND hwnd, EntryField& st, const edit::EditKey& key) {
 }
 
 MRESULT OnChar(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
-  const edit::EditKey key = edit::ReadKey(mp1, mp2);
+  edit::EditKey key = edit::ReadKey(mp1, mp2);
+  if (!edit::JoinSurrogates(st.surrogate, key)) return MRFROMLONG(TRUE);
   switch (key.action) {
     case edit::Action::None:
     case edit::Action::Up:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "win/input_params.h"
 #include "base/utf8.h"
@@ -199,6 +200,21 @@ EditKey ReadKey(MPARAM mp1, MPARAM mp2) {
   key.action = Action::Type;
   key.chr = chr;
   return key;
+}
+
+bool JoinSurrogates(SurrogatePair& pending, EditKey& key) {
+  if (key.up) return true;
+  const char16_t high = std::exchange(pending.high, 0);
+  if (key.action != Action::Type) return true;
+  if (key.chr >= 0xD800 && key.chr <= 0xDBFF) {
+    pending.high = static_cast<char16_t>(key.chr);
+    return false;
+  }
+  if (key.chr >= 0xDC00 && key.chr <= 0xDFFF) {
+    if (!high) return false;
+    key.chr = 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (key.chr - 0xDC00);
+  }
+  return true;
 }
 
 }  // namespace pm::edit

@@ -106,6 +106,16 @@ struct EditKey {
 // which becomes the primary selection.
 bool SelectsByKey(const EditKey& key);
 
+// A character beyond 16 bits arrives as a UTF-16 surrogate pair in two WM_CHARs; the
+// control keeps the first half here until the second comes.
+struct SurrogatePair {
+  char16_t high = 0;
+};
+// Joins the halves: answers false for a key that is only the first half (or a stray
+// second half), to be swallowed; true for any other key, whose `chr` is then the whole
+// character. Key releases pass untouched.
+bool JoinSurrogates(SurrogatePair& pending, EditKey& key);
+
 // Reads WM_CHAR's parameters. Alt keys (but Alt+Backspace, undo), Tab, Escape and
 // Ctrl+letters other than these are Action::None. Ctrl+X/C/V and Shift+Delete,
 // Ctrl+Insert, Shift+Insert are the clipboard keys; Ctrl+A selects all, Ctrl+Z undoes;

@@ -524,6 +524,12 @@ Line Layout(std::string_view utf8, bool mnemonic) {
 
 cairo_scaled_font_t* ScaledFont() { return Font().scaled(); }
 
+std::string FontsSearched() {
+  std::string out;
+  for (const Candidate& c : kPreferred) out += std::string(c.family) + " (" + c.file + ", then fontconfig), ";
+  return out + "then any " + kAnySans.family + " font fontconfig knows";
+}
+
 const GlyphImage& ImageOf(unsigned long index) { return Font().image(index); }
 
 FontGlyph Resolve(unsigned long index) { return Font().resolve(index); }

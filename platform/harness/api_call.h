@@ -16,19 +16,18 @@ namespace pm {
 
 class ApiCall {
  public:
-  explicit ApiCall(std::string_view api, std::string_view qualifier = {}) : api_(api) {
-    Harness* harness = SessionHarness();
-    if (!harness) return;
-    if (harness->hasFaults()) take(harness->fault(api, qualifier));
-    if (harness->trace().active()) id_ = harness->trace().call(api);
-  }
+  explicit ApiCall(std::string_view api, std::string_view qualifier = {}) : ApiCall(api, qualifier, nullptr) {}
   // As above with the arguments `extra` writes into the call event (e.g. "msg", "hwnd").
   template <typename Extra>
   ApiCall(std::string_view api, std::string_view qualifier, Extra&& extra) : api_(api) {
     Harness* harness = SessionHarness();
     if (!harness) return;
     if (harness->hasFaults()) take(harness->fault(api, qualifier));
-    if (harness->trace().active()) id_ = harness->trace().call(api, std::forward<Extra>(extra));
+    if (!harness->trace().active()) return;
+    if constexpr (std::is_null_pointer_v<std::remove_cvref_t<Extra>>)
+      id_ = harness->trace().call(api);
+    else
+      id_ = harness->trace().call(api, std::forward<Extra>(extra));
   }
   ApiCall(const ApiCall&) = delete;
   ApiCall& operator=(const ApiCall&) = delete;

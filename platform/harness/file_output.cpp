@@ -21,11 +21,10 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// A FIFO without a reader fails at once (ENXIO) instead of waiting for one.
 int WriteInto(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = OpenForWriting(path, 0);
   if (fd < 0) return errno;
-  int error = ::fcntl(fd, F_SETFL, 0) == 0 ? WriteAll(fd, bytes) : errno;
+  int error = WriteAll(fd, bytes);
   if (::close(fd) != 0 && error == 0) error = errno;
   return error;
 }
@@ -37,6 +36,19 @@ mode_t NewFileMode() {
 }
 
 }  // namespace
+
+int OpenForWriting(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0644);
+  if (fd < 0) return -1;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
 
 int ReplaceFile(const std::string& path, std::string_view bytes) {
   struct stat info {};

@@ -1,4 +1,5 @@
-// The files a script writes (shots and dumps), written so that they never half-happen.
+// The files the harness writes (shots, dumps, the trace and the recording), opened and
+// written so that they never block start-up or half-happen.
 #pragma once
 
 #include <string>
@@ -11,5 +12,10 @@ namespace pm {
 // leaves nothing behind. Something at `path` that is not a regular file (/dev/null, a
 // FIFO with a reader) is written into instead. Returns 0, or the errno of the failure.
 int ReplaceFile(const std::string& path, std::string_view bytes);
+
+// open(2) for writing with `flags` (O_CREAT, O_APPEND, ...) added, without waiting for a
+// reader: a FIFO nobody reads fails at once with ENXIO. The descriptor returned blocks
+// as usual. -1 with errno set on failure.
+int OpenForWriting(const std::string& path, int flags);
 
 }  // namespace pm

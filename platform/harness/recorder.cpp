@@ -11,6 +11,7 @@
 
 #include "base/utf8.h"
 #include "base/quote.h"
+#include "harness/file_output.h"
 #include "harness/script.h"
 #include "harness/stop.h"
 #include "win/input.h"
@@ -54,7 +55,7 @@ Recorder::~Recorder() {
 }
 
 bool Recorder::open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = OpenForWriting(path, O_CREAT | O_TRUNC);
   if (fd < 0) return false;
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;

@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "base/quote.h"
+#include "harness/file_output.h"
 #include "harness/stop.h"
 
 namespace pm {
@@ -54,16 +55,8 @@ Trace::~Trace() {
 }
 
 bool Trace::open(const std::string& path) {
-  // O_NONBLOCK: a FIFO that nobody reads fails at once (ENXIO) instead of blocking start-up.
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  const int fd = OpenForWriting(path, O_CREAT | O_APPEND);
   if (fd < 0) return false;
-  if (::fcntl(fd, F_SETFL, O_APPEND) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return false;
-  }
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
   path_ = path;

@@ -1,5 +1,6 @@
 // Input routing: the window under the pointer (or the capture) gets the mouse, the
 // focus window gets the keys; a modal window keeps both to itself.
+#include <algorithm>
 #include <cstdlib>
 
 #include "harness/harness.h"
@@ -37,7 +38,12 @@ void QueueMouse(HWND target, ULONG msg, Point desktop, const InputEvent& ev) {
   QMSG q{};
   q.hwnd = target;
   q.msg = msg;
-  q.mp1 = MPFROM2SHORT(static_cast<SHORT>(local.x), static_cast<SHORT>(local.y));
+  // A point far outside the window (a captured drag off the desktop) stays on its side
+  // of the window instead of wrapping around in the 16-bit fields.
+  const auto toShort = [](int32_t v) {
+    return static_cast<SHORT>(std::clamp<int32_t>(v, kMinWindowCoordinate, kMaxWindowCoordinate));
+  };
+  q.mp1 = MPFROM2SHORT(toShort(local.x), toShort(local.y));
   q.mp2 = MPFROM2SHORT(0, fs);
   q.time = ev.timeMs ? ev.timeMs : NowMs();
   q.ptl = {desktop.x, desktop.y};
@@ -112,15 +118,24 @@ void RouteKey(const InputEvent& ev) {
   if (!target) return;
   USHORT fs = KC_SCANCODE | ModifierFlags(ev);
   if (ev.vk) fs |= KC_VIRTUALKEY;
-  if (ev.chr && ev.chr <= 0xFFFF) fs |= KC_CHAR;
+  if (ev.chr) fs |= KC_CHAR;
   if (ev.up) fs |= KC_KEYUP;
   QMSG q{};
   q.hwnd = target;
   q.msg = WM_CHAR;
   q.mp1 = MPFROMSH2CH(fs, 1, ev.scan & 0xFF);
-  q.mp2 = MPFROM2SHORT(ev.chr <= 0xFFFF ? ev.chr : 0, ev.vk);
   q.time = ev.timeMs ? ev.timeMs : NowMs();
   q.ptl = {sys.lastPointer.x, sys.lastPointer.y};
+  // WM_CHAR's character is 16 bits: a character beyond them comes as its UTF-16
+  // surrogate pair, high then low, in two WM_CHARs that the text controls join.
+  if (ev.chr > 0xFFFF) {
+    const uint32_t offset = ev.chr - 0x10000;
+    q.mp2 = MPFROM2SHORT(0xD800 + (offset >> 10), ev.vk);
+    sys.input.push_back(q);
+    q.mp2 = MPFROM2SHORT(0xDC00 + (offset & 0x3FF), ev.vk);
+  } else {
+    q.mp2 = MPFROM2SHORT(ev.chr, ev.vk);
+  }
   sys.input.push_back(q);
 }
 

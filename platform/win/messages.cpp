@@ -7,6 +7,7 @@
 #include "win/input.h"
 #include "win/message_names.h"
 #include "win/paint_internal.h"
+#include "win/out_of_memory.h"
 #include "win/system.h"
 
 namespace pm {
@@ -33,6 +34,7 @@ MRESULT Call(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MessageHook::How how)
   System& sys = Sys();
   if (sys.hook.onEnter) sys.hook.onEnter(hwnd, msg, mp1, mp2, how);
   PFNWP pfnwp = w->pfnwp;
+  const HandlingMessage handling(hwnd, msg);
   sys.sendDepth++;
   MRESULT result = pfnwp(hwnd, msg, mp1, mp2);
   sys.sendDepth--;
@@ -181,9 +183,7 @@ MRESULT DefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Window* w = Find(hwnd);
   if (!w) return nullptr;
   switch (msg) {
-    case WM_CLOSE:
-      PostMsg(0, WM_QUIT);
-      return nullptr;
+    case WM_CLOSE: PostMsg(0, WM_QUIT); return nullptr;
     case WM_PAINT: {
       PaintSession ps(hwnd);
       return nullptr;
@@ -202,8 +202,7 @@ MRESULT DefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // the label of a list) scrolls what holds it.
       if (w->parent != HWND_DESKTOP && Find(w->parent)) return SendMsg(w->parent, msg, mp1, mp2);
       return nullptr;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "controls/controls.h"
+#include "gpi/font.h"
 #include "harness/harness.h"
 #include "win/desktop.h"
 #include "win/frame.h"
 #include "win/msgbox.h"
+#include "win/out_of_memory.h"
 
 namespace pm {
 
@@ -22,6 +24,7 @@ bool Initialized() { return instance && instance->up; }
 Harness* SessionHarness() { return instance ? instance->harness.get() : nullptr; }
 
 bool ReadSettings() {
+  InstallOutOfMemoryReport();
   instance.reset();
   std::string problem;
   auto harness = Harness::FromEnvironment(problem);
@@ -42,7 +45,13 @@ bool OpenDisplay() {
   } else {
     sys.display = MakeX11Display(size.cx, size.cy);
   }
-  return sys.display != nullptr;
+  if (!sys.display) return false;
+  // Without a font every text would be invisible: better to say so and not start.
+  if (!font::ScaledFont()) {
+    std::fputs(("No usable font: looked for " + font::FontsSearched() + "\n").c_str(), stderr);
+    return false;
+  }
+  return true;
 }
 
 void StartSystem() {

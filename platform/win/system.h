@@ -47,22 +47,21 @@ struct System {
   HandleTable<PresentationSpace> spaces{1};  // the program's presentation spaces
   std::vector<std::unique_ptr<WindowClass>> classes;
 
-
-  std::deque<QMSG> posted;      // WinPostMsg, in order
+  std::deque<QMSG> posted;          // WinPostMsg, in order
   std::deque<InputEvent> rawInput;  // events from the display or the script, not yet routed
-  std::deque<QMSG> input;       // mouse and keyboard messages routed and waiting
+  std::deque<QMSG> input;           // mouse and keyboard messages routed and waiting
   std::vector<Timer> timers;
   bool quitPosted = false;
 
   HWND focus = 0;
   HWND active = 0;
   HWND capture = 0;
-  std::vector<HWND> modal;      // innermost last
+  std::vector<HWND> modal;  // innermost last
 
-  Rect dirty;                   // desktop area painted since the last present
+  Rect dirty;  // desktop area painted since the last present
   std::chrono::steady_clock::time_point lastPresent;
   int64_t paintSequence = 0;
-  size_t invalidCount = 0;      // windows with a non-empty invalid rectangle
+  size_t invalidCount = 0;  // windows with a non-empty invalid rectangle
 
   // Mouse state for double clicks and motion.
   Point lastPointer;
@@ -73,6 +72,8 @@ struct System {
 
   MessageHook hook;
   int sendDepth = 0;
+  HWND handlingHwnd = 0;  // the innermost message a window procedure is handling, for
+  ULONG handlingMsg = 0;  // the out-of-memory line
 };
 
 System& Sys();
@@ -86,7 +87,8 @@ Harness* SessionHarness();
 // Reads the harness settings for a new session, dropping what an earlier failed start
 // left; false with the reason on standard error when a setting is malformed.
 bool ReadSettings();
-// Opens the display the settings ask for; false when it cannot be opened.
+// Opens the display the settings ask for and loads the default font; false, with the
+// reason on standard error, when either cannot be had.
 bool OpenDisplay();
 // Brings the window system up on the open display: the desktop and the predefined classes.
 void StartSystem();

@@ -1,5 +1,6 @@
 // The window tree: creation, destruction, relations, text and position.
 #include <algorithm>
+#include <new>
 #include <cstring>
 
 #include "win/frame.h"
@@ -121,7 +122,7 @@ HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style
   w->owner = owner;
   w->cls = cls;
   w->pfnwp = cls->pfnwp;
-  w->rect = {r.x, r.y, std::max(0, r.cx), std::max(0, r.cy)};
+  w->rect = ClampedWindowRect(r.x, r.y, r.cx, r.cy);
   w->style = style;
   w->id = static_cast<USHORT>(id);
   w->text = text;
@@ -244,8 +245,16 @@ bool SetWindowText(HWND hwnd, std::string_view text) {
     return false;
   }
   // Controls and frames keep their text themselves through WM_SETWINDOWPARAMS; the
-  // record's text is the one every window answers with.
-  w->text = text;
+  // record's text is the one every window answers with. A text too large for memory
+  // fails this call alone, leaving the old text.
+  std::string copy;
+  try {
+    copy.assign(text);
+  } catch (const std::bad_alloc&) {
+    SetError(PMERR_INSUFFICIENT_MEMORY);
+    return false;
+  }
+  w->text = std::move(copy);
   SendMsg(hwnd, WM_SETWINDOWPARAMS, nullptr, nullptr);
   if (IsVisible(hwnd)) Invalidate(hwnd, nullptr, true);
   return true;
@@ -328,6 +337,12 @@ void SetState(HWND hwnd, std::unique_ptr<ControlState> state) {
   if (Window* w = Find(hwnd)) w->state = std::move(state);
 }
 
+Rect ClampedWindowRect(LONG x, LONG y, LONG cx, LONG cy) {
+  const auto position = [](LONG v) { return std::clamp(v, kMinWindowCoordinate, kMaxWindowCoordinate); };
+  const auto extent = [](LONG v) { return std::clamp<LONG>(v, 0, kMaxWindowCoordinate); };
+  return {position(x), position(y), extent(cx), extent(cy)};
+}
+
 bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   Window* w = Find(hwnd);
   if (!w || hwnd == HWND_DESKTOP) {
@@ -339,8 +354,9 @@ bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy
     if (!FrameMinMax(hwnd, fl, next)) return false;
     w = Find(hwnd);
   }
-  if (fl & SWP_MOVE) next.x = x, next.y = y;
-  if (fl & SWP_SIZE) next.cx = std::max<LONG>(0, cx), next.cy = std::max<LONG>(0, cy);
+  const Rect given = ClampedWindowRect(x, y, cx, cy);
+  if (fl & SWP_MOVE) next.x = given.x, next.y = given.y;
+  if (fl & SWP_SIZE) next.cx = given.cx, next.cy = given.cy;
 
   const bool wasVisible = IsVisible(hwnd);
   const Rect oldDesktop = DesktopRect(hwnd);

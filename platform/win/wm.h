@@ -45,7 +45,7 @@ struct WindowClass {
   std::string name;     // registered name, or the WC_ constant's name for predefined ones
   uint32_t atom = 0;    // one of kPredefinedClasses for predefined classes, 0 otherwise
   PFNWP pfnwp = nullptr;
-  ULONG style = 0;      // CS_*
+  ULONG style = 0;  // CS_*
   ULONG cbWindowData = 0;
 };
 
@@ -58,6 +58,13 @@ const WindowClass* FindClass(PCSZ pszClass);
 bool IsClass(HWND hwnd, uint32_t atom);
 
 // ---------------------------------------------------------------- windows
+// A window's position and size stay within the 16 bits that WM_SIZE and the mouse
+// messages carry, so that no sum of positions and sizes along the window tree can
+// overflow; CreateWindow and SetWindowPos clamp what they are given.
+constexpr LONG kMinWindowCoordinate = -32768;
+constexpr LONG kMaxWindowCoordinate = 32767;
+Rect ClampedWindowRect(LONG x, LONG y, LONG cx, LONG cy);
+
 Window* Find(HWND hwnd);  // nullptr for a stale or unknown handle
 HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
                   HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData);

@@ -152,6 +152,26 @@ TEST_F(X11WindowTest, TitleBarMovesBorderSizesAndDoubleClickMaximises) {
   EXPECT_EQ(CloseHostWindow().exitCode, 0);
 }
 
+// An emoji and a rare ideograph typed on the real keyboard (xdotool maps each to a spare
+// key) reach the MLE whole, and Backspace takes each away whole.
+TEST_F(X11WindowTest, CharactersBeyondSixteenBitsAreTypedIntoTheMle) {
+  const json start =
+      Start({"dump start.json", Phase(), "dump typed.json", Phase(), "dump erased.json"}, "start.json");
+  ASSERT_TRUE(start.is_object());
+  const json* mle = e2e::FindIn(start, "WC_MLE", 1002);
+  ASSERT_NE(mle, nullptr);
+  click({(*mle)["x"].get<int>() + 20, (*mle)["y"].get<int>() + 20});
+  xdo("type --delay 50 'a\U0001F600\U0002000B'");
+  const json typed = program_->waitForJson("typed.json");
+  ASSERT_TRUE(typed.is_object());
+  EXPECT_EQ(e2e::Get(typed, "WC_MLE", 1002).at("text"), "a\U0001F600\U0002000B");
+  xdo("key BackSpace");
+  const json erased = program_->waitForJson("erased.json");
+  ASSERT_TRUE(erased.is_object());
+  EXPECT_EQ(e2e::Get(erased, "WC_MLE", 1002).at("text"), "a\U0001F600");
+  EXPECT_EQ(CloseHostWindow().exitCode, 0);
+}
+
 // While the host window is in the background nothing in it is active and no caret
 // blinks; when it comes back, so does the frame with the focus where it was.
 TEST_F(X11WindowTest, HostFocusDeactivatesAndReactivatesTheFrame) {

@@ -510,14 +510,8 @@ TEST_F(DialogTest, UnusedKeysTravelOnToTheOwner) {
 
 // ---------------------------------------------------------------- modal dialogs
 
-void QueueKey(USHORT vk) {
-  pm::InputEvent ev;
-  ev.kind = pm::InputEvent::Kind::Key;
-  ev.vk = vk;
-  pm::QueueInput(ev);
-  ev.up = true;
-  pm::QueueInput(ev);
-}
+// A key queued for the dialog's own loop to read, as the user would press it.
+void QueueKey(USHORT vk) { pm::InputSynth().key({vk}); }
 
 TEST_F(DialogTest, ProcessDlgShowsFocusesAndEndsWithTheDismissal) {
   const HWND before = parent;
@@ -534,14 +528,7 @@ TEST_F(DialogTest, ProcessDlgShowsFocusesAndEndsWithTheDismissal) {
   EXPECT_EQ(pm::Focus(), before);  // the focus returns where it was
 
   // Shown again, a click on a push button ends it with the button's ID.
-  pm::InputEvent ev;
-  const pm::Point at = CentreOf(Ctl(dlg, 19));
-  for (auto kind :
-       {pm::InputEvent::Kind::Motion, pm::InputEvent::Kind::ButtonDown, pm::InputEvent::Kind::ButtonUp}) {
-    ev.kind = kind;
-    ev.pos = at;
-    pm::QueueInput(ev);
-  }
+  pm::InputSynth().click(CentreOf(Ctl(dlg, 19)));
   EXPECT_EQ(pm::ProcessDlg(dlg), 19u);
 }
 

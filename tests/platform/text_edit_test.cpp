@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace pm::edit {
 namespace {
@@ -108,6 +109,30 @@ TEST(TextEdit, ReadsEditingKeys) {
   EXPECT_TRUE(up.up);
   EXPECT_TRUE(up.shift);
   EXPECT_EQ(up.action, Action::Left);
+}
+
+// The halves of a surrogate pair come as two typed keys; anything between them, or a
+// second half alone, drops the half that waited.
+TEST(TextEdit, JoinsSurrogatePairsAndDropsStrayHalves) {
+  const auto typed = [](char32_t chr) { return EditKey{.action = Action::Type, .chr = chr}; };
+  const struct {
+    std::vector<EditKey> keys;
+    std::vector<char32_t> passed;  // chr of each key let through (0 for non-typing keys)
+  } cases[] = {
+      {{typed(0xD83D), typed(0xDE00)}, {0x1F600}},
+      {{typed(0xD840), typed(0xDC0B), typed('a')}, {0x2000B, 'a'}},
+      {{typed(0xDE00), typed('b')}, {'b'}},
+      {{typed(0xD83D), EditKey{.action = Action::Left}, typed(0xDE00)}, {0}},
+      {{typed(0xD83D), EditKey{.action = Action::Type, .chr = 0xD83D, .up = true}, typed(0xDE00)},
+       {0xD83D, 0x1F600}},
+  };
+  for (const auto& c : cases) {
+    SurrogatePair pending;
+    std::vector<char32_t> passed;
+    for (EditKey key : c.keys)
+      if (JoinSurrogates(pending, key)) passed.push_back(key.chr);
+    EXPECT_EQ(passed, c.passed);
+  }
 }
 
 }  // namespace

@@ -86,6 +86,34 @@ TEST_F(WindowManagerTest, SizingReportsOldAndNewSize) {
 }
 
 // A sent message is handled at once; a posted one waits for the queue.
+// Positions and sizes past the 16 bits the messages carry are clamped, so that the
+// window tree's sums (a child's desktop rectangle, hit-testing) cannot overflow.
+TEST_F(WindowManagerTest, ExtremePositionsAndSizesAreClamped) {
+  const HWND parent = Make("parent", HWND_DESKTOP);
+  const HWND child = Make("child", parent);
+  const struct {
+    LONG x, y, cx, cy;
+    SWP expected;  // x, y, cx, cy of WinQueryWindowPos
+  } cases[] = {
+      {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, {.cy = 32767, .cx = 32767, .y = -32768, .x = 32767}},
+      {-40000, 40000, -5, 70000, {.cy = 32767, .cx = 0, .y = 32767, .x = -32768}},
+      {-32768, 32767, 32767, 1, {.cy = 1, .cx = 32767, .y = 32767, .x = -32768}},
+  };
+  for (const auto& c : cases) {
+    for (HWND w : {parent, child}) {
+      ASSERT_TRUE(WinSetWindowPos(w, 0, c.x, c.y, c.cx, c.cy, SWP_MOVE | SWP_SIZE));
+      SWP swp{};
+      ASSERT_TRUE(WinQueryWindowPos(w, &swp));
+      EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}),
+                (std::vector<LONG>{c.expected.x, c.expected.y, c.expected.cx, c.expected.cy}));
+    }
+    POINTL corner{c.expected.cx, c.expected.cy};  // the child's upper right corner
+    ASSERT_TRUE(WinMapWindowPoints(child, HWND_DESKTOP, &corner, 1));
+    EXPECT_EQ(corner.x, 2 * c.expected.x + c.expected.cx);
+    EXPECT_EQ(corner.y, 2 * c.expected.y + c.expected.cy);
+  }
+}
+
 TEST_F(WindowManagerTest, SentBeforePosted) {
   const HWND w = Make("w", HWND_DESKTOP);
   log->clear();

@@ -43,9 +43,9 @@ const Tree& Start() {
 // Nothing the user enters is lost when the page is turned away and back.
 TEST(Controls, TypedTextSurvivesTurningThePage) {
   const Tree& s = Start();
-  const auto r = test::Run({.script = {"type Entry text", At(s.byId(1002), 20, 20), "type First line",
-                                       "key Enter", "type Second line", Centre(s.tab("Page 3")),
-                                       Centre(s.tab("Page 1")), "dump back.json"}});
+  const auto r = test::Run(
+      {.script = {"type Entry text", At(s.byId(1002), 20, 20), "type First line", "key Enter",
+                  "type Second line", Centre(s.tab("Page 3")), Centre(s.tab("Page 1")), "dump back.json"}});
   const Tree back(r.json("back.json"));
   EXPECT_EQ(back.byId(1001)["text"], "Entry text");
   EXPECT_EQ(back.byId(1002)["text"], "First line\nSecond line");
@@ -71,8 +71,8 @@ TEST(Controls, ChosenRadioButtonStaysChosen) {
   const Tree& s = Start();
   const auto first = test::Run({.script = {Centre(s.tab("Page 2")), "dump a.json"}});
   const Tree a(first.json("a.json"));
-  const auto r = test::Run({.script = {Centre(s.tab("Page 2")), At(a.byId(2105), 5, 8), Centre(s.tab("Page 3")),
-                                       Centre(s.tab("Page 2")), "dump b.json"}});
+  const auto r = test::Run({.script = {Centre(s.tab("Page 2")), At(a.byId(2105), 5, 8),
+                                       Centre(s.tab("Page 3")), Centre(s.tab("Page 2")), "dump b.json"}});
   const Tree b(r.json("b.json"));
   EXPECT_EQ(b.byId(2104)["checked"], 0);
   EXPECT_EQ(b.byId(2105)["checked"], 1);
@@ -101,6 +101,23 @@ TEST(Controls, SliderDraggedToItsMiddleSnapsNearFifty) {
 TEST(Controls, NonAsciiTextArrivesAsTyped) {
   const auto r = test::Run({.script = {"type héllo €uro 日本", "dump a.json"}});
   EXPECT_EQ(Tree(r.json("a.json")).byId(1001)["text"], "héllo €uro 日本");
+}
+
+// Characters beyond 16 bits (an emoji, a rare ideograph) travel as surrogate pairs in
+// WM_CHAR; the entry field and the MLE store each as one character, and one Backspace
+// takes each away whole.
+TEST(Controls, CharactersBeyondSixteenBitsAreTypedAndDeletedWhole) {
+  const Tree& s = Start();
+  for (const auto& [id, focus] :
+       {std::pair{1001, std::string("key Home")}, std::pair{1002, At(s.byId(1002), 20, 20)}}) {
+    SCOPED_TRACE(id);
+    const auto r =
+        test::Run({.script = {focus, "type x\U0001F600\U0002000By", "dump typed.json", "key Backspace",
+                              "key Backspace", "dump one.json", "key Backspace", "dump two.json"}});
+    EXPECT_EQ(Tree(r.json("typed.json")).byId(id)["text"], "x\U0001F600\U0002000By");
+    EXPECT_EQ(Tree(r.json("one.json")).byId(id)["text"], "x\U0001F600");
+    EXPECT_EQ(Tree(r.json("two.json")).byId(id)["text"], "x");
+  }
 }
 
 }  // namespace

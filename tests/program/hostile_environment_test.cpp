@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +90,11 @@ const HostileCase kCases[] = {
      {},
      [](const std::string& dir) { mkfifo((dir + "/fifo").c_str(), 0644); },
      "PM_TRACE '{dir}/fifo': cannot be opened for writing: No such device or address\n"},
+    {"RecordingIsAFifoNobodyReads",
+     {"PM_RECORD={dir}/fifo"},
+     {},
+     [](const std::string& dir) { mkfifo((dir + "/fifo").c_str(), 0644); },
+     "PM_RECORD '{dir}/fifo': cannot be opened for writing: No such device or address\n"},
     {"UnknownFaultTarget",
      {"PM_FAULTS=WinGetPS@2;WinCreatWindow"},
      {},
@@ -182,6 +188,33 @@ TEST_F(FullDisk, ADumpThatDoesNotFitLeavesTheOldFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"filler", "shot.png"}));
   std::ifstream old(disk_ + "/shot.png");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+}
+
+// With no font anywhere every text would be invisible: the program must not start.
+// The fonts are hidden by a private mount namespace over the font folder, which leaves
+// the real one alone, and fontconfig is given a configuration without fonts.
+TEST(NoFonts, StartUpFailsNamingWhatWasSearched) {
+  if (std::system("unshare --mount true 2>/dev/null") != 0) GTEST_SKIP() << "no private mount namespace here";
+  const std::string dir = test::FreshDir("NoFonts");
+  std::ofstream(dir + "/fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  std::ofstream(dir + "/without-fonts") << "#!/bin/sh\nexec unshare --mount sh -c "
+                                           "'mount -t tmpfs none /usr/share/fonts && exec \"$0\"' '"
+                                        << FOLVEX_EXE << "'\n";
+  fs::permissions(dir + "/without-fonts", fs::perms::owner_all);
+  test::RunOptions options;
+  options.dir = dir;
+  options.exe = dir + "/without-fonts";
+  options.env = {"FONTCONFIG_FILE=" + dir + "/fonts.conf"};
+  options.timeoutSeconds = 20;
+  const test::RunResult run = test::Run(options);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(
+      run.stderrText,
+      "No usable font: looked for Liberation Sans "
+      "(/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf, then fontconfig), DejaVu Sans "
+      "(/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf, then fontconfig), then any sans-serif font "
+      "fontconfig knows\nWinInitialize failed!");
+  EXPECT_TRUE(run.calls("WinCreateMsgQueue").empty());
 }
 
 }  // namespace

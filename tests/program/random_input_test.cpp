@@ -1,7 +1,7 @@
 // Random input against the real executable, headless: thousands of clicks, drags, keys
-// and typed text from tools/randinput, for a few seeds. The program must not crash or
-// hang, must end with status 0, and every dump taken while it was idle must show the
-// notebook's invariants. RANDINPUT_EVENTS sets the events per seed (default 20 000;
+// and typed text from tools/randinput, for a few seeds, two of them with pointer
+// positions far off the desktop. The program must not crash or hang, must end with
+// status 0, and every dump taken while it was idle must show the notebook's invariants. RANDINPUT_EVENTS sets the events per seed (default 20 000;
 // the tool's own default of 100 000 is the long run).
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,7 +75,16 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-class RandomInput : public ::testing::TestWithParam<int> {};
+struct Seed {
+  int seed;
+  int extremePercent;  // pointer positions at the far ends of the script's coordinate range
+};
+
+void PrintTo(const Seed& s, std::ostream* out) {
+  *out << "seed " << s.seed << ", " << s.extremePercent << "% far off";
+}
+
+class RandomInput : public ::testing::TestWithParam<Seed> {};
 
 TEST_P(RandomInput, NoCrashNoHangAndTheNotebookStaysConsistent) {
   ASSERT_TRUE(std::filesystem::exists(kRandInput)) << kRandInput << " is not built";
@@ -90,11 +100,13 @@ TEST_P(RandomInput, NoCrashNoHangAndTheNotebookStaysConsistent) {
       std::to_string(frame["cx"].get<int>()) + "," + std::to_string(frame["cy"].get<int>());
 
   const int events = EventsPerSeed();
-  const std::string dir = test::FreshDir("randinput-" + std::to_string(GetParam()));
+  const int seed = GetParam().seed;
+  const std::string dir = test::FreshDir("randinput-" + std::to_string(seed));
   const std::string scriptPath = dir + "/random.txt";
-  const std::string command = "'" + kRandInput + "' --seed " + std::to_string(GetParam()) + " --events " +
+  const std::string command = "'" + kRandInput + "' --seed " + std::to_string(seed) + " --events " +
                               std::to_string(events) + " --area " + area + " --dump-every " +
-                              std::to_string(kDumpEvery) + " -o '" + scriptPath + "'";
+                              std::to_string(kDumpEvery) + " --extreme " +
+                              std::to_string(GetParam().extremePercent) + " -o '" + scriptPath + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   test::RunOptions run;
@@ -102,24 +114,28 @@ TEST_P(RandomInput, NoCrashNoHangAndTheNotebookStaysConsistent) {
   run.env = {"PM_TRACE="};  // a trace of 100 000 events is large and not needed here
   run.timeoutSeconds = std::max(kSecondsPer20000Events, kSecondsPer20000Events * events / kDefaultEvents);
   const test::RunResult ran = test::Run(run);
-  EXPECT_EQ(ran.exitCode, 0) << "seed " << GetParam() << " crashed, hung or failed:\n" << ran.stderrText;
+  EXPECT_EQ(ran.exitCode, 0) << "seed " << seed << " crashed, hung or failed:\n" << ran.stderrText;
 
   // The run may have ended early (the system menu's Close, say): every dump it wrote counts.
   std::vector<std::string> dumps;
   for (const auto& entry : std::filesystem::directory_iterator(ran.dir))
     if (entry.path().filename().string().rfind("dump-", 0) == 0) dumps.push_back(entry.path().filename());
   std::sort(dumps.begin(), dumps.end());
-  ASSERT_FALSE(dumps.empty()) << "seed " << GetParam() << " wrote no dump";
+  ASSERT_FALSE(dumps.empty()) << "seed " << seed << " wrote no dump";
   for (const std::string& name : dumps) {
     const json dump = ran.json(name);
     ASSERT_TRUE(dump.is_object()) << name << " is not JSON";
     for (const std::string& problem : BrokenInvariants(dump))
-      ADD_FAILURE() << "seed " << GetParam() << ", " << name << ": " << problem;
+      ADD_FAILURE() << "seed " << seed << ", " << name << ": " << problem;
   }
   RecordProperty("last_dump", dumps.back());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput, ::testing::Values(1, 2, 3),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInput,
+                         ::testing::Values(Seed{1, 0}, Seed{2, 0}, Seed{3, 0}, Seed{4, 10}, Seed{5, 10}),
+                         [](const auto& info) {
+                           return "Seed" + std::to_string(info.param.seed) +
+                                  (info.param.extremePercent ? "FarOff" : "");
+                         });
 
 }  // namespace

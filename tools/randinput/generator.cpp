@@ -87,7 +87,16 @@ class Writer {
     return line;
   }
 
-  Point anywhere() { return {random_.below(options_.desktopCx), random_.below(options_.desktopCy)}; }
+  Point anywhere() {
+    if (random_.percent(options_.extremePercent))
+      return {extreme(options_.desktopCx), extreme(options_.desktopCy)};
+    return {random_.below(options_.desktopCx), random_.below(options_.desktopCy)};
+  }
+  // One coordinate at or near an end of the script's range, or of the desktop's side.
+  int extreme(int side) {
+    const std::array<int, 8> ends = {-32768, -32767, -1, 0, side - 1, side, 32766, 32767};
+    return random_.percent(20) ? random_.below(65536) - 32768 : random_.pick(ends);
+  }
   Point pointerTarget() {
     const Area& a = options_.focus;
     if (a.cx <= 0 || a.cy <= 0 || random_.percent(25)) return anywhere();
@@ -124,6 +133,10 @@ class Writer {
   }
 
   std::string text() {
+    // Now and then one long word, which a text control must wrap and take without freezing.
+    if (random_.percent(1))
+      return std::string(static_cast<size_t>(2000 + random_.below(3000)),
+                         kLettersAndDigits[static_cast<size_t>(random_.below(kLettersAndDigits.size()))]);
     std::string out;
     const int pieces = 1 + random_.below(12);
     for (int i = 0; i < pieces; ++i) {

@@ -1,8 +1,9 @@
 // A seeded generator of random user input, written as a PM_SCRIPT: clicks, double
 // clicks and drags (most of them over a given area, such as the program's frame),
-// keys with and without modifiers, the Window List's Ctrl+Escape, typed text, short
-// waits, and a dump every so often. The same options give the same script on every
-// host: the generator uses its own random sequence, not the standard library's
+// keys with and without modifiers, the Window List's Ctrl+Escape, typed text (now and
+// then one word of thousands of letters), short
+// waits, and a dump every so often; optionally some pointer positions far off the desktop. The same options
+// give the same script on every host: the generator uses its own random sequence, not the standard library's
 // distributions.
 #pragma once
 
@@ -22,6 +23,9 @@ struct Options {
   int desktopCx = 1024, desktopCy = 768;
   Area focus;            // where most pointer events fall; empty means the whole desktop
   int dumpEvery = 1000;  // a dump after every this many events; 0 for none
+  // The percentage of pointer positions taken from the far ends of the 16-bit range the
+  // script allows, and the desktop's edges just past and before them.
+  int extremePercent = 0;
   std::string dumpPrefix = "dump-";
 };
 

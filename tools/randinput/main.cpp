@@ -1,7 +1,7 @@
 // randinput: writes a PM_SCRIPT of random user input.
 //
 //   randinput [--seed N] [--events N] [--desktop WxH] [--area X,Y,CX,CY]
-//             [--dump-every N] [--dump-prefix TEXT] [-o FILE]
+//             [--dump-every N] [--dump-prefix TEXT] [--extreme PERCENT] [-o FILE]
 //
 // The script writes no file but its dumps (<prefix>NNNNNNN.json every --dump-every
 // events, and <prefix>end.json before the closing `close`), relative to the folder the
@@ -47,7 +47,7 @@ std::optional<std::vector<int>> ReadList(std::string_view text, char separator, 
 int Usage(const std::string& problem) {
   std::cerr << "randinput: " << problem
             << "\nusage: randinput [--seed N] [--events N] [--desktop WxH] [--area X,Y,CX,CY]"
-               " [--dump-every N] [--dump-prefix TEXT] [-o FILE]\n";
+               " [--dump-every N] [--dump-prefix TEXT] [--extreme PERCENT] [-o FILE]\n";
   return kUsageError;
 }
 
@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
       if (!ReadNumber(value, options.seed)) return bad();
     } else if (arg == "--events") {
       if (!ReadNumber(value, options.events) || options.events < 0) return bad();
+    } else if (arg == "--extreme") {
+      if (!ReadNumber(value, options.extremePercent) || options.extremePercent > 100) return bad();
     } else if (arg == "--dump-every") {
       if (!ReadNumber(value, options.dumpEvery) || options.dumpEvery < 0) return bad();
     } else if (arg == "--desktop") {

@@ -358,7 +358,8 @@ void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
 }
 
 MRESULT OnChar(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
-  const edit::EditKey key = edit::ReadKey(mp1, mp2);
+  edit::EditKey key = edit::ReadKey(mp1, mp2);
+  if (!edit::JoinSurrogates(st.surrogate, key)) return MRFROMLONG(TRUE);
   // Ctrl+PageUp and Ctrl+PageDown are the notebook's: they turn its pages.
   const bool pageKey = key.action == edit::Action::PageUp || key.action == edit::Action::PageDown;
   if (key.action == edit::Action::None || (pageKey && key.ctrl))

@@ -41,6 +41,7 @@ struct Mle final : ControlState {
   bool changed = false;
   bool wrap = false;
   edit::CaretBlink blink;
+  edit::SurrogatePair surrogate;
   // What button 1 holds: a text selection, a thumb, or a scroll-bar part that repeats.
   enum class Drag { None, Text, VThumb, HThumb, VBar, HBar } drag = Drag::None;
   int32_t grab = 0;  // while dragging a thumb: the pointer's distance into it
