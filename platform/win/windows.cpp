@@ -1,9 +1,10 @@
 // The window tree: creation, destruction, relations, text and position.
 #include <algorithm>
-#include <new>
 #include <cstring>
+#include <new>
 
 #include "win/frame.h"
+#include "win/out_of_memory.h"
 #include "win/paint_internal.h"
 #include "win/system.h"
 
@@ -100,23 +101,13 @@ Window* Find(HWND hwnd) {
   return sys ? sys->windows.find(hwnd) : nullptr;
 }
 
-HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
-                  HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData) {
+namespace {
+
+// CreateWindow past its checks; `hwnd` is the handle as soon as there is one.
+HWND CreateValidWindow(HWND parent, const WindowClass* cls, std::string_view text, ULONG style, Rect r,
+                       HWND owner, HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData,
+                       HWND& hwnd) {
   System& sys = Sys();
-  Window* p = Find(parent);
-  if (!p || p->destroying) {
-    SetError(PMERR_INVALID_HWND);
-    return 0;
-  }
-  if (owner != 0 && !Find(owner)) {
-    SetError(PMERR_INVALID_HWND);
-    return 0;
-  }
-  const WindowClass* cls = FindClass(pszClass);
-  if (!cls) {
-    SetError(PMERR_INVALID_PARAMETERS);
-    return 0;
-  }
   auto w = std::make_unique<Window>();
   w->parent = parent;
   w->owner = owner;
@@ -131,7 +122,7 @@ HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style
     w->ctlData.assign(static_cast<const unsigned char*>(ctlData),
                       static_cast<const unsigned char*>(ctlData) + cbCtlData);
   Window* raw = w.get();
-  const HWND hwnd = sys.windows.add(std::move(w));
+  hwnd = sys.windows.add(std::move(w));
   if (!hwnd) {
     SetError(PMERR_INSUFFICIENT_MEMORY);
     return 0;
@@ -153,6 +144,38 @@ HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style
     SendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(raw->rect.cx, raw->rect.cy));
   if (IsVisible(hwnd)) InvalidateDesktop(DesktopRect(hwnd));
   return hwnd;
+}
+
+}  // namespace
+
+HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
+                  HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData) {
+  Window* p = Find(parent);
+  if (!p || p->destroying) {
+    SetError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  if (owner != 0 && !Find(owner)) {
+    SetError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  const WindowClass* cls = FindClass(pszClass);
+  if (!cls) {
+    SetError(PMERR_INVALID_PARAMETERS);
+    return 0;
+  }
+  // A window too large for memory (its record, or what its WM_CREATE sets up) fails this
+  // call alone: what was made of it is destroyed.
+  const HandlingSnapshot handling;
+  HWND hwnd = 0;
+  try {
+    return CreateValidWindow(parent, cls, text, style, r, owner, insertBehind, id, ctlData, cbCtlData, hwnd);
+  } catch (const std::bad_alloc&) {
+    handling.restore();
+    if (hwnd && Find(hwnd)) DestroyWindow(hwnd);
+    SetError(PMERR_INSUFFICIENT_MEMORY);
+    return 0;
+  }
 }
 
 bool DestroyWindow(HWND hwnd) {
