@@ -77,12 +77,17 @@ class Display {
   // The host clipboard (UTF-8 text). The headless backend keeps its own.
   virtual void setClipboard(const std::string& utf8) { clipboard_ = utf8; }
   virtual std::string clipboard() { return clipboard_; }
+  // The primary selection (the text selected last, which a middle click pastes): the
+  // host's X PRIMARY; the headless backend keeps its own.
+  virtual void setPrimary(const std::string& utf8) { primary_ = utf8; }
+  virtual std::string primary() { return primary_; }
   // Whether a script should wait for real input (true under a real display).
   virtual bool interactive() const { return false; }
 
  protected:
   std::string clipboard_;
   std::vector<FdWatch> watches_;
+  std::string primary_;
 };
 
 // Headless: an image surface in memory.

@@ -90,6 +90,8 @@ class X11Display final : public Display {
   void beep(uint32_t hz, uint32_t ms) override;
   void setClipboard(const std::string& utf8) override { selection_.set(utf8); }
   std::string clipboard() override { return selection_.get(); }
+  void setPrimary(const std::string& utf8) override { primary_.set(utf8); }
+  std::string primary() override { return primary_.get(); }
   bool interactive() const override { return true; }
 
  private:
@@ -119,6 +121,7 @@ class X11Display final : public Display {
   std::unique_ptr<Framebuffer> framebuffer_;
   std::unique_ptr<Keyboard> keyboard_;
   Clipboard selection_;
+  Clipboard primary_;
   bool focused_ = false;
   bool windowGone_ = false;  // someone destroyed the window: the desktop has nowhere to show
   bool lostReported_ = false;
@@ -136,7 +139,8 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
       window_(xcb_generate_id(c_)),
       framebuffer_(std::move(fb)),
       keyboard_(std::move(keyboard)),
-      selection_(*conn_, atoms_, window_) {
+      selection_(*conn_, atoms_, window_, atoms_.clipboard),
+      primary_(*conn_, atoms_, window_, XCB_ATOM_PRIMARY) {
   createWindow(visual);
   setHints();
   xcb_map_window(c_, window_);
@@ -286,7 +290,7 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
       conn_->noteTime(reinterpret_cast<const xcb_property_notify_event_t&>(e).time);
       break;
     case XCB_SELECTION_REQUEST:
-    case XCB_SELECTION_CLEAR: selection_.handle(e); break;
+    case XCB_SELECTION_CLEAR: selection_.handle(e) || primary_.handle(e); break;
     default:
       if (type == keyboard_->eventBase()) keyboard_->handleXkbEvent(e);
       break;  // errors (a selection requestor that went away) and events we did not ask for

@@ -44,6 +44,13 @@ const GlyphImage& ImageOf(unsigned long index);
 // measures by the average width and draws nothing).
 cairo_scaled_font_t* ScaledFont();
 
+// A laid-out glyph's index names its font too (the UI font or a fallback for
+// characters it lacks): the font and the glyph's index in it.
+struct FontGlyph {
+  cairo_scaled_font_t* font;
+  unsigned long index;
+};
+FontGlyph Resolve(unsigned long index);
 // What the default font is looked for as, in order, for the message when none is found.
 std::string FontsSearched();
 

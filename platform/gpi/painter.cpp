@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <limits>
 #include <numbers>
@@ -421,18 +422,23 @@ void Painter::drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb 
     const Flip f{origin_, desktopHeight_};
     if (pixels_) {
       for (const cairo_glyph_t& g : line.glyphs)
-        blend(font::ImageOf(g.index), static_cast<int32_t>(f.x(x) + g.x), static_cast<int32_t>(f.y(baseline)),
-              c);
+        blend(font::ImageOf(g.index), static_cast<int32_t>(std::lround(f.x(x) + g.x)),
+              static_cast<int32_t>(std::lround(f.y(baseline) + g.y)), c);
     } else {
-      std::vector<cairo_glyph_t> glyphs = line.glyphs;
-      for (cairo_glyph_t& g : glyphs) {
-        g.x += f.x(x);
-        g.y = f.y(baseline);
-      }
       cairo_t* const cr = context();
-      cairo_set_scaled_font(cr, scaled);
       SetColour(cr, c);
-      cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+      // Each run of glyphs from one font (the UI font or a fallback) goes out at once.
+      for (size_t from = 0; from < line.glyphs.size();) {
+        const font::FontGlyph first = font::Resolve(line.glyphs[from].index);
+        std::vector<cairo_glyph_t> run;
+        for (; from < line.glyphs.size(); ++from) {
+          const font::FontGlyph g = font::Resolve(line.glyphs[from].index);
+          if (g.font != first.font) break;
+          run.push_back({g.index, line.glyphs[from].x + f.x(x), line.glyphs[from].y + f.y(baseline)});
+        }
+        cairo_set_scaled_font(cr, first.font);
+        cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+      }
     }
   }
   if (line.mnemonic && line.mnemonic->right > line.mnemonic->left) {

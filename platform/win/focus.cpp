@@ -45,4 +45,7 @@ HWND Capture() { return Initialized() ? Sys().capture : 0; }
 void SetClipboardText(const std::string& utf8) { Sys().display->setClipboard(utf8); }
 std::string ClipboardText() { return Sys().display->clipboard(); }
 
+void SetPrimaryText(const std::string& utf8) { Sys().display->setPrimary(utf8); }
+std::string PrimaryText() { return Sys().display->primary(); }
+
 }  // namespace pm

@@ -283,6 +283,32 @@ TEST(Text, DrawnInkStaysWithinTheMeasuredWidth) {
   }
 }
 
+// A base with a combining mark takes the base's room, and the mark is drawn on it
+// (shaped), just as the precomposed character is drawn.
+TEST(Text, CombiningMarksSitOnTheirBaseAsPrecomposedCharactersDo) {
+  const std::pair<std::string_view, std::string_view> pairs[] = {{"e\xcc\x81", "\xc3\xa9"},
+                                                                 {"c\xcc\xa7", "\xc3\xa7"},
+                                                                 {"a\xcc\x88", "\xc3\xa4"},
+                                                                 {"n\xcc\x83", "\xc3\xb1"}};
+  for (const auto& [decomposed, precomposed] : pairs) {
+    EXPECT_EQ(TextWidth(decomposed), TextWidth(precomposed)) << precomposed;
+    Canvas marked(60, 30), whole(60, 30);
+    {
+      Painter p(marked.surface(), {0, 0}, marked.height(), marked.whole());
+      p.text(10, 10, decomposed, kBlack);
+    }
+    {
+      Painter p(whole.surface(), {0, 0}, whole.height(), whole.whole());
+      p.text(10, 10, precomposed, kBlack);
+    }
+    const Ink a = InkOf(marked), b = InkOf(whole);
+    EXPECT_NEAR(a.left, b.left, 1) << precomposed;
+    EXPECT_NEAR(a.right, b.right, 1) << precomposed;
+    EXPECT_NEAR(a.top, b.top, 1) << precomposed;
+    EXPECT_NEAR(a.bottom, b.bottom, 1) << precomposed;
+  }
+}
+
 TEST(Text, MnemonicIsUnderlinedAndItsMarkerNotDrawn) {
   Canvas plain(100, 30), marked(100, 30);
   {

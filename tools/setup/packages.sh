@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  libcairo2-dev libfontconfig1-dev libfreetype-dev
+  libcairo2-dev libfontconfig1-dev libfreetype-dev libharfbuzz-dev
   libxcb1-dev libxcb-shm0-dev libxkbcommon-x11-dev libxkbcommon-dev
   libsystemd-dev
   fonts-liberation2 fonts-dejavu-core
@@ -12,7 +12,7 @@ packages=(
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils valgrind clang libclang-rt-14-dev
-             dbus at-spi2-core python3-pyatspi)
+             dbus at-spi2-core python3-pyatspi fonts-wqy-microhei)
 fi
 
 missing=()
