@@ -118,6 +118,7 @@ void CaretMoved(HWND hwnd, EntryField& st) {
   ScrollToCaret(hwnd, st);
   ShowCaret(hwnd, st);
   Invalidate(hwnd);
+  TellObserver(hwnd, Change::Caret);
 }
 
 void MoveCaret(HWND hwnd, EntryField& st, size_t to, bool extend) {
@@ -128,6 +129,7 @@ void MoveCaret(HWND hwnd, EntryField& st, size_t to, bool extend) {
 
 void Changed(HWND hwnd, EntryField& st) {
   st.changed = true;
+  TellObserver(hwnd, Change::Text);
   CaretMoved(hwnd, st);
   NotifyOwner(hwnd, EN_CHANGE, MPFROMHWND(hwnd));
 }

@@ -105,6 +105,7 @@ void Select(HWND hwnd, ListBox& lb, int index) {
   Invalidate(hwnd);
   if (index == lb.selected) return;
   lb.selected = index;
+  TellObserver(hwnd, Change::Selection);
   NotifyOwner(hwnd, LN_SELECT, MPFROMHWND(hwnd));
 }
 

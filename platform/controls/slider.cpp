@@ -84,6 +84,7 @@ void MoveTo(HWND hwnd, Slider& s, int value) {
   if (value == s.value) return;
   s.value = value;
   Invalidate(hwnd);
+  TellObserver(hwnd, Change::Value);
   NotifyOwner(hwnd, SLN_CHANGE, MPFROMLONG(ArmPixel(hwnd, s)));
 }
 
@@ -154,6 +155,7 @@ MRESULT OnMouseMove(HWND hwnd, Slider& s, Point p, MPARAM mp1, MPARAM mp2) {
   s.dragPixel = pixel;
   s.value = NearestIncrement(s, g.range, pixel);
   Invalidate(hwnd);
+  TellObserver(hwnd, Change::Value);
   NotifyOwner(hwnd, SLN_SLIDERTRACK, MPFROMLONG(pixel));
   return MRFROMLONG(TRUE);
 }

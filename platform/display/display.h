@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "display/fd_watch.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -60,8 +61,13 @@ class Display {
   // its own present.
   virtual void willDraw() {}
   // Waits until input arrives or `timeoutMs` passes (-1: no limit, 0: just poll) and
-  // answers the events that came. Backends without input answer at once.
+  // answers the events that came. Backends without input answer at once. While it
+  // waits it serves the watched descriptors, and answers as soon as one was served.
   virtual std::vector<InputEvent> wait(int timeoutMs) = 0;
+  void watch(FdWatch w) { watches_.push_back(std::move(w)); }
+  void unwatch(int fd) { std::erase_if(watches_, [fd](const FdWatch& w) { return w.fd == fd; }); }
+  // Where the desktop's top-left corner lies on the host screen, in host pixels.
+  virtual Point hostPosition() { return {0, 0}; }
 
   virtual void setTitle(const std::string& utf8) { (void)utf8; }
   // 32 x 32 premultiplied ARGB, row 0 at the top.
@@ -76,6 +82,7 @@ class Display {
 
  protected:
   std::string clipboard_;
+  std::vector<FdWatch> watches_;
 };
 
 // Headless: an image surface in memory.

@@ -83,6 +83,7 @@ class X11Display final : public Display {
   void present(const Rect& r) override;
   void willDraw() override { framebuffer_->awaitRead(); }
   std::vector<InputEvent> wait(int timeoutMs) override;
+  Point hostPosition() override;
   void setTitle(const std::string& utf8) override;
   void setIcon(const std::vector<uint32_t>& argb, int size) override;
   void alarm(int style) override;
@@ -228,10 +229,17 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
       events.insert(events.end(), lost.begin(), lost.end());
       break;
     }
-    if (!events.empty() || !conn_->block(deadline)) break;
+    if (!events.empty() || !conn_->block(deadline, watches_)) break;
   }
   xcb_flush(c_);
   return events;
+}
+
+Point X11Display::hostPosition() {
+  if (gone()) return {0, 0};
+  const auto reply = x11::Reply<xcb_translate_coordinates_reply_t>(xcb_translate_coordinates_reply(
+      c_, xcb_translate_coordinates(c_, window_, conn_->screen().root, 0, 0), nullptr));
+  return reply ? Point{reply->dst_x, reply->dst_y} : Point{0, 0};
 }
 
 // Without its window the desktop cannot go on; it asks to be closed, and keeps asking at

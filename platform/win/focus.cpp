@@ -18,6 +18,7 @@ bool SetFocus(HWND hwnd) {
     if (HWND frame = TopFrameOf(hwnd); frame && frame != sys.active) Activate(frame);
     if (sys.focus == hwnd && Find(hwnd)) SendMsg(hwnd, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
   }
+  if (sys.focus == hwnd) TellObserver(hwnd, Change::Focus);
   return true;
 }
 
@@ -35,6 +36,7 @@ void Activate(HWND frame) {
     SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     SendMsg(frame, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
   }
+  if (sys.active == frame) TellObserver(frame, Change::Activated);
 }
 
 void SetCapture(HWND hwnd) { Sys().capture = Find(hwnd) ? hwnd : 0; }

@@ -143,6 +143,7 @@ HWND CreateValidWindow(HWND parent, const WindowClass* cls, std::string_view tex
   if (raw->rect.cx || raw->rect.cy)
     SendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(raw->rect.cx, raw->rect.cy));
   if (IsVisible(hwnd)) InvalidateDesktop(DesktopRect(hwnd));
+  TellObserver(hwnd, Change::Created);
   return hwnd;
 }
 
@@ -184,6 +185,7 @@ bool DestroyWindow(HWND hwnd) {
     SetError(PMERR_INVALID_HWND);
     return false;
   }
+  TellObserver(hwnd, Change::Destroying);
   const bool visible = IsVisible(hwnd);
   const Rect area = DesktopRect(hwnd);
   if (Sys().focus && IsDescendant(Sys().focus, hwnd)) SetFocus(0);
@@ -280,6 +282,7 @@ bool SetWindowText(HWND hwnd, std::string_view text) {
   w->text = std::move(copy);
   SendMsg(hwnd, WM_SETWINDOWPARAMS, nullptr, nullptr);
   if (IsVisible(hwnd)) Invalidate(hwnd, nullptr, true);
+  TellObserver(hwnd, Change::Text);
   return true;
 }
 
@@ -291,8 +294,11 @@ std::string WindowText(HWND hwnd) {
 void SetStyle(HWND hwnd, ULONG style) {
   Window* w = Find(hwnd);
   if (!w) return;
+  const bool wasVisible = IsVisible(hwnd);
   w->style = style;
   if (Window* p = Find(w->parent)) UpdateShown(*p, *w);
+  if (const bool visible = IsVisible(hwnd); visible != wasVisible)
+    TellObserver(hwnd, visible ? Change::Shown : Change::Hidden);
 }
 
 bool IsVisible(HWND hwnd) {
@@ -319,6 +325,7 @@ void EnableWindow(HWND hwnd, bool enable) {
   if (before != w->style) {
     SendMsg(hwnd, WM_ENABLE, MPFROMSHORT(enable ? 1 : 0));
     Invalidate(hwnd);
+    TellObserver(hwnd, Change::State);
   }
 }
 
@@ -405,6 +412,7 @@ bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy
   if (!visible) MarkValid(*w);
   if (wasVisible != visible) {
     SendMsg(hwnd, WM_SHOW, MPFROMSHORT(visible ? 1 : 0));
+    TellObserver(hwnd, visible ? Change::Shown : Change::Hidden);
     if (!visible && Sys().focus && IsDescendant(Sys().focus, hwnd)) SetFocus(0);
   }
   if (sized) SendMsg(hwnd, WM_SIZE, MPFROM2SHORT(old.cx, old.cy), MPFROM2SHORT(next.cx, next.cy));

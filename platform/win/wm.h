@@ -13,6 +13,7 @@
 
 #include "base/geometry.h"
 #include "win/classes.h"
+#include "win/observer.h"
 #include "win/window.h"
 
 namespace pm {

@@ -6,11 +6,13 @@ packages=(
   g++ cmake ninja-build pkg-config
   libcairo2-dev libfontconfig1-dev libfreetype-dev
   libxcb1-dev libxcb-shm0-dev libxkbcommon-x11-dev libxkbcommon-dev
+  libsystemd-dev
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils valgrind clang libclang-rt-14-dev)
+  packages+=(libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils valgrind clang libclang-rt-14-dev
+             dbus at-spi2-core python3-pyatspi)
 fi
 
 missing=()

@@ -113,6 +113,7 @@ void CaretMoved(HWND hwnd, Mle& st) {
   ScrollToCaret(hwnd, st);
   ShowCaret(hwnd, st);
   Invalidate(hwnd);
+  TellObserver(hwnd, Change::Caret);
 }
 
 bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e) {
@@ -127,6 +128,7 @@ bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e) {
     } else {
       Relayout(hwnd, st);
     }
+    TellObserver(hwnd, Change::Text);
     CaretMoved(hwnd, st);
     NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
   }
