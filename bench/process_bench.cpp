@@ -677,16 +677,20 @@ class Bench {
                Summarise(scaled(time["BM_TypeIntoProse"], 0.5e-3)), AtMost(0.5, "ms"));
     table_.add("the same with no space in the text (headless)", "ms",
                Summarise(scaled(time["BM_TypeIntoOneWord"], 0.5e-3)), AtMost(1, "ms"));
+    table_.add("a caret or selection move in that prose, painted (headless)", "ms",
+               Summarise(scaled(time["BM_CaretMovesIn50000"], 0.25e-3)));
   }
 
   // Where each miss is known to come from (measured with callgrind and perf).
   static constexpr const char* kStartupWhy = "loading the shared objects and the first paint";
   static constexpr const char* kServerWhy =
-      "the server maps and composes the whole 1024 x 768 desktop window";
-  static constexpr const char* kRssWhy = "the shared objects and the font mapped at start-up";
+      "the server takes the whole 1024 x 768 desktop window, 4.5 times the frame's pixels";
+  static constexpr const char* kRssWhy =
+      "the 3 MiB desktop surface (a surface per window would be 0.7 MiB) and 6 MiB of shared objects";
   static constexpr const char* kClickWhy = "the repaint of the page and its copy to the server";
   static constexpr const char* kTypingWhy = "the read-back: the floor answering a key takes about as long";
-  static constexpr const char* kPresentedWhy = "each turn waits for the server to read the frame";
+  static constexpr const char* kPresentedWhy =
+      "a turn paints (35 us), then waits while the server copies the frame (20 us) and answers";
   static constexpr const char* kPageMemoryWhy = "the page's 3 windows take about 270 B of window record each";
 
   fs::path binDir_;

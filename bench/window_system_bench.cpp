@@ -1,7 +1,8 @@
 // In-process costs of the window system, through os2.h as a program calls it: message
 // dispatch (sent, and posted then fetched and dispatched) and a full repaint of the
 // desktop holding the notebook program (invalidate everything, paint, present), and a
-// key typed into the first page's upper MLE holding 50 000 characters, until painted.
+// key typed into the first page's upper MLE holding 50 000 characters, and the caret
+// and the selection moved in it, until painted.
 // The backend is PM_BACKEND's (headless when it is not set).
 #include <benchmark/benchmark.h>
 
@@ -99,10 +100,9 @@ void SendChar(HWND hwnd, USHORT flags, USHORT chr, USHORT vk) {
   WinSendMsg(hwnd, WM_CHAR, MPFROM2SHORT(flags, 1), MPFROM2SHORT(chr, vk));
 }
 
-// 50 000 characters, as prose (words and spaces, a paragraph every 600 or so) or as
-// one word; a key typed in the middle of it and taken back again, each painted. The
-// figure is the time per key.
-void TypeInto(benchmark::State& state, bool prose) {
+// The first page's upper MLE holding 50 000 characters, as prose (words and spaces, a
+// paragraph every 600 or so) or as one word, with the caret in the middle.
+HWND MleHolding50000(bool prose) {
   TheSession();
   const HWND mle = FindDescendant(HWND_DESKTOP, MLE_PAGE1_TOP);
   if (!mle) std::abort();
@@ -117,6 +117,13 @@ void TypeInto(benchmark::State& state, bool prose) {
   WinSetFocus(HWND_DESKTOP, mle);
   WinSendMsg(mle, MLM_SETSEL, MPFROMLONG(25000), MPFROMLONG(25000));
   WinUpdateWindow(HWND_DESKTOP);
+  return mle;
+}
+
+// A key typed in the middle and taken back again, each painted; the figure is the
+// time per key.
+void TypeInto(benchmark::State& state, bool prose) {
+  const HWND mle = MleHolding50000(prose);
   for (auto _ : state) {
     SendChar(mle, KC_CHAR, 'w', 0);
     WinUpdateWindow(HWND_DESKTOP);
@@ -132,6 +139,23 @@ BENCHMARK(BM_TypeIntoProse)->Unit(benchmark::kMicrosecond);
 
 void BM_TypeIntoOneWord(benchmark::State& state) { TypeInto(state, false); }
 BENCHMARK(BM_TypeIntoOneWord)->Unit(benchmark::kMicrosecond);
+
+// The caret a line down and back up, then the selection a line down with Shift and
+// back, each painted; the figure is the time per move.
+void BM_CaretMovesIn50000(benchmark::State& state) {
+  const HWND mle = MleHolding50000(true);
+  for (auto _ : state) {
+    for (const USHORT shift : {USHORT{0}, USHORT{KC_SHIFT}}) {
+      SendChar(mle, KC_VIRTUALKEY | shift, 0, VK_DOWN);
+      WinUpdateWindow(HWND_DESKTOP);
+      SendChar(mle, KC_VIRTUALKEY | shift, 0, VK_UP);
+      WinUpdateWindow(HWND_DESKTOP);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 4);
+  WinSetWindowText(mle, "");
+}
+BENCHMARK(BM_CaretMovesIn50000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -97,7 +97,10 @@ int SetCheck(HWND hwnd, int state) {
   if (!st || st->kind == Kind::Push) return 0;
   const int previous = st->checked;
   st->checked = state == 0 ? 0 : state == 2 && IsThreeState(StyleOf(hwnd)) ? 2 : 1;
-  if (st->checked != previous) Invalidate(hwnd);
+  if (st->checked != previous) {
+    Invalidate(hwnd);
+    TellObserver(hwnd, Change::State);
+  }
   return previous;
 }
 

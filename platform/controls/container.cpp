@@ -10,6 +10,7 @@
 
 #include "win/input_params.h"
 #include "controls/controls.h"
+#include "controls/scroll_input.h"
 #include "controls/text_rows.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
@@ -240,6 +241,15 @@ MRESULT OnDoubleClick(HWND hwnd, Container& c, Point p) {
   return MRFROMLONG(TRUE);
 }
 
+MRESULT OnWheel(HWND hwnd, Container& c, MPARAM mp2) {
+  const int top = rows::ClampTop(c.top - WheelNotches(mp2) * kWheelLines, c.count(), VisibleRows(hwnd));
+  if (top != c.top) {
+    c.top = top;
+    Invalidate(hwnd);
+  }
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT OnChar(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2) {
   const KeyStroke k = KeyOf(mp1, mp2);
   const int cursor = std::max(0, c.find(CRA_CURSORED));
@@ -315,6 +325,7 @@ MRESULT ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *c, MouseAt(mp1));
     case WM_BUTTON1UP: return MRFROMLONG(TRUE);
     case WM_CHAR: return OnChar(hwnd, *c, mp1, mp2);
+    case WM_MOUSEWHEEL: return OnWheel(hwnd, *c, mp2);
     case WM_SETFOCUS: return OnSetFocus(hwnd, SHORT1FROMMP(mp2) != 0);
     case CM_ALLOCRECORD: return OnAllocRecord(*c, LONGFROMMP(mp1), LONGFROMMP(mp2));
     case CM_FREERECORD: return OnFreeRecord(*c, static_cast<PRECORDCORE*>(mp1), SHORT1FROMMP(mp2));

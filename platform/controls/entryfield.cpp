@@ -10,12 +10,15 @@
 //                                       baseline, centred, scrolled to keep the caret in.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "win/input_params.h"
 #include "controls/controls.h"
 #include "controls/text_edit.h"
+#include "controls/text_menu.h"
+#include "controls/text_undo.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
@@ -39,6 +42,8 @@ struct EntryField final : ControlState {
   bool changed = false;
   edit::CaretBlink blink;
   bool dragging = false;
+  edit::UndoLevel undo;
+  edit::TripleClick triple;
   edit::SurrogatePair surrogate;
 
   size_t selStart() const { return std::min(caret, anchor); }
@@ -118,6 +123,7 @@ void CaretMoved(HWND hwnd, EntryField& st) {
   ScrollToCaret(hwnd, st);
   ShowCaret(hwnd, st);
   Invalidate(hwnd);
+  TellObserver(hwnd, Change::Caret);
 }
 
 void MoveCaret(HWND hwnd, EntryField& st, size_t to, bool extend) {
@@ -128,23 +134,41 @@ void MoveCaret(HWND hwnd, EntryField& st, size_t to, bool extend) {
 
 void Changed(HWND hwnd, EntryField& st) {
   st.changed = true;
+  TellObserver(hwnd, Change::Text);
   CaretMoved(hwnd, st);
   NotifyOwner(hwnd, EN_CHANGE, MPFROMHWND(hwnd));
 }
 
-void Overflowed(HWND hwnd) {
-  NotifyOwner(hwnd, EN_OVERFLOW, MPFROMHWND(hwnd));
-  Alarm(WA_WARNING);
+using Run = edit::UndoLevel::Run;
+
+// Replaces [from, to) with as much of `insert` as the limit allows, as one step to undo.
+// Text that does not fit goes to the owner as EN_OVERFLOW: an owner that answers TRUE
+// has made room, and the rest goes in once more; what still does not fit sounds the
+// warning alarm.
+bool Replace(HWND hwnd, EntryField& st, size_t from, size_t to, std::string_view insert, USHORT op, Run run) {
+  const bool continued = st.undo.continues(run, st.caret, st.hasSelection());
+  edit::TextState before;
+  if (!continued) before = {TextOf(hwnd), st.caret, st.anchor};
+  edit::Replaced r = edit::ReplaceWithin(TextOf(hwnd), from, to, insert, st.limit);
+  st.caret = st.anchor = from + r.inserted;
+  size_t inserted = r.inserted;
+  if (!r.fit && NotifyOwner(hwnd, EN_OVERFLOW, MPFROMHWND(hwnd))) {
+    const size_t at = std::min(st.caret, TextOf(hwnd).size());
+    r = edit::ReplaceWithin(TextOf(hwnd), at, at, insert.substr(inserted), st.limit);
+    st.caret = st.anchor = at + r.inserted;
+    inserted += r.inserted;
+  }
+  const bool changed = to > from || inserted > 0;
+  if (changed) {
+    st.undo.record(op, run, continued, std::move(before), st.caret);
+    Changed(hwnd, st);
+  }
+  if (!r.fit) Alarm(WA_WARNING);
+  return changed;
 }
 
-// Replaces the selection with `insert` (as much as the limit allows).
-bool ReplaceSelection(HWND hwnd, EntryField& st, std::string_view insert) {
-  const size_t from = st.selStart(), to = st.selEnd();
-  const edit::Replaced r = edit::ReplaceWithin(TextOf(hwnd), from, to, insert, st.limit);
-  st.caret = st.anchor = from + r.inserted;
-  if (to > from || r.inserted > 0) Changed(hwnd, st);
-  if (!r.fit) Overflowed(hwnd);
-  return to > from || r.inserted > 0;
+bool ReplaceSelection(HWND hwnd, EntryField& st, std::string_view insert, USHORT op, Run run = Run::None) {
+  return Replace(hwnd, st, st.selStart(), st.selEnd(), insert, op, run);
 }
 
 // Keeps the text within the limit after the program set it or narrowed the limit.
@@ -168,12 +192,12 @@ bool Copy(HWND hwnd, const EntryField& st) {
 
 bool Clear(HWND hwnd, EntryField& st) {
   if (st.readOnly || !st.hasSelection()) return false;
-  return ReplaceSelection(hwnd, st, {});
+  return ReplaceSelection(hwnd, st, {}, EM_CLEAR);
 }
 
 bool Cut(HWND hwnd, EntryField& st) {
   if (st.readOnly || !Copy(hwnd, st)) return false;
-  return Clear(hwnd, st);
+  return ReplaceSelection(hwnd, st, {}, EM_CUT);
 }
 
 bool Paste(HWND hwnd, EntryField& st) {
@@ -181,7 +205,43 @@ bool Paste(HWND hwnd, EntryField& st) {
   const std::string clip = ClipboardText();
   const std::string_view line = FirstLine(clip);
   if (line.empty()) return false;
-  return ReplaceSelection(hwnd, st, line);
+  return ReplaceSelection(hwnd, st, line, EM_PASTE);
+}
+
+bool Undo(HWND hwnd, EntryField& st) {
+  if (st.readOnly || !st.undo.canUndo()) return false;
+  edit::TextState shown = st.undo.swap({TextOf(hwnd), st.caret, st.anchor});
+  TextOf(hwnd) = std::move(shown.text);
+  TruncateToLimit(hwnd, st);
+  st.caret = std::min(shown.caret, TextOf(hwnd).size());
+  st.anchor = std::min(shown.anchor, TextOf(hwnd).size());
+  Changed(hwnd, st);
+  return true;
+}
+
+// What the user selected becomes the primary selection (the program's EM_SETSEL and
+// the selection that comes with the focus do not).
+void ClaimPrimary(HWND hwnd, const EntryField& st) {
+  if (st.hasSelection()) SetPrimaryText(TextOf(hwnd).substr(st.selStart(), st.selEnd() - st.selStart()));
+}
+
+void SelectAll(HWND hwnd, EntryField& st) {
+  st.anchor = 0;
+  MoveCaret(hwnd, st, TextOf(hwnd).size(), true);
+  ClaimPrimary(hwnd, st);
+}
+
+// ---------------------------------------------------------------- context menu
+
+// The menu opens at `desktop`, or under the caret.
+void OpenMenu(HWND hwnd, EntryField& st, std::optional<Point> desktop = {}) {
+  if (!desktop) {
+    const Areas a = AreasOf(hwnd);
+    desktop =
+        MapPoint(hwnd, HWND_DESKTOP, {XOf(hwnd, st, a, st.caret), a.baseline - DefaultFontMetrics().descent});
+  }
+  edit::OpenTextMenu(hwnd, {st.undo.canUndo(), st.hasSelection(), !TextOf(hwnd).empty(), st.readOnly},
+                     *desktop);
 }
 
 // ---------------------------------------------------------------- keys
@@ -189,19 +249,22 @@ bool Paste(HWND hwnd, EntryField& st) {
 void TypeChar(HWND hwnd, EntryField& st, char32_t chr) {
   if (st.readOnly) return;
   const std::string_view text = TextOf(hwnd);
-  if (!st.insert && !st.hasSelection() && st.caret < text.size()) st.caret = edit::NextChar(text, st.caret);
+  size_t to = st.selEnd();
+  if (!st.insert && !st.hasSelection() && st.caret < text.size()) to = edit::NextChar(text, st.caret);
   std::string utf8;
   AppendUtf8(utf8, chr);
-  ReplaceSelection(hwnd, st, utf8);
+  Replace(hwnd, st, st.selStart(), to, utf8, WM_CHAR, Run::Typing);
 }
 
 void Erase(HWND hwnd, EntryField& st, bool forward) {
   if (st.readOnly) return;
-  if (!st.hasSelection()) {
-    const std::string_view text = TextOf(hwnd);
-    st.caret = forward ? edit::NextChar(text, st.caret) : edit::PrevChar(text, st.caret);
+  if (st.hasSelection()) {
+    ReplaceSelection(hwnd, st, {}, WM_CHAR);
+    return;
   }
-  ReplaceSelection(hwnd, st, {});
+  const std::string_view text = TextOf(hwnd);
+  const size_t other = forward ? edit::NextChar(text, st.caret) : edit::PrevChar(text, st.caret);
+  Replace(hwnd, st, std::min(st.caret, other), std::max(st.caret, other), {}, WM_CHAR, Run::Erasing);
 }
 
 void ToggleInsert(HWND hwnd, EntryField& st) {
@@ -238,6 +301,9 @@ void RunKey(HWND hwnd, EntryField& st, const edit::EditKey& key) {
     case Action::Cut: Cut(hwnd, st); return;
     case Action::Copy: Copy(hwnd, st); return;
     case Action::Paste: Paste(hwnd, st); return;
+    case Action::SelectAll: SelectAll(hwnd, st); return;
+    case Action::Undo: Undo(hwnd, st); return;
+    case Action::ContextMenu: OpenMenu(hwnd, st); return;
     default: return;
   }
 }
@@ -255,6 +321,7 @@ MRESULT OnChar(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
     default: break;
   }
   if (!key.up) RunKey(hwnd, st, key);
+  if (edit::SelectsByKey(key)) ClaimPrimary(hwnd, st);
   return MRFROMLONG(TRUE);
 }
 
@@ -265,10 +332,27 @@ int32_t MouseX(MPARAM mp1) { return MouseAt(mp1).x; }
 MRESULT OnButtonDown(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
   // Taking the focus selects everything; the click then puts the caret where it fell.
   if (Focus() != hwnd) SetFocus(hwnd);
+  if (st.triple.pressed(MouseAt(mp1))) {
+    SelectAll(hwnd, st);
+    return MRFROMLONG(TRUE);
+  }
   st.dragging = true;
   SetCapture(hwnd);
   MoveCaret(hwnd, st, OffsetAtX(hwnd, st, MouseX(mp1)), ShiftHeld(mp2));
   return MRFROMLONG(TRUE);
+}
+
+MRESULT OnContextClick(HWND hwnd, EntryField& st, MPARAM mp1) {
+  if (Focus() != hwnd) SetFocus(hwnd);
+  OpenMenu(hwnd, st, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT OnMenuCommand(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
+  const edit::Action action = edit::MenuAction(mp1);
+  if (action == edit::Action::None) return DefWindowProc(hwnd, WM_COMMAND, mp1, mp2);
+  RunKey(hwnd, st, {.action = action});
+  return nullptr;
 }
 
 MRESULT OnMouseMove(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
@@ -281,15 +365,29 @@ MRESULT OnButtonUp(HWND hwnd, EntryField& st) {
   if (st.dragging) {
     st.dragging = false;
     if (Capture() == hwnd) SetCapture(0);
+    ClaimPrimary(hwnd, st);
   }
+  return MRFROMLONG(TRUE);
+}
+
+// A middle click pastes the primary selection where it falls.
+MRESULT OnMiddleClick(HWND hwnd, EntryField& st, MPARAM mp1) {
+  if (st.readOnly) return MRFROMLONG(TRUE);
+  if (Focus() != hwnd) SetFocus(hwnd);
+  MoveCaret(hwnd, st, OffsetAtX(hwnd, st, MouseX(mp1)), false);
+  const std::string primary = PrimaryText();
+  if (const std::string_view line = FirstLine(primary); !line.empty())
+    ReplaceSelection(hwnd, st, line, EM_PASTE);
   return MRFROMLONG(TRUE);
 }
 
 MRESULT OnDoubleClick(HWND hwnd, EntryField& st, MPARAM mp1) {
   if (Focus() != hwnd) SetFocus(hwnd);
+  st.triple.doubleClicked(MouseAt(mp1));
   const auto [from, to] = edit::WordAround(TextOf(hwnd), OffsetAtX(hwnd, st, MouseX(mp1)));
   st.anchor = from;
   MoveCaret(hwnd, st, to, true);
+  ClaimPrimary(hwnd, st);
   return MRFROMLONG(TRUE);
 }
 
@@ -410,6 +508,7 @@ MRESULT OnCreate(HWND hwnd) {
 
 // The program set the text (WinSetWindowText): it is already in the window record.
 MRESULT OnTextSet(HWND hwnd, EntryField& st) {
+  st.undo.reset();
   TruncateToLimit(hwnd, st);
   st.first = 0;
   st.anchor = 0;
@@ -430,6 +529,9 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *st, mp1);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);
     case WM_BUTTON1UP: return OnButtonUp(hwnd, *st);
+    case WM_BUTTON2DOWN: return OnContextClick(hwnd, *st, mp1);
+    case WM_BUTTON3DOWN: return OnMiddleClick(hwnd, *st, mp1);
+    case WM_COMMAND: return OnMenuCommand(hwnd, *st, mp1, mp2);
     case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2) != 0);
     case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);
     case WM_SETWINDOWPARAMS: return OnTextSet(hwnd, *st);

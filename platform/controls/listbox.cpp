@@ -15,6 +15,7 @@
 
 #include "win/input_params.h"
 #include "controls/controls.h"
+#include "controls/scroll_input.h"
 #include "controls/text_rows.h"
 #include "base/utf8.h"
 #include "gpi/painter.h"
@@ -28,8 +29,6 @@ namespace pm {
 namespace {
 
 constexpr ULONG kRepeatTimer = 1;
-constexpr ULONG kFirstRepeatMs = 400;
-constexpr ULONG kRepeatMs = 60;
 
 struct Item {
   std::string text;
@@ -105,6 +104,7 @@ void Select(HWND hwnd, ListBox& lb, int index) {
   Invalidate(hwnd);
   if (index == lb.selected) return;
   lb.selected = index;
+  TellObserver(hwnd, Change::Selection);
   NotifyOwner(hwnd, LN_SELECT, MPFROMHWND(hwnd));
 }
 
@@ -423,6 +423,9 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1UP: return OnButtonUp(hwnd, *lb);
     case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *lb, MouseAt(mp1));
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *lb, MouseAt(mp1), mp1, mp2);
+    case WM_MOUSEWHEEL:
+      ScrollTo(hwnd, *lb, lb->top - WheelNotches(mp2) * kWheelLines);
+      return MRFROMLONG(TRUE);
     case WM_TIMER: return OnTimer(hwnd, *lb, SHORT1FROMMP(mp1), mp1, mp2);
     case WM_CHAR: return OnChar(hwnd, *lb, mp1, mp2);
     case WM_SETFOCUS: return OnSetFocus(hwnd, SHORT1FROMMP(mp2) != 0);

@@ -15,6 +15,7 @@
 
 #include "win/input_params.h"
 #include "controls/controls.h"
+#include "controls/scroll_input.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
@@ -84,6 +85,7 @@ void MoveTo(HWND hwnd, Slider& s, int value) {
   if (value == s.value) return;
   s.value = value;
   Invalidate(hwnd);
+  TellObserver(hwnd, Change::Value);
   NotifyOwner(hwnd, SLN_CHANGE, MPFROMLONG(ArmPixel(hwnd, s)));
 }
 
@@ -154,6 +156,7 @@ MRESULT OnMouseMove(HWND hwnd, Slider& s, Point p, MPARAM mp1, MPARAM mp2) {
   s.dragPixel = pixel;
   s.value = NearestIncrement(s, g.range, pixel);
   Invalidate(hwnd);
+  TellObserver(hwnd, Change::Value);
   NotifyOwner(hwnd, SLN_SLIDERTRACK, MPFROMLONG(pixel));
   return MRFROMLONG(TRUE);
 }
@@ -181,6 +184,12 @@ MRESULT OnChar(HWND hwnd, Slider& s, MPARAM mp1, MPARAM mp2) {
   else
     return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (!k.up() && !s.dragging) MoveTo(hwnd, s, target);
+  return MRFROMLONG(TRUE);
+}
+
+// A wheel notch moves the arm one increment: away from the user to the right.
+MRESULT OnWheel(HWND hwnd, Slider& s, MPARAM mp2) {
+  if (!s.dragging) MoveTo(hwnd, s, s.value + WheelNotches(mp2));
   return MRFROMLONG(TRUE);
 }
 
@@ -223,6 +232,7 @@ MRESULT SliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *s, MouseAt(mp1), mp1, mp2);
     case WM_BUTTON1UP: return OnButtonUp(hwnd, *s);
     case WM_CHAR: return OnChar(hwnd, *s, mp1, mp2);
+    case WM_MOUSEWHEEL: return OnWheel(hwnd, *s, mp2);
     case WM_SETFOCUS: return OnSetFocus(hwnd, SHORT1FROMMP(mp2) != 0);
     case SLM_QUERYSLIDERINFO: return OnQueryInfo(hwnd, *s, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
     case SLM_SETSLIDERINFO:

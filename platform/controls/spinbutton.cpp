@@ -18,6 +18,7 @@
 
 #include "win/input_params.h"
 #include "controls/controls.h"
+#include "controls/scroll_input.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
@@ -30,8 +31,6 @@ namespace {
 
 constexpr USHORT kFieldId = 1;
 constexpr ULONG kRepeatTimer = 1;
-constexpr ULONG kFirstRepeatMs = 400;
-constexpr ULONG kRepeatMs = 60;
 
 enum class Arrow { None, Up, Down };
 
@@ -297,6 +296,15 @@ void Paint(HWND hwnd, const SpinButton& sb) {
   style::ArrowButton(p, l.down, style::Direction::Down, sb.held == Arrow::Down && sb.over, enabled);
 }
 
+// A wheel notch is one press of an arrow, a spin that ends at once.
+MRESULT OnWheel(HWND hwnd, SpinButton& sb, MPARAM mp2) {
+  const int notches = WheelNotches(mp2);
+  if (notches == 0 || sb.held != Arrow::None) return MRFROMLONG(TRUE);
+  for (int i = 0; i < std::abs(notches); ++i) PressArrow(hwnd, sb, notches > 0 ? Arrow::Up : Arrow::Down);
+  NotifyOwner(hwnd, SPBN_ENDSPIN, MPFROMHWND(hwnd));
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) return OnCreate(hwnd);
   SpinButton* sb = State<SpinButton>(hwnd);
@@ -311,6 +319,7 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK: return OnButtonDown(hwnd, *sb, MouseAt(mp1));
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *sb, MouseAt(mp1), mp1, mp2);
     case WM_BUTTON1UP: return OnButtonUp(hwnd, *sb);
+    case WM_MOUSEWHEEL: return OnWheel(hwnd, *sb, mp2);
     case WM_TIMER: return OnTimer(hwnd, *sb, SHORT1FROMMP(mp1), mp1, mp2);
     case WM_CHAR: return OnChar(hwnd, *sb, mp1, mp2);
     case SPBM_SETLIMITS:

@@ -1,10 +1,12 @@
 #include "controls/text_edit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "win/input_params.h"
 #include "base/utf8.h"
+#include "win/input.h"
 #include "win/wm.h"
 
 namespace pm::edit {
@@ -25,7 +27,10 @@ void RestartBlink(HWND hwnd, CaretBlink& caret) {
 void Blink(HWND hwnd, CaretBlink& caret) {
   // The clock may wrap between a restart and a tick; the difference does not mind.
   const bool timeUp = static_cast<int32_t>(NowMs() - caret.untilMs) >= 0;
-  if (timeUp || Focus() != hwnd) StopTimer(hwnd, kCaretTimer);
+  // While a menu of the control's own has the keys, the caret waits for them to return.
+  const Window* focus = Find(Focus());
+  const bool ownMenu = focus && focus->owner == hwnd;
+  if (timeUp || (Focus() != hwnd && !ownMenu)) StopTimer(hwnd, kCaretTimer);
   caret.shown = Focus() == hwnd && (timeUp || !caret.shown);
   Invalidate(hwnd);
 }
@@ -33,6 +38,20 @@ void Blink(HWND hwnd, CaretBlink& caret) {
 void StopBlink(HWND hwnd, CaretBlink& caret) {
   StopTimer(hwnd, kCaretTimer);
   caret.shown = false;
+}
+
+void TripleClick::doubleClicked(Point at) {
+  armed_ = true;
+  atMs_ = NowMs();
+  at_ = at;
+}
+
+bool TripleClick::pressed(Point at) {
+  const bool triple = armed_ && NowMs() - atMs_ <= kDoubleClickMs &&
+                      std::abs(at.x - at_.x) <= kDoubleClickSlop &&
+                      std::abs(at.y - at_.y) <= kDoubleClickSlop;
+  armed_ = false;
+  return triple;
 }
 
 size_t NextChar(std::string_view text, size_t pos) {
@@ -112,13 +131,30 @@ Replaced ReplaceWithin(std::string& text, size_t from, size_t to, std::string_vi
   return {take, take == insert.size()};
 }
 
+bool SelectsByKey(const EditKey& key) {
+  switch (key.action) {
+    case Action::Left:
+    case Action::Right:
+    case Action::Up:
+    case Action::Down:
+    case Action::Home:
+    case Action::End:
+    case Action::PageUp:
+    case Action::PageDown: return key.shift && !key.up;
+    default: return false;
+  }
+}
+
 EditKey ReadKey(MPARAM mp1, MPARAM mp2) {
   const KeyStroke stroke = KeyOf(mp1, mp2);
   EditKey key;
   key.shift = stroke.shift();
   key.ctrl = (stroke.flags & KC_CTRL) != 0;
   key.up = stroke.up();
-  if (stroke.flags & KC_ALT) return key;
+  if (stroke.flags & KC_ALT) {
+    if ((stroke.flags & KC_VIRTUALKEY) && stroke.vk == VK_BACKSPACE && !key.ctrl) key.action = Action::Undo;
+    return key;
+  }
   if (stroke.flags & KC_VIRTUALKEY) {
     switch (stroke.vk) {
       case VK_LEFT: key.action = Action::Left; return key;
@@ -136,6 +172,9 @@ EditKey ReadKey(MPARAM mp1, MPARAM mp2) {
         return key;
       case VK_NEWLINE:
       case VK_ENTER: key.action = Action::NewLine; return key;
+      case VK_F10:
+        if (key.shift && !key.ctrl) key.action = Action::ContextMenu;
+        return key;
       case VK_SPACE: break;  // typed as a character below
       default: return key;
     }
@@ -150,6 +189,10 @@ EditKey ReadKey(MPARAM mp1, MPARAM mp2) {
       case 'C': key.action = Action::Copy; break;
       case 'v':
       case 'V': key.action = Action::Paste; break;
+      case 'a':
+      case 'A': key.action = Action::SelectAll; break;
+      case 'z':
+      case 'Z': key.action = Action::Undo; break;
       default: break;
     }
     return key;

@@ -11,6 +11,8 @@
 
 #include <os2.h>
 
+#include "base/geometry.h"
+
 namespace pm::edit {
 
 // The caret blinks by this timer while the control has the focus, for a while after
@@ -31,6 +33,19 @@ void RestartBlink(HWND hwnd, CaretBlink& caret);
 void Blink(HWND hwnd, CaretBlink& caret);
 // The focus left: no caret, no timer.
 void StopBlink(HWND hwnd, CaretBlink& caret);
+
+// A press soon after a double click, near where it was: a triple click.
+class TripleClick {
+ public:
+  void doubleClicked(Point at);
+  // On a button press: whether it makes the triple click (answers true once).
+  bool pressed(Point at);
+
+ private:
+  bool armed_ = false;
+  uint32_t atMs_ = 0;
+  Point at_;
+};
 
 // Byte offsets of the character boundary after / before `pos` (clamped to the text).
 size_t NextChar(std::string_view text, size_t pos);
@@ -74,6 +89,9 @@ enum class Action {
   Copy,
   Paste,
   NewLine,
+  SelectAll,
+  Undo,
+  ContextMenu,
 };
 
 struct EditKey {
@@ -83,6 +101,10 @@ struct EditKey {
   bool ctrl = false;
   bool up = false;  // the key's release
 };
+
+// Whether the key extends the selection (Shift with a caret key): a user's selection,
+// which becomes the primary selection.
+bool SelectsByKey(const EditKey& key);
 
 // A character beyond 16 bits arrives as a UTF-16 surrogate pair in two WM_CHARs; the
 // control keeps the first half here until the second comes.
@@ -94,9 +116,10 @@ struct SurrogatePair {
 // character. Key releases pass untouched.
 bool JoinSurrogates(SurrogatePair& pending, EditKey& key);
 
-// Reads WM_CHAR's parameters. Alt keys, Tab, Escape and Ctrl+letters other than the
-// clipboard's are Action::None. Ctrl+X/C/V and Shift+Delete, Ctrl+Insert, Shift+Insert
-// are the clipboard keys.
+// Reads WM_CHAR's parameters. Alt keys (but Alt+Backspace, undo), Tab, Escape and
+// Ctrl+letters other than these are Action::None. Ctrl+X/C/V and Shift+Delete,
+// Ctrl+Insert, Shift+Insert are the clipboard keys; Ctrl+A selects all, Ctrl+Z undoes;
+// Shift+F10 (which the Menu key gives too) opens the context menu.
 EditKey ReadKey(MPARAM mp1, MPARAM mp2);
 
 }  // namespace pm::edit

@@ -94,6 +94,7 @@ void Select(HWND hwnd, ValueSet& vs, Cell c) {
   if (!vs.contains(c) || c == vs.selected) return;
   vs.selected = c;
   Invalidate(hwnd);
+  TellObserver(hwnd, Change::Selection);
   NotifyOwner(hwnd, VN_SELECT, MPFROM2SHORT(c.row, c.col));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "display/fd_watch.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -118,8 +119,13 @@ class Display {
   // its own present.
   virtual void willDraw() {}
   // Waits until input arrives or `timeoutMs` passes (-1: no limit, 0: just poll) and
-  // answers the events that came. Backends without input answer at once.
+  // answers the events that came. Backends without input answer at once. While it
+  // waits it serves the watched descriptors, and answers as soon as one was served.
   virtual std::vector<InputEvent> wait(int timeoutMs) = 0;
+  void watch(FdWatch w) { watches_.push_back(std::move(w)); }
+  void unwatch(int fd) { std::erase_if(watches_, [fd](const FdWatch& w) { return w.fd == fd; }); }
+  // Where the desktop's top-left corner lies on the host screen, in host pixels.
+  virtual Point hostPosition() { return {0, 0}; }
 
   // The pointer over a top-level window (0: over the desktop) takes this shape.
   virtual void setPointer(uint32_t window, PointerShape shape) { (void)window, (void)shape; }
@@ -131,11 +137,17 @@ class Display {
   // The host clipboard (UTF-8 text). The headless backend keeps its own.
   virtual void setClipboard(const std::string& utf8) { clipboard_ = utf8; }
   virtual std::string clipboard() { return clipboard_; }
+  // The primary selection (the text selected last, which a middle click pastes): the
+  // host's X PRIMARY; the headless backend keeps its own.
+  virtual void setPrimary(const std::string& utf8) { primary_ = utf8; }
+  virtual std::string primary() { return primary_; }
   // Whether a script should wait for real input (true under a real display).
   virtual bool interactive() const { return false; }
 
  protected:
   std::string clipboard_;
+  std::vector<FdWatch> watches_;
+  std::string primary_;
 };
 
 // Headless: an image surface in memory.

@@ -25,9 +25,13 @@ class HeadlessDisplay final : public Display {
   cairo_surface_t* surface() override { return surface_; }
   Rect size() const override { return {0, 0, width_, height_}; }
   void present(const Rect&) override { cairo_surface_flush(surface_); }
-  // Nothing can arrive; a wait for a timer or a script pause just sleeps.
+  // No input can arrive; a wait for a timer or a script pause just sleeps, or serves
+  // the watched descriptors meanwhile.
   std::vector<InputEvent> wait(int timeoutMs) override {
-    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    if (!watches_.empty())
+      PollWithWatches(-1, timeoutMs, watches_);
+    else if (timeoutMs > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
     return {};
   }
 

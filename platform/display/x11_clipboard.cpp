@@ -51,9 +51,9 @@ xcb_timestamp_t Clipboard::serverTime() {
 void Clipboard::set(const std::string& utf8) {
   xcb_connection_t* c = conn_.get();
   ownedSince_ = serverTime();
-  xcb_set_selection_owner(c, window_, atoms_.clipboard, ownedSince_);
+  xcb_set_selection_owner(c, window_, selection_, ownedSince_);
   const Reply<xcb_get_selection_owner_reply_t> owner(
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atoms_.clipboard), nullptr));
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
   owned_ = owner && owner->owner == window_;
   text_ = owned_ ? ValidUtf8(utf8) : std::string();
 }
@@ -62,7 +62,7 @@ std::string Clipboard::get() {
   if (owned_) return text_;
   xcb_connection_t* c = conn_.get();
   const Reply<xcb_get_selection_owner_reply_t> owner(
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atoms_.clipboard), nullptr));
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
   if (!owner || owner->owner == XCB_NONE) return {};
   // Older owners may offer only Latin-1; one that does not answer at all is not asked twice.
   for (const xcb_atom_t target : {atoms_.utf8String, xcb_atom_t{XCB_ATOM_STRING}}) {
@@ -76,12 +76,12 @@ std::string Clipboard::get() {
 
 std::optional<Clipboard::Property> Clipboard::fetch(xcb_atom_t target) {
   xcb_connection_t* c = conn_.get();
-  xcb_convert_selection(c, window_, atoms_.clipboard, target, atoms_.transfer, serverTime());
+  xcb_convert_selection(c, window_, selection_, target, atoms_.transfer, serverTime());
   const Event e = conn_.waitFor(
       [&](const xcb_generic_event_t& e) {
         if (EventType(e) != XCB_SELECTION_NOTIFY) return false;
         const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(e);
-        return n.requestor == window_ && n.selection == atoms_.clipboard && n.target == target;
+        return n.requestor == window_ && n.selection == selection_ && n.target == target;
       },
       Clock::now() + kAnswerTime);
   if (!e) return std::nullopt;
@@ -126,12 +126,16 @@ std::optional<Clipboard::Property> Clipboard::readIncrementally() {
 
 bool Clipboard::handle(const xcb_generic_event_t& e) {
   switch (EventType(e)) {
-    case XCB_SELECTION_REQUEST:
-      answer(reinterpret_cast<const xcb_selection_request_event_t&>(e));
+    case XCB_SELECTION_REQUEST: {
+      const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(e);
+      if (request.selection != selection_) return false;
+      answer(request);
       return true;
+    }
     case XCB_SELECTION_CLEAR: {
       const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(e);
-      if (clear.selection == atoms_.clipboard && clear.owner == window_) {
+      if (clear.selection != selection_) return false;
+      if (clear.owner == window_) {
         owned_ = false;
         text_.clear();
       }
@@ -150,7 +154,7 @@ void Clipboard::answer(const xcb_selection_request_event_t& request) {
   notify.target = request.target;
   // Obsolete clients name no property; the target then serves as one.
   const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
-  if (owned_ && request.selection == atoms_.clipboard && store(request.requestor, property, request.target)) {
+  if (owned_ && store(request.requestor, property, request.target)) {
     notify.property = property;
   }
   // SendEvent always carries 32 bytes; the notification is shorter.

@@ -1,5 +1,5 @@
-// The CLIPBOARD selection: owning it and answering other clients' requests, and
-// asking its owner for the text.
+// An X selection (CLIPBOARD, or PRIMARY: the text selected last): owning it and
+// answering other clients' requests, and asking its owner for the text.
 #pragma once
 
 #include <optional>
@@ -15,14 +15,14 @@ class Connection;
 
 class Clipboard {
  public:
-  Clipboard(Connection& conn, const Atoms& atoms, xcb_window_t window)
-      : conn_(conn), atoms_(atoms), window_(window) {}
+  Clipboard(Connection& conn, const Atoms& atoms, xcb_window_t window, xcb_atom_t selection)
+      : conn_(conn), atoms_(atoms), window_(window), selection_(selection) {}
 
   void set(const std::string& utf8);
   // The owner's text, or "" when there is none or it does not answer within the
   // time limit. Other events that arrive meanwhile are queued on the connection.
   std::string get();
-  // SelectionRequest and SelectionClear; false for other events.
+  // SelectionRequest and SelectionClear of this selection; false for other events.
   bool handle(const xcb_generic_event_t& e);
 
  private:
@@ -47,6 +47,7 @@ class Clipboard {
   Connection& conn_;
   const Atoms& atoms_;
   xcb_window_t window_;
+  xcb_atom_t selection_;
   bool owned_ = false;
   xcb_timestamp_t ownedSince_ = XCB_CURRENT_TIME;
   std::string text_;  // UTF-8, while owned_

@@ -157,7 +157,7 @@ Event Connection::pollQueued() {
   return Event(xcb_poll_for_queued_event(c_));
 }
 
-bool Connection::block(Deadline deadline) {
+bool Connection::block(Deadline deadline, std::span<const FdWatch> watches) {
   xcb_flush(c_);
   for (;;) {
     int timeoutMs = -1;
@@ -165,6 +165,11 @@ bool Connection::block(Deadline deadline) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
       if (left <= 0) return false;
       timeoutMs = static_cast<int>(std::min<decltype(left)>(left, 1 << 30));
+    }
+    if (!watches.empty()) {
+      const Woke woke = PollWithWatches(xcb_get_file_descriptor(c_), timeoutMs, watches);
+      if (woke != Woke::Timeout) return woke == Woke::Own;
+      continue;
     }
     pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
     const int ready = ::poll(&fd, 1, timeoutMs);

@@ -8,9 +8,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include <xcb/xcb.h>
+
+#include "display/fd_watch.h"
 
 namespace pm::x11 {
 
@@ -57,8 +60,8 @@ class Connection {
   // The same without reading the socket: only what earlier reads brought in.
   Event pollQueued();
   // Blocks until the server has sent something or the deadline passes; false at the
-  // deadline.
-  bool block(Deadline deadline);
+  // deadline, or as soon as one of `watches` was served.
+  bool block(Deadline deadline, std::span<const FdWatch> watches = {});
   // Reads events until one satisfies `wanted` or the deadline passes (nullptr then);
   // the others are queued for poll().
   Event waitFor(const std::function<bool(const xcb_generic_event_t&)>& wanted, Deadline deadline);

@@ -109,12 +109,15 @@ class X11Display final : public Display {
   void willDraw() override;
   std::vector<InputEvent> wait(int timeoutMs) override;
   void setPointer(uint32_t window, PointerShape shape) override;
+  Point hostPosition() override;
   void setTitle(const std::string& utf8) override;
   void setIcon(const std::vector<uint32_t>& argb, int size) override;
   void alarm(int style) override;
   void beep(uint32_t hz, uint32_t ms) override;
   void setClipboard(const std::string& utf8) override { selection_->set(utf8); }
   std::string clipboard() override { return selection_->get(); }
+  void setPrimary(const std::string& utf8) override { primary_->set(utf8); }
+  std::string primary() override { return primary_->get(); }
   bool interactive() const override { return true; }
 
  private:
@@ -170,6 +173,7 @@ class X11Display final : public Display {
   Pointers pointers_;
   std::optional<PointerShape> desktopPointer_;  // the shape set on the virtual desktop
   std::optional<Clipboard> selection_;
+  std::optional<Clipboard> primary_;
   bool focused_ = false;
   bool windowGone_ = false;  // someone destroyed the virtual desktop's window
   bool lostReported_ = false;
@@ -210,7 +214,9 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
     desktop_->setSizeHints({0, 0, width_, height_}, 1, 1, false);
     xcb_map_window(c_, desktop_->id());
   }
-  selection_.emplace(*conn_, atoms_, desktop_ ? desktop_->id() : leader_);
+  const xcb_window_t owner = desktop_ ? desktop_->id() : leader_;
+  selection_.emplace(*conn_, atoms_, owner, atoms_.clipboard);
+  primary_.emplace(*conn_, atoms_, owner, XCB_ATOM_PRIMARY);
   xcb_flush(c_);
 }
 
@@ -446,7 +452,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
       events.insert(events.end(), lost.begin(), lost.end());
       break;
     }
-    if (!events.empty() || !conn_->block(deadline)) break;
+    if (!events.empty() || !conn_->block(deadline, watches_)) break;
   }
   xcb_flush(c_);
   return events;
@@ -477,6 +483,16 @@ void X11Display::readPlacements(std::vector<InputEvent>& out) {
     placed.rect = r;
     out.push_back(placed);
   }
+}
+
+// On the host screen the desktop is the work area; a virtual desktop is where the host
+// put its window.
+Point X11Display::hostPosition() {
+  if (!virtual_) return origin_;
+  if (gone() || !desktop_) return {0, 0};
+  const auto reply = Reply<xcb_translate_coordinates_reply_t>(xcb_translate_coordinates_reply(
+      c_, xcb_translate_coordinates(c_, desktop_->id(), conn_->screen().root, 0, 0), nullptr));
+  return reply ? Point{reply->dst_x, reply->dst_y} : Point{0, 0};
 }
 
 // Without its window the desktop cannot go on; it asks to be closed, and keeps asking at
@@ -545,7 +561,7 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
       break;
     }
     case XCB_SELECTION_REQUEST:
-    case XCB_SELECTION_CLEAR: selection_->handle(e); break;
+    case XCB_SELECTION_CLEAR: selection_->handle(e) || primary_->handle(e); break;
     default:
       if (type == keyboard_->eventBase()) keyboard_->handleXkbEvent(e);
       break;  // errors (a selection requestor that went away) and events we did not ask for

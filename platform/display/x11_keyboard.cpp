@@ -228,6 +228,12 @@ std::optional<InputEvent> Keyboard::translate(const xcb_key_press_event_t& e, bo
   }
   const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_.get(), key);
   event.vk = VirtualKeyFor(sym);
+  // The platform has no key of its own for the Menu key: it gives Shift+F10, which
+  // opens a context menu where there is one.
+  if (sym == XKB_KEY_Menu) {
+    event.vk = VK_F10;
+    event.shift = true;
+  }
   if (up) {
     event.chr = xkb_state_key_get_utf32(state_.get(), key);
   } else if (const auto chr = typedCharacter(key, sym, m)) {

@@ -1,6 +1,8 @@
 // The default font: opened from its known file, or else found through fontconfig;
 // loaded once through Cairo's FreeType backend, measured with the same scaled font
-// that draws it.
+// that draws it. A character it lacks comes from a fallback font that fontconfig
+// finds for it, the first time one is met (so that start-up never pays for
+// fontconfig), measured and drawn with that font.
 #include "gpi/font.h"
 
 #include <cairo-ft.h>
@@ -17,6 +19,7 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "gpi/shaping.h"
 
 namespace pm {
 
@@ -63,27 +66,56 @@ bool HasFamily(FcPattern* font, const char* family) {
   return false;
 }
 
-// A pattern naming just the font file fontconfig picks for `family`, so that the
-// host's rendering settings cannot change our metrics; null when `exact` and
-// fontconfig only offers a substitute.
-PatternPtr FindFontFile(const char* family, bool exact) {
-  PatternPtr request(FcPatternCreate());
-  if (!request) return nullptr;
-  FcPatternAddString(request.get(), FC_FAMILY, FcText(family));
-  FcConfigSubstitute(nullptr, request.get(), FcMatchPattern);
-  FcDefaultSubstitute(request.get());
-  FcResult result = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(nullptr, request.get(), &result));
-  if (!match || (exact && !HasFamily(match.get(), family))) return nullptr;
+// A pattern naming just the file of a font fontconfig matched, so that the host's
+// rendering settings cannot change our metrics.
+PatternPtr FilePatternOf(FcPattern* match) {
   FcChar8* file = nullptr;
   int index = 0;
-  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return nullptr;
-  FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+  if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
   PatternPtr face(FcPatternCreate());
   if (!face) return nullptr;
   FcPatternAddString(face.get(), FC_FILE, file);
   FcPatternAddInteger(face.get(), FC_INDEX, index);
   return face;
+}
+
+PatternPtr MatchFont(FcPattern* request) {
+  FcConfigSubstitute(nullptr, request, FcMatchPattern);
+  FcDefaultSubstitute(request);
+  FcResult result = FcResultNoMatch;
+  return PatternPtr(FcFontMatch(nullptr, request, &result));
+}
+
+// The font file fontconfig picks for `family`; null when `exact` and fontconfig only
+// offers a substitute.
+PatternPtr FindFontFile(const char* family, bool exact) {
+  PatternPtr request(FcPatternCreate());
+  if (!request) return nullptr;
+  FcPatternAddString(request.get(), FC_FAMILY, FcText(family));
+  PatternPtr match = MatchFont(request.get());
+  if (!match || (exact && !HasFamily(match.get(), family))) return nullptr;
+  return FilePatternOf(match.get());
+}
+
+// The file of the sans-serif font fontconfig likes best among those that have `code`;
+// null when none has it.
+PatternPtr FindFontFileFor(char32_t code) {
+  PatternPtr request(FcPatternCreate());
+  FcCharSet* wanted = FcCharSetCreate();
+  if (!request || !wanted || !FcCharSetAddChar(wanted, code)) {
+    if (wanted) FcCharSetDestroy(wanted);
+    return nullptr;
+  }
+  FcPatternAddCharSet(request.get(), FC_CHARSET, wanted);
+  FcCharSetDestroy(wanted);
+  FcPatternAddString(request.get(), FC_FAMILY, FcText("sans-serif"));
+  PatternPtr match = MatchFont(request.get());
+  FcCharSet* has = nullptr;
+  if (!match || FcPatternGetCharSet(match.get(), FC_CHARSET, 0, &has) != FcResultMatch ||
+      !FcCharSetHasChar(has, code))
+    return nullptr;
+  return FilePatternOf(match.get());
 }
 
 // Hinted metrics make every advance a whole pixel, so widths add up exactly.
@@ -166,9 +198,34 @@ ScaledFontPtr LoadFileFont(const char* path, double pixelSize, const cairo_font_
 }
 
 struct Glyph {
-  unsigned long index = 0;
+  unsigned long index = 0;  // with the font it comes from above kFontShift
   int32_t advance = 0;
 };
+
+// A glyph index names its font in the bits above the font's own 16: 0 the UI font,
+// n the n-th fallback.
+constexpr int kFontShift = 32;
+constexpr unsigned long kOwnIndex = (1ul << kFontShift) - 1;
+// Fonts enough for every script on one screen, and a bound on what a stream of
+// strange characters can make us load.
+constexpr size_t kMaxFallbacks = 16;
+
+// The glyph of `code` in one font: index 0 (the missing-glyph box) when it has none.
+Glyph GlyphIn(cairo_scaled_font_t* font, char32_t code) {
+  char utf8[4];
+  const auto length = static_cast<int>(EncodeUtf8(code, utf8));
+  cairo_glyph_t one{};
+  cairo_glyph_t* glyphs = &one;
+  int count = 1;
+  const cairo_status_t status =
+      cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8, length, &glyphs, &count, nullptr, nullptr, nullptr);
+  const unsigned long index = status == CAIRO_STATUS_SUCCESS && count == 1 ? glyphs[0].index : 0;
+  if (glyphs != &one) cairo_glyph_free(glyphs);
+  cairo_glyph_t g{index, 0, 0};
+  cairo_text_extents_t extents;
+  cairo_scaled_font_glyph_extents(font, &g, 1, &extents);
+  return Glyph{index, static_cast<int32_t>(std::lround(extents.x_advance))};
+}
 
 class DefaultFont {
  public:
@@ -228,24 +285,47 @@ class DefaultFont {
 
   Glyph lookUp(char32_t code) const {
     if (!scaled_) return Glyph{0, metrics_.aveCharWidth};
-    char utf8[4];
-    const auto length = static_cast<int>(EncodeUtf8(code, utf8));
-    cairo_glyph_t one{};
-    cairo_glyph_t* glyphs = &one;
-    int count = 1;
-    const cairo_status_t status = cairo_scaled_font_text_to_glyphs(scaled_.get(), 0, 0, utf8, length, &glyphs,
-                                                                   &count, nullptr, nullptr, nullptr);
-    const unsigned long index = status == CAIRO_STATUS_SUCCESS && count == 1 ? glyphs[0].index : 0;
-    if (glyphs != &one) cairo_glyph_free(glyphs);
-    cairo_glyph_t g{index, 0, 0};
-    cairo_text_extents_t extents;
-    cairo_scaled_font_glyph_extents(scaled_.get(), &g, 1, &extents);
-    return Glyph{index, static_cast<int32_t>(std::lround(extents.x_advance))};
+    Glyph own = GlyphIn(scaled_.get(), code);
+    if (own.index == 0) own = fallbackGlyph(code).value_or(own);
+    // A mark takes no room of its own: it sits on the character before it.
+    if (font::IsCombiningMark(code)) own.advance = 0;
+    return own;
   }
 
+  // The glyph from a fallback font: one loaded already, or the one fontconfig finds.
+  std::optional<Glyph> fallbackGlyph(char32_t code) const {
+    for (size_t i = 0; i < fallbacks_.size(); ++i)
+      if (Glyph g = GlyphIn(fallbacks_[i].get(), code); g.index != 0) return Tagged(g, i + 1);
+    if (fallbacks_.size() >= kMaxFallbacks) return std::nullopt;
+    const PatternPtr file = FindFontFileFor(code);
+    if (!file) return std::nullopt;
+    const FontOptionsPtr options = RenderingOptions();
+    ScaledFontPtr font = LoadFontconfigFont(file.get(), pixelSize_, options.get());
+    if (!font) return std::nullopt;
+    const Glyph g = GlyphIn(font.get(), code);
+    if (g.index == 0) return std::nullopt;
+    fallbacks_.push_back(std::move(font));
+    return Tagged(g, fallbacks_.size());
+  }
+
+  static Glyph Tagged(Glyph g, size_t font) {
+    g.index |= static_cast<unsigned long>(font) << kFontShift;
+    return g;
+  }
+
+ public:
+  // The font a glyph index names and the glyph's index within it.
+  font::FontGlyph resolve(unsigned long index) const {
+    const size_t font = index >> kFontShift;
+    cairo_scaled_font_t* scaled = font == 0 ? scaled_.get() : fallbacks_.at(font - 1).get();
+    return {scaled, index & kOwnIndex};
+  }
+
+ private:
   bool use(ScaledFontPtr font, double pixelSize) {
     if (!font) return false;
     scaled_ = std::move(font);
+    pixelSize_ = pixelSize;
     cairo_font_extents_t extents;
     cairo_scaled_font_extents(scaled_.get(), &extents);
     metrics_.ascent = static_cast<int32_t>(std::lround(extents.ascent));
@@ -261,12 +341,13 @@ class DefaultFont {
 
   // The glyph drawn by Cairo alone into a coverage mask, so that it looks exactly as
   // when Cairo draws it on the desktop.
-  font::GlyphImage draw(unsigned long index) const {
+  font::GlyphImage draw(unsigned long tagged) const {
     font::GlyphImage image;
     if (!scaled_) return image;
+    const auto [scaled, index] = resolve(tagged);
     cairo_glyph_t glyph{index, 0, 0};
     cairo_text_extents_t extents;
-    cairo_scaled_font_glyph_extents(scaled_.get(), &glyph, 1, &extents);
+    cairo_scaled_font_glyph_extents(scaled, &glyph, 1, &extents);
     if (extents.width <= 0 || extents.height <= 0) return image;
     // A pixel of room all round for the antialiasing.
     image.left = static_cast<int32_t>(std::floor(extents.x_bearing)) - 1;
@@ -275,7 +356,7 @@ class DefaultFont {
     image.height = static_cast<int32_t>(std::ceil(extents.y_bearing + extents.height)) + 1 - image.top;
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, image.width, image.height);
     cairo_t* cr = cairo_create(mask);
-    cairo_set_scaled_font(cr, scaled_.get());
+    cairo_set_scaled_font(cr, scaled);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     glyph.x = -image.left;
     glyph.y = -image.top;
@@ -314,6 +395,8 @@ class DefaultFont {
   }
 
   ScaledFontPtr scaled_;
+  double pixelSize_ = 0;
+  mutable std::vector<ScaledFontPtr> fallbacks_;  // in the order first needed
   FontMetrics metrics_ = kNoFontMetrics;
   mutable std::array<std::optional<Glyph>, kTabledGlyphs> common_{};
   mutable std::array<int32_t, kTabledGlyphs> advances_ = UnknownAdvances();
@@ -329,6 +412,28 @@ const DefaultFont& Font() {
 
 bool IsSpaceAt(std::string_view text, const font::Line& line, size_t i) {
   return text[line.offsets[i]] == ' ';
+}
+
+// Where the combining marks after `pos` end.
+size_t MarksEnd(std::string_view text, size_t pos) {
+  while (pos < text.size()) {
+    const Utf8Step step = DecodeUtf8(text, pos);
+    if (!font::IsCombiningMark(step.code)) break;
+    pos += step.length;
+  }
+  return pos;
+}
+
+// A base character and the marks after it, shaped together in the base's font so that
+// the marks sit where the font puts them; false when shaping is not to be had.
+bool PlaceCluster(const DefaultFont& f, unsigned long baseIndex, std::string_view cluster, int32_t x,
+                  font::Line& line) {
+  const font::FontGlyph base = f.resolve(baseIndex);
+  const std::vector<font::PlacedGlyph> placed = font::ShapeCluster(base.font, cluster);
+  if (placed.empty()) return false;
+  const unsigned long fontTag = baseIndex & ~kOwnIndex;
+  for (const font::PlacedGlyph& g : placed) line.glyphs.push_back({fontTag | g.index, x + g.x, g.y});
+  return true;
 }
 
 // Greedy word wrap of one paragraph; a word wider than the line is broken between
@@ -390,14 +495,26 @@ Line Layout(std::string_view utf8, bool mnemonic) {
     line.offsets.push_back(markerStart == kNone ? pos : markerStart);
     markerStart = kNone;
     int32_t advance = 0;
+    size_t next = pos + step.length;
     if (const std::optional<Glyph> g = f.glyph(step.code)) {
-      if (f.scaled()) line.glyphs.push_back({g->index, static_cast<double>(x), 0});
       advance = g->advance;
+      const size_t marksEnd = MarksEnd(utf8, next);
+      if (f.scaled() && marksEnd > next &&
+          PlaceCluster(f, g->index, utf8.substr(pos, marksEnd - pos), x, line)) {
+        // The marks are characters of their own for the caret, just after their base.
+        for (size_t mark = next; mark < marksEnd; mark += DecodeUtf8(utf8, mark).length) {
+          line.edges.push_back(x + advance);
+          line.offsets.push_back(mark);
+        }
+        next = marksEnd;
+      } else if (f.scaled()) {
+        line.glyphs.push_back({g->index, static_cast<double>(x), 0});
+      }
     }
     if (markNext) line.mnemonic = Span{x, x + advance};
     markNext = false;
     x += advance;
-    pos += step.length;
+    pos = next;
   }
   line.edges.push_back(x);
   line.offsets.push_back(utf8.size());
@@ -414,6 +531,8 @@ std::string FontsSearched() {
 }
 
 const GlyphImage& ImageOf(unsigned long index) { return Font().image(index); }
+
+FontGlyph Resolve(unsigned long index) { return Font().resolve(index); }
 
 }  // namespace font
 

@@ -35,15 +35,8 @@ struct Line {
 
 Line Layout(std::string_view utf8, bool mnemonic);
 
-// A glyph's coverage as the font draws it with its origin on a pixel corner: `left`
-// and `top` place the first column and row relative to the origin (x right, y down).
-struct GlyphImage {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  std::vector<uint8_t> coverage;  // width * height, row by row
-};
+// A glyph's coverage as the font draws it, its origin the pen position.
+using GlyphImage = Coverage;
 // Drawn once, the first time it is asked for.
 const GlyphImage& ImageOf(unsigned long index);
 
@@ -51,6 +44,13 @@ const GlyphImage& ImageOf(unsigned long index);
 // measures by the average width and draws nothing).
 cairo_scaled_font_t* ScaledFont();
 
+// A laid-out glyph's index names its font too (the UI font or a fallback for
+// characters it lacks): the font and the glyph's index in it.
+struct FontGlyph {
+  cairo_scaled_font_t* font;
+  unsigned long index;
+};
+FontGlyph Resolve(unsigned long index);
 // What the default font is looked for as, in order, for the message when none is found.
 std::string FontsSearched();
 

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <limits>
 #include <numbers>
@@ -276,14 +277,14 @@ void Painter::roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb f
   cairo_stroke(cr);
 }
 
-void Painter::ellipse(const Rect& r, Rgb fillColour, Rgb outline, bool filled, bool outlined) {
-  if (r.empty() || (!filled && !outlined) || skipped(r.inset(-1))) return;
-  const Flip f{origin_, desktopHeight_};
+namespace {
+
+// The path of the ellipse in r: through the centres of its edge pixels for an outline,
+// along r's edges for a plain fill.
+void EllipsePath(cairo_t* cr, const Flip& f, const Rect& r, bool outlined) {
   const double cx = f.x(r.x) + r.cx / 2.0, cy = f.y(r.top()) + r.cy / 2.0;
-  // An outline runs through the centres of the edge pixels; a plain fill covers r.
   const double inset = outlined ? 0.5 : 0.0;
   const double rx = std::max(r.cx / 2.0 - inset, 0.25), ry = std::max(r.cy / 2.0 - inset, 0.25);
-  cairo_t* const cr = context();
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   cairo_new_path(cr);
   cairo_save(cr);
@@ -291,6 +292,103 @@ void Painter::ellipse(const Rect& r, Rgb fillColour, Rgb outline, bool filled, b
   cairo_scale(cr, rx, ry);
   cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
   cairo_restore(cr);
+}
+
+void ArcPath(cairo_t* cr, const Flip& f, Point centre, double radius, double angle1, double angle2,
+             double width) {
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_new_path(cr);
+  // Counter-clockwise with y up is clockwise on the surface, whose y runs down.
+  cairo_arc_negative(cr, f.centreX(centre.x), f.centreY(centre.y), radius, -Radians(angle1),
+                     -Radians(angle2));
+}
+
+// What `draw` covers, drawn with Flip{{0, 0}, 0}: pixel (0, 0) is the anchor, and the
+// mask's origin its lower-left corner. `reach` bounds the shape around the anchor.
+template <typename Draw>
+Stamp Record(int32_t reach, Rgb c, Draw draw) {
+  Coverage m;
+  m.left = m.top = -reach;
+  m.width = m.height = 2 * reach + 1;
+  const std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(
+      cairo_image_surface_create(CAIRO_FORMAT_A8, m.width, m.height));
+  cairo_t* const cr = cairo_create(mask.get());
+  cairo_translate(cr, -m.left, -m.top);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  draw(cr, Flip{{0, 0}, 0});
+  cairo_destroy(cr);
+  cairo_surface_flush(mask.get());
+  const unsigned char* data = cairo_image_surface_get_data(mask.get());
+  if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS || !data) return Stamp{};
+  const int stride = cairo_image_surface_get_stride(mask.get());
+  m.coverage.resize(static_cast<size_t>(m.width) * m.height);
+  for (int32_t row = 0; row < m.height; ++row)
+    std::copy_n(data + static_cast<ptrdiff_t>(row) * stride, m.width,
+                m.coverage.begin() + static_cast<ptrdiff_t>(row) * m.width);
+  return {std::move(m), c};
+}
+
+}  // namespace
+
+std::vector<Stamp> EllipseStamps(const Rect& r, Rgb fill, Rgb outline, bool filled, bool outlined) {
+  const int32_t reach = std::max({std::abs(r.x), std::abs(r.right()), std::abs(r.y), std::abs(r.top())}) + 2;
+  std::vector<Stamp> stamps;
+  if (r.empty()) return stamps;
+  if (filled)
+    stamps.push_back(Record(reach, fill, [&](cairo_t* cr, const Flip& f) {
+      EllipsePath(cr, f, r, outlined);
+      cairo_fill(cr);
+    }));
+  if (outlined)
+    stamps.push_back(Record(reach, outline, [&](cairo_t* cr, const Flip& f) {
+      EllipsePath(cr, f, r, outlined);
+      cairo_set_line_width(cr, 1.0);
+      cairo_stroke(cr);
+    }));
+  return stamps;
+}
+
+Stamp ArcStamp(Point centre, double radius, double angle1, double angle2, Rgb c, double width) {
+  const int32_t reach =
+      std::max(std::abs(centre.x), std::abs(centre.y)) + static_cast<int32_t>(radius + width) + 2;
+  return Record(reach, c, [&](cairo_t* cr, const Flip& f) {
+    ArcPath(cr, f, centre, radius, angle1, angle2, width);
+    cairo_stroke(cr);
+  });
+}
+
+void Painter::stamp(const Stamp& s, Point anchor) {
+  const Coverage& m = s.mask;
+  if (m.coverage.empty() || skipped({anchor.x + m.left, anchor.y - m.top - m.height, m.width, m.height}))
+    return;
+  const Flip f{origin_, desktopHeight_};
+  const auto x = static_cast<int32_t>(f.x(anchor.x)), y = static_cast<int32_t>(f.y(anchor.y));
+  if (pixels_) {
+    blend(m, x, y, s.colour);
+    return;
+  }
+  const std::unique_ptr<cairo_surface_t, SurfaceDeleter> mask(
+      cairo_image_surface_create(CAIRO_FORMAT_A8, m.width, m.height));
+  unsigned char* data = cairo_image_surface_get_data(mask.get());
+  if (!data) return;
+  const int stride = cairo_image_surface_get_stride(mask.get());
+  for (int32_t row = 0; row < m.height; ++row)
+    std::copy_n(m.coverage.begin() + static_cast<ptrdiff_t>(row) * m.width, m.width,
+                data + static_cast<ptrdiff_t>(row) * stride);
+  cairo_surface_mark_dirty(mask.get());
+  cairo_t* const cr = context();
+  SetColour(cr, s.colour);
+  cairo_mask_surface(cr, mask.get(), x + m.left, y + m.top);
+}
+
+void Painter::ellipse(const Rect& r, Rgb fillColour, Rgb outline, bool filled, bool outlined) {
+  if (r.empty() || (!filled && !outlined) || skipped(r.inset(-1))) return;
+  const Flip f{origin_, desktopHeight_};
+  cairo_t* const cr = context();
+  // An outline runs through the centres of the edge pixels; a plain fill covers r.
+  EllipsePath(cr, f, r, outlined);
   if (filled) {
     SetColour(cr, fillColour);
     cairo_fill_preserve(cr);
@@ -306,16 +404,9 @@ void Painter::ellipse(const Rect& r, Rgb fillColour, Rgb outline, bool filled, b
 void Painter::arc(Point centre, double radius, double angle1, double angle2, Rgb c, double width) {
   const auto reach = static_cast<int32_t>(radius + width) + 1;
   if (skipped({centre.x - reach, centre.y - reach, 2 * reach + 1, 2 * reach + 1})) return;
-  const Flip f{origin_, desktopHeight_};
   cairo_t* const cr = context();
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   SetColour(cr, c);
-  cairo_set_line_width(cr, width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_new_path(cr);
-  // Counter-clockwise with y up is clockwise on the surface, whose y runs down.
-  cairo_arc_negative(cr, f.centreX(centre.x), f.centreY(centre.y), radius, -Radians(angle1),
-                     -Radians(angle2));
+  ArcPath(cr, Flip{origin_, desktopHeight_}, centre, radius, angle1, angle2, width);
   cairo_stroke(cr);
 }
 
@@ -331,18 +422,23 @@ void Painter::drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb 
     const Flip f{origin_, desktopHeight_};
     if (pixels_) {
       for (const cairo_glyph_t& g : line.glyphs)
-        blendGlyph(font::ImageOf(g.index), static_cast<int32_t>(f.x(x) + g.x),
-                   static_cast<int32_t>(f.y(baseline)), c);
+        blend(font::ImageOf(g.index), static_cast<int32_t>(std::lround(f.x(x) + g.x)),
+              static_cast<int32_t>(std::lround(f.y(baseline) + g.y)), c);
     } else {
-      std::vector<cairo_glyph_t> glyphs = line.glyphs;
-      for (cairo_glyph_t& g : glyphs) {
-        g.x += f.x(x);
-        g.y = f.y(baseline);
-      }
       cairo_t* const cr = context();
-      cairo_set_scaled_font(cr, scaled);
       SetColour(cr, c);
-      cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+      // Each run of glyphs from one font (the UI font or a fallback) goes out at once.
+      for (size_t from = 0; from < line.glyphs.size();) {
+        const font::FontGlyph first = font::Resolve(line.glyphs[from].index);
+        std::vector<cairo_glyph_t> run;
+        for (; from < line.glyphs.size(); ++from) {
+          const font::FontGlyph g = font::Resolve(line.glyphs[from].index);
+          if (g.font != first.font) break;
+          run.push_back({g.index, line.glyphs[from].x + f.x(x), line.glyphs[from].y + f.y(baseline)});
+        }
+        cairo_set_scaled_font(cr, first.font);
+        cairo_show_glyphs(cr, run.data(), static_cast<int>(run.size()));
+      }
     }
   }
   if (line.mnemonic && line.mnemonic->right > line.mnemonic->left) {
@@ -350,20 +446,18 @@ void Painter::drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb 
   }
 }
 
-// The glyph in colour c over what is there; (penX, penY) is its origin on the surface:
-// column and row edge, y down.
-void Painter::blendGlyph(const font::GlyphImage& g, int32_t penX, int32_t penY, Rgb c) {
+void Painter::blend(const Coverage& g, int32_t x, int32_t y, Rgb c) {
   if (g.coverage.empty()) return;
-  const int32_t left = penX + g.left, top = penY + g.top;
+  const int32_t left = x + g.left, top = y + g.top, width = g.width, height = g.height;
   const uint32_t colour = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
   for (const Rect& clip : currentClip()) {
-    const int32_t x0 = std::max(left, clip.x), x1 = std::min(left + g.width, clip.right());
+    const int32_t x0 = std::max(left, clip.x), x1 = std::min(left + width, clip.right());
     const int32_t y0 = std::max(top, desktopHeight_ - clip.top()),
-                  y1 = std::min(top + g.height, desktopHeight_ - clip.y);
+                  y1 = std::min(top + height, desktopHeight_ - clip.y);
     if (x0 >= x1 || y0 >= y1) continue;
-    for (int32_t y = y0; y < y1; ++y)
-      BlendCoverage(pixels_ + static_cast<ptrdiff_t>(y) * rowPixels_ + x0,
-                    g.coverage.data() + static_cast<size_t>(y - top) * g.width + (x0 - left), x1 - x0,
+    for (int32_t row = y0; row < y1; ++row)
+      BlendCoverage(pixels_ + static_cast<ptrdiff_t>(row) * rowPixels_ + x0,
+                    g.coverage.data() + static_cast<size_t>(row - top) * width + (x0 - left), x1 - x0,
                     colour);
     wrotePixels_ = true;
   }

@@ -17,7 +17,6 @@ namespace pm {
 
 namespace font {
 struct Line;
-struct GlyphImage;
 }  // namespace font
 
 struct FontMetrics {
@@ -30,6 +29,28 @@ struct FontMetrics {
 };
 
 enum class LineStyle { Solid, Dotted };
+
+// Antialiased coverage placed by an origin on a pixel corner: `left` and `top` place
+// the first column and row relative to the origin (x right, y down).
+struct Coverage {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> coverage;  // width * height, row by row
+};
+
+// A shape in one colour as Cairo covers it, taken once and laid down again wherever
+// the same shape recurs: a decoration repeated along an edge costs one drawing and a
+// blend of its pixels each time after. Its origin is an anchor pixel's lower-left corner.
+struct Stamp {
+  Coverage mask;
+  Rgb colour;
+};
+// As Painter::ellipse and Painter::arc draw them, with points relative to the anchor
+// (an ellipse is its inside then its outline, as far as each is drawn).
+std::vector<Stamp> EllipseStamps(const Rect& r, Rgb fill, Rgb outline, bool filled, bool outlined);
+Stamp ArcStamp(Point centre, double radius, double angle1, double angle2, Rgb c, double width = 1.0);
 
 class Painter {
  public:
@@ -60,6 +81,8 @@ class Painter {
   void ellipse(const Rect& r, Rgb fill, Rgb outline, bool filled, bool outlined);
   // Angles in degrees, counter-clockwise from the positive x axis; centre is a pixel's centre.
   void arc(Point centre, double radius, double angle1, double angle2, Rgb c, double width = 1.0);
+  // The stamp with its anchor at pixel `anchor`.
+  void stamp(const Stamp& s, Point anchor);
 
   // Text in the default font, baseline at y (row y holds the bottom of letters without
   // descenders). `~` marks a mnemonic when `mnemonic` is set: the `~` is not drawn and
@@ -102,7 +125,8 @@ class Painter {
   bool skipped(const Rect& bounds) const;
   cairo_t* context();
   void drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb c);
-  void blendGlyph(const font::GlyphImage& g, int32_t penX, int32_t penY, Rgb c);
+  // The coverage in colour c over what is there, its origin at (x, y) on the surface.
+  void blend(const Coverage& g, int32_t x, int32_t y, Rgb c);
   void fillPixels(const Rect& r, Rgb c);
 };
 

@@ -18,6 +18,7 @@ bool SetFocus(HWND hwnd) {
     if (HWND frame = TopFrameOf(hwnd); frame && frame != sys.active) Activate(frame);
     if (sys.focus == hwnd && Find(hwnd)) SendMsg(hwnd, WM_SETFOCUS, MPFROMHWND(old), MPFROMSHORT(TRUE));
   }
+  if (sys.focus == hwnd) TellObserver(hwnd, Change::Focus);
   return true;
 }
 
@@ -35,6 +36,7 @@ void Activate(HWND frame) {
     SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     SendMsg(frame, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(old));
   }
+  if (sys.active == frame) TellObserver(frame, Change::Activated);
 }
 
 void SetCapture(HWND hwnd) { Sys().capture = Find(hwnd) ? hwnd : 0; }
@@ -42,5 +44,8 @@ HWND Capture() { return Initialized() ? Sys().capture : 0; }
 
 void SetClipboardText(const std::string& utf8) { Sys().display->setClipboard(utf8); }
 std::string ClipboardText() { return Sys().display->clipboard(); }
+
+void SetPrimaryText(const std::string& utf8) { Sys().display->setPrimary(utf8); }
+std::string PrimaryText() { return Sys().display->primary(); }
 
 }  // namespace pm

@@ -15,6 +15,9 @@ inline Point MouseAt(MPARAM mp1) {
   return {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
 }
 
+// The notches a WM_MOUSEWHEEL (mp2) turned: positive away from the user (up).
+inline int WheelNotches(MPARAM mp2) { return static_cast<SHORT>(SHORT1FROMMP(mp2)); }
+
 // Whether Shift was held with a mouse message (mp2 carries the KC_* flags).
 inline bool ShiftHeld(MPARAM mp2) { return (SHORT2FROMMP(mp2) & KC_SHIFT) != 0; }
 

@@ -9,11 +9,11 @@ namespace pm {
 
 namespace {
 
-void Mouse(InputEvent::Kind kind, Point at) {
+void Mouse(InputEvent::Kind kind, Point at, int button = 1) {
   InputEvent ev;
   ev.kind = kind;
   ev.pos = at;
-  ev.button = 1;
+  ev.button = button;
   QueueInput(ev);
 }
 
@@ -55,6 +55,27 @@ void InputSynth::drag(Point from, Point to) {
     settle();
   }
   buttonUp(to);
+}
+
+void InputSynth::move(Point at) {
+  Mouse(InputEvent::Kind::Motion, at);
+  settle();
+}
+
+void InputSynth::clickButton(int button, Point at) {
+  Mouse(InputEvent::Kind::Motion, at);
+  Mouse(InputEvent::Kind::ButtonDown, at, button);
+  Mouse(InputEvent::Kind::ButtonUp, at, button);
+  settle();
+}
+
+void InputSynth::wheel(Point at, int notches) {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Wheel;
+  ev.pos = at;
+  ev.delta = notches;
+  QueueInput(ev);
+  settle();
 }
 
 void InputSynth::key(const KeyCombo& key) {

@@ -24,7 +24,7 @@ struct KeyCombo {
   friend bool operator==(const KeyCombo&, const KeyCombo&) = default;
 };
 
-// Queues button 1 and key events in desktop pixels. `settle`, when given, runs after
+// Queues mouse and key events in desktop pixels. `settle`, when given, runs after
 // each step a user could pause at (a press, each move of a drag, a release, each key),
 // so that a test sees every step handled; without it a whole gesture is queued at once.
 class InputSynth {
@@ -37,6 +37,12 @@ class InputSynth {
   void buttonDown(Point at);
   void buttonUp(Point at);
   void drag(Point from, Point to);
+  // The pointer moved to `at` with no button held down.
+  void move(Point at);
+  // A click of another button: 2 the right one, 3 the middle one.
+  void clickButton(int button, Point at);
+  // The wheel turned at `at` by `notches`, positive away from the user.
+  void wheel(Point at, int notches);
   void key(const KeyCombo& key);
   // Each character of `utf8` as a key of its own (Space with VK_SPACE too).
   void type(std::string_view utf8);

@@ -202,6 +202,11 @@ MRESULT DefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SYSCOMMAND:
       if (HWND frame = TopFrameOf(hwnd); frame && frame != hwnd) return SendMsg(frame, msg, mp1, mp2);
       return nullptr;
+    case WM_MOUSEWHEEL:
+      // A wheel turned over a part that does not scroll (the field of a spin button,
+      // the label of a list) scrolls what holds it.
+      if (w->parent != HWND_DESKTOP && Find(w->parent)) return SendMsg(w->parent, msg, mp1, mp2);
+      return nullptr;
     default: return nullptr;
   }
 }

@@ -76,4 +76,11 @@ HandlingMessage::~HandlingMessage() {
   Sys().handlingMsg = outerMsg_;
 }
 
+HandlingSnapshot::HandlingSnapshot() : hwnd_(Sys().handlingHwnd), msg_(Sys().handlingMsg) {}
+
+void HandlingSnapshot::restore() const {
+  Sys().handlingHwnd = hwnd_;
+  Sys().handlingMsg = msg_;
+}
+
 }  // namespace pm

@@ -27,4 +27,16 @@ class HandlingMessage {
   int exceptionsBefore_;
 };
 
+// Where a caller survives a std::bad_alloc that left through window procedures: the
+// message being handled as it was when this was made, put back once it is caught.
+class HandlingSnapshot {
+ public:
+  HandlingSnapshot();
+  void restore() const;
+
+ private:
+  HWND hwnd_;
+  ULONG msg_;
+};
+
 }  // namespace pm

@@ -18,6 +18,7 @@ constexpr int kPad = 4;
 
 struct PopupState : ControlState {
   HWND owner = 0;
+  ULONG commandMsg = WM_SYSCOMMAND;
   std::vector<PopupItem> items;
   int current = 0;
   HWND previousFocus = 0;
@@ -54,8 +55,11 @@ void Close(HWND hwnd) {
   const HWND back = st ? st->previousFocus : 0;
   SetCapture(0);
   PopModal(hwnd);
+  // The menu took the keys without the focus window knowing; they go back the same way.
+  const bool keysGoBack = back && Find(back) && Sys().focus == hwnd;
+  if (keysGoBack) Sys().focus = back;
   DestroyWindow(hwnd);
-  if (back && Find(back)) SetFocus(back);
+  if (!keysGoBack && back && Find(back)) SetFocus(back);
 }
 
 void Choose(HWND hwnd, int index) {
@@ -63,8 +67,9 @@ void Choose(HWND hwnd, int index) {
   if (!st || index < 0 || index >= static_cast<int>(st->items.size()) || !st->items[index].enabled) return;
   const HWND owner = st->owner;
   const USHORT cmd = st->items[index].command;
+  const ULONG msg = st->commandMsg;
   Close(hwnd);
-  PostMsg(owner, WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  PostMsg(owner, msg, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_MENU, FALSE));
 }
 
 void Move(HWND hwnd, int step) {
@@ -110,7 +115,7 @@ void Paint(HWND hwnd) {
 
 }  // namespace
 
-HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor) {
+HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor, ULONG commandMsg) {
   int width = 0;
   for (const PopupItem& item : items)
     width = std::max(width, TextWidth(item.text, true) + TextWidth(item.accel) + 40);
@@ -123,6 +128,7 @@ HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor) {
   if (!menu) return 0;
   auto st = std::make_unique<PopupState>();
   st->owner = owner;
+  st->commandMsg = commandMsg;
   st->items = std::move(items);
   st->previousFocus = Focus();
   st->current = 0;

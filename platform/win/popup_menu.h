@@ -1,5 +1,5 @@
 // A popup menu: a column of items under a point, chosen by mouse or keyboard. The
-// choice is posted to its owner as WM_SYSCOMMAND.
+// choice is posted to its owner as WM_SYSCOMMAND (a system menu) or WM_COMMAND.
 #pragma once
 
 #include <string>
@@ -19,7 +19,7 @@ struct PopupItem {
 };
 
 // Opens the menu with its top-left corner at `anchor` (desktop pixels).
-HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor);
+HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor, ULONG commandMsg = WM_SYSCOMMAND);
 MRESULT PopupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace pm

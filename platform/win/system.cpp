@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "a11y/bridge.h"
 #include "controls/controls.h"
 #include "gpi/font.h"
 #include "harness/harness.h"
@@ -32,8 +33,14 @@ bool ReadSettings() {
     std::fputs((problem + "\n").c_str(), stderr);
     return false;
   }
+  const auto accessible = a11y::Wanted(harness->backend() == Backend::Headless, problem);
+  if (!accessible) {
+    std::fputs((problem + "\n").c_str(), stderr);
+    return false;
+  }
   instance = std::make_unique<System>();
   instance->harness = std::move(harness);
+  instance->accessible = *accessible;
   return true;
 }
 
@@ -65,6 +72,7 @@ void StartSystem() {
   RegisterControlClasses();
   RegisterMessageBoxClass();
   CreateDesktopWindow();
+  if (Sys().accessible) a11y::Start();
 }
 
 void StopSystem() {

@@ -14,6 +14,7 @@
 #include <os2.h>
 
 #include "display/display.h"
+#include "win/observer.h"
 #include "win/presentation_space.h"
 #include "win/window.h"
 #include "win/wm.h"
@@ -37,6 +38,7 @@ struct System {
   // harness (and the display, if it opened), so that the program's later calls are
   // still traced and its alarm still sounds.
   bool up = false;
+  bool accessible = false;  // PM_A11Y, or the backend's default: serve the accessibility bus
 
   // Anchor block and queue: one thread, so at most one of each.
   HAB hab = 0;
@@ -77,6 +79,9 @@ struct System {
   int sendDepth = 0;
   HWND handlingHwnd = 0;  // the innermost message a window procedure is handling, for
   ULONG handlingMsg = 0;  // the out-of-memory line
+
+  // Last, so that it goes first, while the display it may watch is still there.
+  std::unique_ptr<WindowObserver> observer;
 };
 
 System& Sys();

@@ -1,9 +1,10 @@
 // The window tree: creation, destruction, relations, text and position.
 #include <algorithm>
-#include <new>
 #include <cstring>
+#include <new>
 
 #include "win/frame.h"
+#include "win/out_of_memory.h"
 #include "win/paint_internal.h"
 #include "win/system.h"
 
@@ -100,23 +101,13 @@ Window* Find(HWND hwnd) {
   return sys ? sys->windows.find(hwnd) : nullptr;
 }
 
-HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
-                  HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData) {
+namespace {
+
+// CreateWindow past its checks; `hwnd` is the handle as soon as there is one.
+HWND CreateValidWindow(HWND parent, const WindowClass* cls, std::string_view text, ULONG style, Rect r,
+                       HWND owner, HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData,
+                       HWND& hwnd) {
   System& sys = Sys();
-  Window* p = Find(parent);
-  if (!p || p->destroying) {
-    SetError(PMERR_INVALID_HWND);
-    return 0;
-  }
-  if (owner != 0 && !Find(owner)) {
-    SetError(PMERR_INVALID_HWND);
-    return 0;
-  }
-  const WindowClass* cls = FindClass(pszClass);
-  if (!cls) {
-    SetError(PMERR_INVALID_PARAMETERS);
-    return 0;
-  }
   auto w = std::make_unique<Window>();
   w->parent = parent;
   w->owner = owner;
@@ -131,7 +122,7 @@ HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style
     w->ctlData.assign(static_cast<const unsigned char*>(ctlData),
                       static_cast<const unsigned char*>(ctlData) + cbCtlData);
   Window* raw = w.get();
-  const HWND hwnd = sys.windows.add(std::move(w));
+  hwnd = sys.windows.add(std::move(w));
   if (!hwnd) {
     SetError(PMERR_INSUFFICIENT_MEMORY);
     return 0;
@@ -152,7 +143,40 @@ HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style
   if (raw->rect.cx || raw->rect.cy)
     SendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(raw->rect.cx, raw->rect.cy));
   if (IsVisible(hwnd)) InvalidateDesktop(DesktopRect(hwnd));
+  TellObserver(hwnd, Change::Created);
   return hwnd;
+}
+
+}  // namespace
+
+HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
+                  HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData) {
+  Window* p = Find(parent);
+  if (!p || p->destroying) {
+    SetError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  if (owner != 0 && !Find(owner)) {
+    SetError(PMERR_INVALID_HWND);
+    return 0;
+  }
+  const WindowClass* cls = FindClass(pszClass);
+  if (!cls) {
+    SetError(PMERR_INVALID_PARAMETERS);
+    return 0;
+  }
+  // A window too large for memory (its record, or what its WM_CREATE sets up) fails this
+  // call alone: what was made of it is destroyed.
+  const HandlingSnapshot handling;
+  HWND hwnd = 0;
+  try {
+    return CreateValidWindow(parent, cls, text, style, r, owner, insertBehind, id, ctlData, cbCtlData, hwnd);
+  } catch (const std::bad_alloc&) {
+    handling.restore();
+    if (hwnd && Find(hwnd)) DestroyWindow(hwnd);
+    SetError(PMERR_INSUFFICIENT_MEMORY);
+    return 0;
+  }
 }
 
 bool DestroyWindow(HWND hwnd) {
@@ -161,6 +185,7 @@ bool DestroyWindow(HWND hwnd) {
     SetError(PMERR_INVALID_HWND);
     return false;
   }
+  TellObserver(hwnd, Change::Destroying);
   const bool visible = IsVisible(hwnd);
   const Rect area = DesktopRect(hwnd);
   if (Sys().focus && IsDescendant(Sys().focus, hwnd)) SetFocus(0);
@@ -258,6 +283,7 @@ bool SetWindowText(HWND hwnd, std::string_view text) {
   w->text = std::move(copy);
   SendMsg(hwnd, WM_SETWINDOWPARAMS, nullptr, nullptr);
   if (IsVisible(hwnd)) Invalidate(hwnd, nullptr, true);
+  TellObserver(hwnd, Change::Text);
   return true;
 }
 
@@ -269,8 +295,11 @@ std::string WindowText(HWND hwnd) {
 void SetStyle(HWND hwnd, ULONG style) {
   Window* w = Find(hwnd);
   if (!w) return;
+  const bool wasVisible = IsVisible(hwnd);
   w->style = style;
   if (Window* p = Find(w->parent)) UpdateShown(*p, *w);
+  if (const bool visible = IsVisible(hwnd); visible != wasVisible)
+    TellObserver(hwnd, visible ? Change::Shown : Change::Hidden);
 }
 
 bool IsVisible(HWND hwnd) {
@@ -297,6 +326,7 @@ void EnableWindow(HWND hwnd, bool enable) {
   if (before != w->style) {
     SendMsg(hwnd, WM_ENABLE, MPFROMSHORT(enable ? 1 : 0));
     Invalidate(hwnd);
+    TellObserver(hwnd, Change::State);
   }
 }
 
@@ -389,6 +419,7 @@ bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy
   if (!visible) MarkValid(*w);
   if (wasVisible != visible) {
     SendMsg(hwnd, WM_SHOW, MPFROMSHORT(visible ? 1 : 0));
+    TellObserver(hwnd, visible ? Change::Shown : Change::Hidden);
     if (!visible && Sys().focus && IsDescendant(Sys().focus, hwnd)) SetFocus(0);
   }
   if (sized) SendMsg(hwnd, WM_SIZE, MPFROM2SHORT(old.cx, old.cy), MPFROM2SHORT(next.cx, next.cy));

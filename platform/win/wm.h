@@ -13,6 +13,7 @@
 
 #include "base/geometry.h"
 #include "win/classes.h"
+#include "win/observer.h"
 #include "win/window.h"
 
 namespace pm {
@@ -184,6 +185,9 @@ HWND WindowFromPoint(Point desktop);
 // Clipboard text (the host's clipboard under X11).
 void SetClipboardText(const std::string& utf8);
 std::string ClipboardText();
+// The primary selection's text (the host's PRIMARY under X11).
+void SetPrimaryText(const std::string& utf8);
+std::string PrimaryText();
 
 // ---------------------------------------------------------------- dialog units
 // Pixels of one horizontal and one vertical dialog unit (as fractions: x / 4, y / 8).

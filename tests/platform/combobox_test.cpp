@@ -5,6 +5,7 @@
 
 #include "controls/text_rows.h"
 #include "gpi/painter.h"
+#include "harness/harness.h"
 #include "support/pm_fixture.h"
 #include "win/wm.h"
 
@@ -106,6 +107,19 @@ TEST_F(ComboBoxTest, TheProgramSetsTextAndSelectionThroughTheComboBox) {
   pm::SendMsg(combo, EM_SETTEXTLIMIT, MPFROMSHORT(3), nullptr);  // field messages reach the field
   pm::SetWindowText(combo, "Yellow");
   EXPECT_EQ(pm::WindowText(combo), "Yel");
+}
+
+// The field is an entry field like any other: its context menu opens on a right
+// click, and a middle click pastes the primary selection.
+TEST_F(ComboBoxTest, TheFieldHasTheTextMenuAndTakesTheMiddleClick) {
+  pm::SetPrimaryText("pasted");
+  Input().clickButton(3, CentreOf(field));
+  EXPECT_EQ(pm::WindowText(field), "pasted");
+  Input().clickButton(2, CentreOf(field));
+  const nlohmann::json menu = nlohmann::json::parse(pm::DumpWindows())["windows"].back();
+  EXPECT_EQ(menu["class"], "WC_MENU");
+  EXPECT_EQ(menu["items"].size(), 6u);
+  Key(VK_ESC);
 }
 
 TEST_F(ComboBoxTest, LooksLikeAFieldAboveAList) {

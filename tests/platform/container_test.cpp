@@ -202,6 +202,21 @@ TEST_F(RecordingContainerTest, ClicksAndKeysSelectAndMoveTheCursor) {
   EXPECT_EQ(Codes(kId), (std::vector<USHORT>{CN_ENTER, CN_EMPHASIS, CN_EMPHASIS, CN_ENTER}));
 }
 
+// The wheel scrolls three rows a notch: a click on the first row shown finds the fourth record.
+TEST_F(ContainerTest, TheWheelScrollsThreeRowsANotch) {
+  std::vector<std::string> labels;
+  for (int i = 0; i < 30; ++i) labels.push_back("Record " + std::to_string(i));
+  std::vector<const char*> texts;
+  for (const std::string& l : labels) texts.push_back(l.c_str());
+  const std::vector<PRECORDCORE> r = AddRecords(texts);
+  Wheel(CentreOf(cnr), -1);
+  Click(RowCentre(0));
+  EXPECT_EQ(Selected(), r[3]);
+  Wheel(CentreOf(cnr), 4);
+  Click(RowCentre(0));
+  EXPECT_EQ(Selected(), r[0]);
+}
+
 TEST_F(ContainerTest, RemovedRecordsLeaveAndCanBeFreed) {
   std::vector<PRECORDCORE> r = AddRecords({"a", "b", "c"});
   Send(CM_SETRECORDEMPHASIS, MPFROMP(r[1]), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));

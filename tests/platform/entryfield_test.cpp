@@ -1,10 +1,6 @@
 // The entry field: typing, keys, mouse, clipboard, limit and scrolling, through its
 // messages and through input, with the notices its owner receives.
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -12,7 +8,6 @@
 
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "harness/harness.h"
 #include "support/pm_fixture.h"
 #include "text_control_probe.h"
 #include "win/system.h"
@@ -169,29 +164,9 @@ TEST_F(EntryFieldTest, InsertTogglesOverwrite) {
   EXPECT_EQ(pm::WindowText(field), "ioYZW");
 }
 
-class TraceFile {
- public:
-  TraceFile()
-      : path_(std::filesystem::temp_directory_path() / ("entryfield_trace_" + std::to_string(getpid()))) {
-    std::filesystem::remove(path_);
-    pm::Sys().harness->trace().open(path_.string());
-  }
-  ~TraceFile() { std::filesystem::remove(path_); }
-  int alarms() const {
-    std::ifstream in(path_);
-    std::string line;
-    int count = 0;
-    while (std::getline(in, line)) count += line.find("\"event\":\"alarm\"") != std::string::npos;
-    return count;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
 // 32 characters by default; one more beeps and tells the owner, and changes nothing.
 TEST_F(EntryFieldTest, TextLimitStopsTypingWithABeep) {
-  const TraceFile trace;
+  const test::AlarmTrace trace;
   Click(CentreOf(field));
   Type(std::string(32, 'a'));
   notes.clear();

@@ -263,6 +263,16 @@ TEST_F(ListBoxTest, HoldingAScrollArrowRepeats) {
   EXPECT_EQ(Send(LM_QUERYTOPINDEX), top);  // released: no more
 }
 
+TEST_F(ListBoxTest, TheWheelScrollsThreeRowsANotch) {
+  Fill(30);
+  Wheel(CentreOf(list), -2);
+  EXPECT_EQ(Send(LM_QUERYTOPINDEX), 6);
+  Wheel(CentreOf(list), 1);
+  EXPECT_EQ(Send(LM_QUERYTOPINDEX), 3);
+  Wheel(CentreOf(list), 5);
+  EXPECT_EQ(Send(LM_QUERYTOPINDEX), 0);
+}
+
 TEST_F(ListBoxTest, LooksLikeAListWithFocusOnTheSelectedItem) {
   for (const char* t : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"})
     Insert(LIT_END, t);

@@ -7,9 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.h"
+#include "gpi/font.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
+#include "controls/mle/mle_state.h"
 #include "harness/harness.h"
 #include "support/canvas.h"
 #include "support/pm_fixture.h"
@@ -250,6 +253,44 @@ TEST_F(MleTest, NonAsciiTextAndTheCaret) {
   EXPECT_EQ(test::CaretX(mle), start + pm::TextWidth("\xC3\xA9"));
 }
 
+// Every script's glyphs: characters the UI font lacks come from a fallback font, so
+// none is the missing-glyph box; each is measured with the font that draws it, so the
+// caret after it stands where its ink ends.
+TEST_F(MleTest, EveryScriptDrawsItsOwnGlyphsAndTheCaretFollowsThem) {
+  const std::string text =
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9"
+      "\xCE\xBA\xCE\xAC \xC3\xA7"
+      "a";  // 日本語 Ελληνικά ça
+  for (const cairo_glyph_t& g : pm::font::Layout(text, false).glyphs)
+    EXPECT_NE(pm::font::Resolve(g.index).index, 0u) << "a missing-glyph box";
+  Click(InView(0, 10));
+  const pm::Rect outer = Outer();
+  const int32_t lineTop = View().top() - 1, lineBottom = lineTop - pm::DefaultFontMetrics().height;
+  int32_t before = test::CaretX(mle);
+  ASSERT_GE(before, 0);
+  size_t typed = 0;
+  for (size_t pos = 0; pos < text.size(); pos = typed) {
+    typed = pos + pm::DecodeUtf8(text, pos).length;
+    Type(text.substr(pos, typed - pos));
+    const int32_t caret = test::CaretX(mle);
+    EXPECT_EQ(caret, before + pm::TextWidth(text.substr(pos, typed - pos))) << "after byte " << typed;
+    // The character's ink lies between the caret before it and the caret after it.
+    if (text[pos] != ' ') {
+      bool ink = false, past = false;
+      for (int32_t y = lineBottom; y < lineTop; ++y) {
+        for (int32_t x = before + 1; x < caret; ++x) ink |= PixelAt({outer.x + x, y}) != pm::palette::kField;
+        for (int32_t x = caret + 2; x < caret + 4; ++x)
+          past |= PixelAt({outer.x + x, y}) != pm::palette::kField;
+      }
+      EXPECT_TRUE(ink) << "after byte " << typed;
+      EXPECT_FALSE(past) << "ink beyond the caret after byte " << typed;
+    }
+    before = caret;
+  }
+  EXPECT_EQ(pm::WindowText(mle), text);
+  Shot("mle_every_script");
+}
+
 // Word wrap breaks long text to the view's width; nothing is left to scroll sideways
 // and the window text keeps no breaks of its own.
 TEST_F(MleTest, WordWrapFitsTheView) {
@@ -278,6 +319,28 @@ TEST_F(MleTest, WordWrapFitsTheView) {
   Key(VK_END);
   EXPECT_FALSE(BarShows(HBar(), false, 1, 1, 0));
   EXPECT_EQ(test::CaretColumns(mle).size(), 1u);  // the caret scrolled into view
+}
+
+// A held arrow of the scroll bar repeats, as the spin buttons' do, while the pointer
+// stays on it.
+TEST_F(MleTest, AHeldScrollArrowRepeats) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\n";
+  pm::SetWindowText(mle, text);
+  Pump();
+  const pm::Rect bar = VBar();
+  const pm::Point downArrow{bar.x + bar.cx / 2, bar.y + 4};
+  auto top = [&] { return pm::State<pm::mle::Mle>(mle)->top; };
+  ButtonDown(downArrow);
+  PumpFor(2000);
+  EXPECT_GT(top(), 10u);
+  const size_t held = top();
+  Input().move({downArrow.x, downArrow.y + 40});  // off the arrow
+  PumpFor(300);
+  EXPECT_EQ(top(), held);
+  ButtonUp(downArrow);
+  PumpFor(200);
+  EXPECT_EQ(top(), held) << "released: no more";
 }
 
 // Typing more lines than the view shows: the view follows the caret, and the
@@ -386,6 +449,28 @@ TEST_F(MleTest, MessagesChangeTheText) {
   EXPECT_EQ(pm::WindowText(mle), ">o\nt\xC3\xA9\xC3\xA9");
   EXPECT_EQ(Send(MLM_SETCHANGED, MPFROMSHORT(FALSE)), TRUE);
   EXPECT_EQ(Send(MLM_QUERYCHANGED), FALSE);
+}
+
+// The undo messages: what an undo would do, doing it (then it would redo), forgetting it.
+TEST_F(MleTest, UndoMessages) {
+  EXPECT_EQ(Send(MLM_QUERYUNDO), 0);
+  EXPECT_EQ(Send(MLM_UNDO), FALSE);
+  Focus();
+  Type("ab");
+  EXPECT_EQ(Send(MLM_QUERYUNDO), static_cast<LONG>(MAKELONG(MLFUNDO_UNDO, WM_CHAR)));
+  EXPECT_EQ(Send(MLM_UNDO), TRUE);
+  EXPECT_EQ(pm::WindowText(mle), "");
+  EXPECT_EQ(Send(MLM_QUERYUNDO), static_cast<LONG>(MAKELONG(MLFUNDO_REDO, WM_CHAR)));
+  EXPECT_EQ(Send(MLM_UNDO), TRUE);
+  EXPECT_EQ(pm::WindowText(mle), "ab");
+
+  Send(MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(1));
+  Send(MLM_INSERT, MPFROMP("xy"));
+  EXPECT_EQ(Send(MLM_QUERYUNDO), static_cast<LONG>(MAKELONG(MLFUNDO_UNDO, MLM_INSERT)));
+  Send(MLM_RESETUNDO);
+  EXPECT_EQ(Send(MLM_QUERYUNDO), 0);
+  EXPECT_EQ(Send(MLM_UNDO), FALSE);
+  EXPECT_EQ(pm::WindowText(mle), "xyb");
 }
 
 // The program's text: line ends become "\n" and the window text says so.

@@ -137,6 +137,27 @@ TEST_F(NotebookBehaviourTest, AltPageDownAndUpReachTheNotebookFromItsPages) {
   EXPECT_EQ(log.selected, (Seq{{pp.p1, pp.p2}, {pp.p2, pp.p2a}, {pp.p2a, pp.p2}}));
 }
 
+// Ctrl+PageDown / Ctrl+PageUp turn pages as Alt+ does, even from the text controls
+// that use PageDown and PageUp themselves.
+TEST_F(NotebookBehaviourTest, CtrlPageDownAndUpTurnPagesFromTextControls) {
+  const auto pp = MakeProgramPages();
+  HWND item = 0;
+  const HWND page = Associate(pp.p1, "1", &item);
+  const HWND mle =
+      pm::CreateWindow(page, WC_MLE, "one\ntwo", WS_VISIBLE, {10, 40, 80, 40}, page, HWND_TOP, 2, nullptr, 0);
+  const HWND field =
+      pm::CreateWindow(page, WC_ENTRYFIELD, "x", WS_VISIBLE, {10, 10, 80, 20}, page, HWND_TOP, 3, nullptr, 0);
+  for (HWND control : {mle, field}) {
+    Turn(pp.p1);
+    log.selected.clear();
+    pm::SetFocus(control);
+    Key(VK_PAGEDOWN, 0, false, true);
+    Key(VK_PAGEUP, 0, false, true);
+    EXPECT_EQ(log.selected, (Seq{{pp.p1, pp.p2}, {pp.p2, pp.p1}}));
+  }
+  EXPECT_EQ(pm::WindowText(mle), "one\ntwo");
+}
+
 TEST_F(NotebookBehaviourTest, KeysWhileTheNotebookHasTheFocus) {
   const auto pp = MakeProgramPages();
   HWND item = 0;

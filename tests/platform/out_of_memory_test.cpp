@@ -1,6 +1,6 @@
 // Running out of memory: where no caller can recover, one line naming what was being
-// done and status 1; where a call can fail instead (a huge window text), it fails with
-// PMERR_INSUFFICIENT_MEMORY and the program goes on.
+// done and status 1; where a call can fail instead (a huge window text, a window whose
+// set-up needs too much), it fails with PMERR_INSUFFICIENT_MEMORY and the program goes on.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,18 +19,43 @@ MRESULT HungryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-using OutOfMemory = test::PmTest;
+// A window whose set-up needs more memory than there is.
+MRESULT TooBigProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CREATE) throw std::bad_alloc();
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class OutOfMemory : public test::PmTest {
+ protected:
+  // A Hungry window runs out of memory on WM_USER; the process must end with the line.
+  void ExpectTheLineWhenAHungryWindowRunsOut(HWND parent) {
+    ASSERT_TRUE(WinRegisterClass(hab, "Hungry", HungryProc, 0, 0));
+    const HWND hungry =
+        WinCreateWindow(parent, "Hungry", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 2, nullptr, nullptr);
+    ASSERT_NE(hungry, 0u);
+    // noexcept: nothing between the window procedure and the process catches it, as in
+    // a program, where the C-style code above has no handler either.
+    const auto send = [&]() noexcept { WinSendMsg(hungry, WM_USER, nullptr, nullptr); };
+    EXPECT_EXIT(send(), ::testing::ExitedWithCode(1),
+                "^out of memory while a Hungry window handled WM_USER\n$");
+  }
+};
 
 TEST_F(OutOfMemory, UncaughtEndsWithOneLineNamingTheMessage) {
-  ASSERT_TRUE(WinRegisterClass(hab, "Hungry", HungryProc, 0, 0));
-  const HWND hungry =
-      WinCreateWindow(HWND_DESKTOP, "Hungry", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr, nullptr);
-  ASSERT_NE(hungry, 0u);
-  // noexcept: nothing between the window procedure and the process catches it, as in
-  // a program, where the C-style code above has no handler either.
-  const auto send = [&]() noexcept { WinSendMsg(hungry, WM_USER, nullptr, nullptr); };
-  EXPECT_EXIT(send(), ::testing::ExitedWithCode(1),
-              "^out of memory while a Hungry window handled WM_USER\n$");
+  ExpectTheLineWhenAHungryWindowRunsOut(HWND_DESKTOP);
+}
+
+TEST_F(OutOfMemory, AWindowTooBigToCreateFailsThatCallAlone) {
+  ASSERT_TRUE(WinRegisterClass(hab, "TooBig", TooBigProc, 0, 0));
+  const HWND parent = MakeParent();
+  const HWND before = WinQueryWindow(parent, QW_TOP);
+  EXPECT_EQ(
+      WinCreateWindow(parent, "TooBig", "", WS_VISIBLE, 0, 0, 10, 10, parent, HWND_TOP, 1, nullptr, nullptr),
+      0u);
+  EXPECT_EQ(ERRORIDERROR(WinGetLastError(hab)), PMERR_INSUFFICIENT_MEMORY);
+  EXPECT_EQ(WinQueryWindow(parent, QW_TOP), before) << "nothing of the window is left";
+  // The program goes on, and a later shortage names its own message.
+  ExpectTheLineWhenAHungryWindowRunsOut(parent);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

@@ -162,6 +162,38 @@ TEST(Painter, RoundedCornersFollowTheMaskAndArcsRunCounterClockwise) {
   EXPECT_LE(arc.top, 17);
 }
 
+// A stamp lays down exactly what drawing the shape there gives, clipped alike, at
+// anchors all over the surface and over a patterned background.
+TEST(Painter, StampsMatchTheShapesTheyWereTakenFrom) {
+  const Point centre{-9, 3};
+  const std::vector<Stamp> ring = EllipseStamps({-2, -2, 5, 5}, kBlack, kRed, true, true);
+  const std::vector<Stamp> arc = {ArcStamp(centre, 9.5, -18, 215, Rgb{64, 64, 64}, 2.0)};
+  const Rect clip{0, 6, 40, 20};
+  for (const Point anchor : {Point{20, 15}, Point{13, 4}, Point{31, 25}, Point{2, 1}}) {
+    Canvas drawn(40, 30), stamped(40, 30);
+    for (Canvas* canvas : {&drawn, &stamped}) {
+      Painter p(canvas->surface(), {0, 0}, canvas->height(), canvas->whole());
+      p.checker({0, 0, 40, 30}, kRed);
+      p.pushClip(clip);
+      if (canvas == &drawn) {
+        p.ellipse({anchor.x - 2, anchor.y - 2, 5, 5}, kBlack, kRed, true, true);
+        p.arc({anchor.x + centre.x, anchor.y + centre.y}, 9.5, -18, 215, Rgb{64, 64, 64}, 2.0);
+      } else {
+        for (const std::vector<Stamp>* stamps : {&ring, &arc})
+          for (const Stamp& s : *stamps) p.stamp(s, anchor);
+      }
+      p.popClip();
+    }
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(drawn.at(x, y), stamped.at(x, y))
+            << "anchor " << anchor.x << "," << anchor.y << " at " << x << "," << y;
+    if (clip.contains(anchor)) {
+      EXPECT_LT(stamped.at(anchor.x, anchor.y).r, 64) << "the dark hole";
+    }
+  }
+}
+
 TEST(Painter, ImageScalesWithNearestPixelsAndRefusesShortData) {
   Canvas canvas(20, 10);
   const std::vector<uint32_t> argb{0xFFFF0000, 0xFF000000, 0xFF000000, 0xFFFF0000};  // row 0 is the top
@@ -248,6 +280,32 @@ TEST(Text, DrawnInkStaysWithinTheMeasuredWidth) {
     EXPECT_GT(ink.right, 10 + width - 4) << sample;
     EXPECT_LT(ink.top, 10 + fm.ascent) << sample;
     EXPECT_GE(ink.bottom, 10 - fm.descent) << sample;
+  }
+}
+
+// A base with a combining mark takes the base's room, and the mark is drawn on it
+// (shaped), just as the precomposed character is drawn.
+TEST(Text, CombiningMarksSitOnTheirBaseAsPrecomposedCharactersDo) {
+  const std::pair<std::string_view, std::string_view> pairs[] = {{"e\xcc\x81", "\xc3\xa9"},
+                                                                 {"c\xcc\xa7", "\xc3\xa7"},
+                                                                 {"a\xcc\x88", "\xc3\xa4"},
+                                                                 {"n\xcc\x83", "\xc3\xb1"}};
+  for (const auto& [decomposed, precomposed] : pairs) {
+    EXPECT_EQ(TextWidth(decomposed), TextWidth(precomposed)) << precomposed;
+    Canvas marked(60, 30), whole(60, 30);
+    {
+      Painter p(marked.surface(), {0, 0}, marked.height(), marked.whole());
+      p.text(10, 10, decomposed, kBlack);
+    }
+    {
+      Painter p(whole.surface(), {0, 0}, whole.height(), whole.whole());
+      p.text(10, 10, precomposed, kBlack);
+    }
+    const Ink a = InkOf(marked), b = InkOf(whole);
+    EXPECT_NEAR(a.left, b.left, 1) << precomposed;
+    EXPECT_NEAR(a.right, b.right, 1) << precomposed;
+    EXPECT_NEAR(a.top, b.top, 1) << precomposed;
+    EXPECT_NEAR(a.bottom, b.bottom, 1) << precomposed;
   }
 }
 

@@ -78,6 +78,20 @@ TEST_F(SliderTest, KeysMoveByOneIncrementAndToTheEnds) {
   EXPECT_EQ(DumpOf(slider)["value"], 0);
 }
 
+// Each wheel notch moves the arm one increment, away from the user to the right.
+TEST_F(SliderTest, TheWheelMovesTheArmOneIncrementANotch) {
+  const pm::Point at = CentreOf(slider);
+  Wheel(at, 1);
+  Wheel(at, 1);
+  EXPECT_EQ(Value(), 2);
+  notes.clear();
+  Wheel(at, -1);
+  EXPECT_EQ(Value(), 1);
+  EXPECT_EQ(Codes(kId), std::vector<USHORT>{SLN_CHANGE});
+  Wheel(at, -3);
+  EXPECT_EQ(Value(), 0) << "it stops at the end";
+}
+
 TEST_F(SliderTest, AClickOnTheShaftMovesOneIncrementTowardsThePointer) {
   const pm::Rect shaft = Shaft();
   Click({shaft.x + shaft.cx - 20, shaft.y + 2});

@@ -161,6 +161,17 @@ TEST_F(SpinButtonTest, HoldingAnArrowRepeatsUntilReleased) {
   EXPECT_EQ(codes.back(), SPBN_ENDSPIN);
 }
 
+// A wheel notch is one arrow press, over the arrows or over the field, and the spin
+// ends with it.
+TEST_F(SpinButtonTest, TheWheelSpinsByOneANotch) {
+  Wheel(UpArrow(), 1);
+  EXPECT_EQ(Value(), 1);
+  notes.clear();
+  Wheel(CentreOf(Field()), -1);
+  EXPECT_EQ(Value(), 0);
+  EXPECT_EQ(Codes(kId), (std::vector<USHORT>{SPBN_DOWNARROW, SPBN_CHANGE, SPBN_ENDSPIN}));
+}
+
 TEST_F(SpinButtonTest, HeldArrowPausesWhileThePointerIsOffIt) {
   ButtonDown(DownArrow());
   pm::InputEvent away;

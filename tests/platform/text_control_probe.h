@@ -4,7 +4,11 @@
 
 #include <cairo.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,8 +17,10 @@
 
 #include "controls/text_edit.h"
 #include "display/display.h"
+#include "harness/harness.h"
 #include "support/message_log.h"
 #include "support/pm_fixture.h"
+#include "win/system.h"
 #include "win/wm.h"
 
 namespace test {
@@ -87,6 +93,28 @@ class KeysReaching {
 
  private:
   MessageLog log_;
+};
+
+// The alarms sounded while it lives, read from the trace it turns on.
+class AlarmTrace {
+ public:
+  AlarmTrace() : path_(std::filesystem::temp_directory_path() / ("alarm_trace_" + std::to_string(getpid()))) {
+    std::filesystem::remove(path_);
+    pm::Sys().harness->trace().open(path_.string());
+  }
+  ~AlarmTrace() { std::filesystem::remove(path_); }
+  AlarmTrace(const AlarmTrace&) = delete;
+  AlarmTrace& operator=(const AlarmTrace&) = delete;
+  int alarms() const {
+    std::ifstream in(path_);
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line)) count += line.find("\"event\":\"alarm\"") != std::string::npos;
+    return count;
+  }
+
+ private:
+  std::filesystem::path path_;
 };
 
 }  // namespace test

@@ -100,6 +100,8 @@ void PmTest::ButtonUp(pm::Point p) { Input().buttonUp(p); }
 
 void PmTest::Click(pm::Point p) { Input().click(p); }
 
+void PmTest::Wheel(pm::Point p, int notches) { Input().wheel(p, notches); }
+
 void PmTest::Drag(pm::Point from, pm::Point to) { Input().drag(from, to); }
 
 void PmTest::Key(USHORT vk, uint32_t chr, bool shift, bool ctrl, bool alt) {

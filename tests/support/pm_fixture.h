@@ -38,6 +38,8 @@ class PmTest : public ::testing::Test {
   // Button 1 held down at a point (after moving there), and let go; for holds that repeat.
   void ButtonDown(pm::Point desktop);
   void ButtonUp(pm::Point desktop);
+  // The wheel turned by `notches` at a point (positive away from the user).
+  void Wheel(pm::Point desktop, int notches);
   void Key(USHORT vk, uint32_t chr = 0, bool shift = false, bool ctrl = false, bool alt = false);
   void Type(const std::string& utf8);
   // The centre of a window in desktop pixels.

@@ -612,6 +612,14 @@ TEST_F(RcFiles, IncludesOfAnythingButRegularFilesAreRefused) {
   }
 }
 
+// An include that a macro names gets past that check; the preprocessor then reads the
+// device until its memory limit stops it, and the script fails instead of the machine.
+TEST_F(RcFiles, AnEndlessIncludeNamedByAMacroStopsAtThePreprocessorsMemoryLimit) {
+  const rc::Compiled compiled = CompileFile("#define ENDLESS \"/dev/zero\"\n#include ENDLESS\n");
+  ASSERT_TRUE(compiled.error);
+  EXPECT_EQ(compiled.error->Text(), (dir_ / "test.rc").string() + ": error: the preprocessor failed");
+}
+
 // A stand-in `cpp` in the test's folder, found through PATH.
 void WriteFakePreprocessor(const fs::path& dir, const std::string& body) {
   WriteFile(dir / "cpp", "#!/bin/sh\n" + body + "\n");

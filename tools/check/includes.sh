@@ -9,6 +9,7 @@
 #   controls/           anything but the harness, the backends and the API layer
 #   win/                anything but the API layer
 #   harness/            anything but the API layer
+#   a11y/               anything but the harness and the API layer
 #   api/                anything
 #
 # Every folder may include its own files. Prints each broken rule with its file and line,
@@ -26,6 +27,7 @@ allowed() {  # allowed LAYER TARGET-FOLDER
     gpi | display | dos) [ "$target" = base ] || [ "$target" = os2.h ] ;;
     controls) [ "$target" != harness ] && [ "$target" != display ] && [ "$target" != api ] ;;
     win | harness) [ "$target" != api ] ;;
+    a11y) [ "$target" != harness ] && [ "$target" != api ] ;;
     api | include) return 0 ;;
     *) echo "unknown layer: $layer" >&2; return 1 ;;
   esac

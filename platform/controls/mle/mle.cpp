@@ -12,13 +12,16 @@
 //   +--------------------------------+-+
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "win/input_params.h"
 #include "controls/controls.h"
+#include "controls/scroll_input.h"
 #include "controls/mle/mle_state.h"
 #include "controls/text_edit.h"
+#include "controls/text_menu.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
@@ -28,9 +31,9 @@ namespace pm::mle {
 
 namespace {
 
-constexpr int32_t kPadX = 2;    // between the view's left edge and the text
-constexpr int32_t kPadTop = 1;  // above the first line
-constexpr int kWheelLines = 3;  // lines per wheel notch
+constexpr int32_t kPadX = 2;            // between the view's left edge and the text
+constexpr int32_t kPadTop = 1;          // above the first line
+constexpr ULONG kRepeatTimer = 0x7E02;  // a held scroll-bar arrow or track
 
 Parts PartsFor(const Rect& window, ULONG style) {
   const Rect inner = style & MLS_BORDER ? window.inset(style::kSunkenBorderWidth) : window;
@@ -113,28 +116,76 @@ void CaretMoved(HWND hwnd, Mle& st) {
   ScrollToCaret(hwnd, st);
   ShowCaret(hwnd, st);
   Invalidate(hwnd);
+  TellObserver(hwnd, Change::Caret);
 }
 
-bool Edited(HWND hwnd, Mle& st, MleBuffer::Edit e) {
-  if (e.changed) {
-    st.changed = true;
-    st.goalX = -1;
-    st.atLineEnd = false;
-    Find(hwnd)->text = st.buffer.text();
-    if (e.change) {
-      st.layout.update(st.buffer.text(), e.change->at, e.change->removed, e.change->inserted);
-      ClampScroll(st, PartsOf(hwnd));
-    } else {
-      Relayout(hwnd, st);
-    }
-    CaretMoved(hwnd, st);
-    NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
+namespace {
+
+// The lines after an edit of the buffer: only those it changed, where it says which.
+void UpdateLines(HWND hwnd, Mle& st, const MleBuffer::Edit& e) {
+  if (!e.changed) return;
+  if (e.change) {
+    st.layout.update(st.buffer.text(), e.change->at, e.change->removed, e.change->inserted);
+    ClampScroll(st, PartsOf(hwnd));
+  } else {
+    Relayout(hwnd, st);
   }
-  if (e.overflow) {
-    NotifyOwner(hwnd, MLN_OVERFLOW, MPFROMHWND(hwnd));
-    Alarm(WA_WARNING);
+}
+
+// After the text changed and the lines were laid out: the window text, the caret, the owner.
+void Edited(HWND hwnd, Mle& st) {
+  st.changed = true;
+  st.goalX = -1;
+  st.atLineEnd = false;
+  Find(hwnd)->text = st.buffer.text();
+  TellObserver(hwnd, Change::Text);
+  CaretMoved(hwnd, st);
+  NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
+}
+
+}  // namespace
+
+bool Change(HWND hwnd, Mle& st, USHORT op, edit::UndoLevel::Run run, const EditFn& edit, const EditFn& rest) {
+  const MleBuffer& b = st.buffer;
+  const bool continued = st.undo.continues(run, b.caret(), b.hasSelection());
+  edit::TextState before;
+  if (!continued) before = {b.text(), b.caret(), b.anchor()};
+  MleBuffer::Edit e = edit();
+  UpdateLines(hwnd, st, e);
+  bool changed = e.changed;
+  if (e.overflow && NotifyOwner(hwnd, MLN_OVERFLOW, MPFROMHWND(hwnd)) && rest) {
+    e = rest();
+    UpdateLines(hwnd, st, e);
+    changed = changed || e.changed;
   }
-  return e.changed;
+  if (changed) {
+    st.undo.record(op, run, continued, std::move(before), b.caret());
+    Edited(hwnd, st);
+  }
+  if (e.overflow) Alarm(WA_WARNING);
+  return changed;
+}
+
+bool InsertText(HWND hwnd, Mle& st, std::string_view text, USHORT op) {
+  const std::string normalised = NormaliseLineEnds(text);
+  const size_t from = st.buffer.selStart();
+  auto rest = [&] {
+    const size_t done = st.buffer.caret() > from ? st.buffer.caret() - from : 0;
+    return st.buffer.replaceSelection(
+        std::string_view(normalised).substr(edit::CharBoundary(normalised, done)));
+  };
+  return Change(
+      hwnd, st, op, edit::UndoLevel::Run::None, [&] { return st.buffer.replaceSelection(normalised); }, rest);
+}
+
+bool Undo(HWND hwnd, Mle& st) {
+  if (st.readOnly || !st.undo.canUndo()) return false;
+  const edit::TextState shown = st.undo.swap({st.buffer.text(), st.buffer.caret(), st.buffer.anchor()});
+  st.buffer.setText(shown.text);
+  st.buffer.select(shown.anchor, shown.caret);
+  Relayout(hwnd, st);
+  Edited(hwnd, st);
+  return true;
 }
 
 bool Copy(const Mle& st) {
@@ -143,17 +194,23 @@ bool Copy(const Mle& st) {
   return true;
 }
 
-bool Clear(HWND hwnd, Mle& st) {
+namespace {
+
+bool EraseSelection(HWND hwnd, Mle& st, USHORT op) {
   if (st.readOnly || !st.buffer.hasSelection()) return false;
-  return Edited(hwnd, st, st.buffer.replaceSelection({}));
+  return InsertText(hwnd, st, {}, op);
 }
 
-bool Cut(HWND hwnd, Mle& st) { return !st.readOnly && Copy(st) && Clear(hwnd, st); }
+}  // namespace
+
+bool Clear(HWND hwnd, Mle& st) { return EraseSelection(hwnd, st, MLM_CLEAR); }
+
+bool Cut(HWND hwnd, Mle& st) { return !st.readOnly && Copy(st) && EraseSelection(hwnd, st, MLM_CUT); }
 
 bool Paste(HWND hwnd, Mle& st) {
   if (st.readOnly) return false;
   const std::string clip = ClipboardText();
-  return !clip.empty() && Edited(hwnd, st, st.buffer.replaceSelection(clip));
+  return !clip.empty() && InsertText(hwnd, st, clip, MLM_PASTE);
 }
 
 namespace {
@@ -166,6 +223,7 @@ void MoveCaret(HWND hwnd, Mle& st, size_t to, bool extend, bool atLineEnd = fals
 
 // The program's new text (WinSetWindowText): already in the window record.
 void TakeWindowText(HWND hwnd, Mle& st) {
+  st.undo.reset();
   st.buffer.setText(Find(hwnd)->text);
   Find(hwnd)->text = st.buffer.text();
   st.top = 0;
@@ -212,12 +270,57 @@ void HomeEnd(HWND hwnd, Mle& st, const edit::EditKey& key, bool end) {
   MoveCaret(hwnd, st, end ? l.end : l.start, key.shift, end && l.wrapped);
 }
 
+using Run = edit::UndoLevel::Run;
+
 void TypeKey(HWND hwnd, Mle& st, char32_t chr) {
-  if (!st.readOnly) Edited(hwnd, st, st.buffer.type(chr, !st.insert));
+  if (st.readOnly) return;
+  const EditFn type = [&] { return st.buffer.type(chr, !st.insert); };
+  Change(hwnd, st, WM_CHAR, Run::Typing, type, type);
 }
 
 void Erase(HWND hwnd, Mle& st, bool forward) {
-  if (!st.readOnly) Edited(hwnd, st, st.buffer.erase(forward));
+  if (st.readOnly) return;
+  const Run run = st.buffer.hasSelection() ? Run::None : Run::Erasing;
+  Change(hwnd, st, WM_CHAR, run, [&] { return st.buffer.erase(forward); });
+}
+
+// What the user selected becomes the primary selection (the program's MLM_SETSEL does not).
+void ClaimPrimary(const Mle& st) {
+  if (st.buffer.hasSelection()) SetPrimaryText(std::string(st.buffer.selectedText()));
+}
+
+void SelectAll(HWND hwnd, Mle& st) {
+  st.buffer.select(0, st.buffer.text().size());
+  st.atLineEnd = false;
+  st.goalX = -1;
+  CaretMoved(hwnd, st);
+  ClaimPrimary(st);
+}
+
+// The text line (up to its line end) around a point, for a triple click.
+void SelectLineAt(HWND hwnd, Mle& st, size_t offset) {
+  const std::string_view text = st.buffer.text();
+  const size_t lineEnd = text.find('\n', offset);
+  const size_t start = offset == 0 ? 0 : text.rfind('\n', offset - 1);
+  st.buffer.select(start == std::string_view::npos || offset == 0 ? 0 : start + 1,
+                   lineEnd == std::string_view::npos ? text.size() : lineEnd);
+  st.atLineEnd = false;
+  st.goalX = -1;
+  CaretMoved(hwnd, st);
+  ClaimPrimary(st);
+}
+
+// The menu opens at `desktop`, or under the caret.
+void OpenMenu(HWND hwnd, Mle& st, std::optional<Point> desktop = {}) {
+  if (!desktop) {
+    const Parts parts = PartsOf(hwnd);
+    const auto row = static_cast<int32_t>(st.caretLine() > st.top ? st.caretLine() - st.top : 0);
+    const int32_t y = std::max(parts.view.y, parts.view.top() - kPadTop - (row + 1) * LineHeight());
+    desktop = MapPoint(hwnd, HWND_DESKTOP, {parts.view.x + kPadX - st.scrollX + CaretX(st), y});
+  }
+  const edit::MenuState state{st.undo.canUndo(), st.buffer.hasSelection(), !st.buffer.text().empty(),
+                              st.readOnly};
+  edit::OpenTextMenu(hwnd, state, *desktop);
 }
 
 void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
@@ -249,6 +352,9 @@ void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
     case Action::Cut: Cut(hwnd, st); return;
     case Action::Copy: Copy(st); return;
     case Action::Paste: Paste(hwnd, st); return;
+    case Action::SelectAll: SelectAll(hwnd, st); return;
+    case Action::Undo: Undo(hwnd, st); return;
+    case Action::ContextMenu: OpenMenu(hwnd, st); return;
     case Action::None: return;
   }
 }
@@ -256,8 +362,12 @@ void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
 MRESULT OnChar(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   edit::EditKey key = edit::ReadKey(mp1, mp2);
   if (!edit::JoinSurrogates(st.surrogate, key)) return MRFROMLONG(TRUE);
-  if (key.action == edit::Action::None) return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  // Ctrl+PageUp and Ctrl+PageDown are the notebook's: they turn its pages.
+  const bool pageKey = key.action == edit::Action::PageUp || key.action == edit::Action::PageDown;
+  if (key.action == edit::Action::None || (pageKey && key.ctrl))
+    return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (!key.up) RunKey(hwnd, st, key);
+  if (edit::SelectsByKey(key)) ClaimPrimary(st);
   return MRFROMLONG(TRUE);
 }
 
@@ -292,25 +402,63 @@ void ScrollBy(HWND hwnd, Mle& st, bool vertical, int64_t delta) {
   ScrollTo(hwnd, st, vertical, (vertical ? static_cast<int64_t>(st.top) : st.scrollX) + delta);
 }
 
-// A press on a bar: its arrows scroll a line (or a character's width), the track a
-// page, and the thumb starts to follow the pointer.
-void PressBar(HWND hwnd, Mle& st, const Bar& bar, Point p) {
+using BarPart = Mle::BarPart;
+
+BarPart PartAt(const Bar& bar, Point p) {
   const style::ScrollBarParts sb =
       style::ScrollBarLayout(bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
+  if (sb.less.contains(p)) return BarPart::Less;
+  if (sb.more.contains(p)) return BarPart::More;
+  if (sb.thumb.empty()) return BarPart::None;
+  if (sb.thumb.contains(p)) return BarPart::Thumb;
+  if (!sb.track.contains(p)) return BarPart::None;
+  const bool before = bar.vertical ? p.y >= sb.thumb.top() : p.x < sb.thumb.x;
+  return before ? BarPart::PageLess : BarPart::PageMore;
+}
+
+// The arrows scroll a line (or a character's width), the track a page.
+void StepBar(HWND hwnd, Mle& st, const Bar& bar, BarPart part) {
   const int64_t unit = bar.vertical ? 1 : std::max(1, DefaultFontMetrics().aveCharWidth);
   const int64_t page = bar.vertical ? std::max(1, bar.visible - 1) : std::max(1, bar.visible * 3 / 4);
-  if (sb.thumb.contains(p)) {
+  switch (part) {
+    case BarPart::Less: ScrollBy(hwnd, st, bar.vertical, -unit); break;
+    case BarPart::More: ScrollBy(hwnd, st, bar.vertical, unit); break;
+    case BarPart::PageLess: ScrollBy(hwnd, st, bar.vertical, -page); break;
+    case BarPart::PageMore: ScrollBy(hwnd, st, bar.vertical, page); break;
+    default: break;
+  }
+}
+
+// A press on a bar: the thumb starts to follow the pointer; an arrow or the track
+// steps at once and again while it is held, as long as the pointer stays on it (the
+// track stops when the thumb comes under the pointer).
+void PressBar(HWND hwnd, Mle& st, const Bar& bar, Point p) {
+  const BarPart part = PartAt(bar, p);
+  if (part == BarPart::None) return;
+  SetCapture(hwnd);
+  if (part == BarPart::Thumb) {
+    const style::ScrollBarParts sb =
+        style::ScrollBarLayout(bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
     st.drag = bar.vertical ? Mle::Drag::VThumb : Mle::Drag::HThumb;
     st.grab = bar.vertical ? sb.thumb.top() - p.y : p.x - sb.thumb.x;
-    SetCapture(hwnd);
-  } else if (sb.less.contains(p)) {
-    ScrollBy(hwnd, st, bar.vertical, -unit);
-  } else if (sb.more.contains(p)) {
-    ScrollBy(hwnd, st, bar.vertical, unit);
-  } else if (!sb.thumb.empty() && sb.track.contains(p)) {
-    const bool before = bar.vertical ? p.y >= sb.thumb.top() : p.x < sb.thumb.x;
-    ScrollBy(hwnd, st, bar.vertical, before ? -page : page);
+    return;
   }
+  st.drag = bar.vertical ? Mle::Drag::VBar : Mle::Drag::HBar;
+  st.held = part;
+  st.pointer = p;
+  StepBar(hwnd, st, bar, part);
+  StartTimer(hwnd, kRepeatTimer, kFirstRepeatMs);
+}
+
+void RepeatBar(HWND hwnd, Mle& st) {
+  if (st.drag != Mle::Drag::VBar && st.drag != Mle::Drag::HBar) {
+    StopTimer(hwnd, kRepeatTimer);
+    return;
+  }
+  const Parts parts = PartsOf(hwnd);
+  const Bar bar = st.drag == Mle::Drag::VBar ? VerticalBar(st, parts) : HorizontalBar(st, parts);
+  if (PartAt(bar, st.pointer) == st.held) StepBar(hwnd, st, bar, st.held);
+  StartTimer(hwnd, kRepeatTimer, kRepeatMs);
 }
 
 void DragThumb(HWND hwnd, Mle& st, Point p) {
@@ -338,6 +486,8 @@ MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
     PressBar(hwnd, st, VerticalBar(st, parts), p);
   } else if (parts.hbar.contains(p)) {
     PressBar(hwnd, st, HorizontalBar(st, parts), p);
+  } else if (parts.view.contains(p) && st.triple.pressed(p)) {
+    SelectLineAt(hwnd, st, HitAt(st, parts, p).offset);
   } else if (parts.view.contains(p)) {
     const Hit hit = HitAt(st, parts, p);
     st.goalX = -1;
@@ -346,6 +496,19 @@ MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
     MoveCaret(hwnd, st, hit.offset, ShiftHeld(mp2), hit.atLineEnd);
   }
   return MRFROMLONG(TRUE);
+}
+
+MRESULT OnContextClick(HWND hwnd, Mle& st, MPARAM mp1) {
+  if (Focus() != hwnd) SetFocus(hwnd);
+  OpenMenu(hwnd, st, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT OnMenuCommand(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  const edit::Action action = edit::MenuAction(mp1);
+  if (action == edit::Action::None) return DefWindowProc(hwnd, WM_COMMAND, mp1, mp2);
+  RunKey(hwnd, st, {.action = action});
+  return nullptr;
 }
 
 MRESULT OnMouseMove(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
@@ -358,13 +521,34 @@ MRESULT OnMouseMove(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
     }
     case Mle::Drag::VThumb:
     case Mle::Drag::HThumb: DragThumb(hwnd, st, MouseAt(mp1)); break;
+    case Mle::Drag::VBar:
+    case Mle::Drag::HBar: st.pointer = MouseAt(mp1); break;
   }
   return MRFROMLONG(TRUE);
 }
 
-MRESULT OnButtonUp(HWND hwnd, Mle& st) {
+void EndDrag(HWND hwnd, Mle& st) {
   if (st.drag != Mle::Drag::None && Capture() == hwnd) SetCapture(0);
   st.drag = Mle::Drag::None;
+  st.held = BarPart::None;
+  StopTimer(hwnd, kRepeatTimer);
+}
+
+MRESULT OnButtonUp(HWND hwnd, Mle& st) {
+  if (st.drag == Mle::Drag::Text) ClaimPrimary(st);
+  EndDrag(hwnd, st);
+  return MRFROMLONG(TRUE);
+}
+
+// A middle click pastes the primary selection where it falls.
+MRESULT OnMiddleClick(HWND hwnd, Mle& st, MPARAM mp1) {
+  const Parts parts = PartsOf(hwnd);
+  const Point p = MouseAt(mp1);
+  if (st.readOnly || !parts.view.contains(p)) return MRFROMLONG(TRUE);
+  if (Focus() != hwnd) SetFocus(hwnd);
+  const Hit hit = HitAt(st, parts, p);
+  MoveCaret(hwnd, st, hit.offset, false, hit.atLineEnd);
+  if (const std::string primary = PrimaryText(); !primary.empty()) InsertText(hwnd, st, primary, MLM_PASTE);
   return MRFROMLONG(TRUE);
 }
 
@@ -372,16 +556,17 @@ MRESULT OnDoubleClick(HWND hwnd, Mle& st, MPARAM mp1) {
   const Parts parts = PartsOf(hwnd);
   const Point p = MouseAt(mp1);
   if (!parts.view.contains(p)) return OnButtonDown(hwnd, st, mp1, nullptr);
+  st.triple.doubleClicked(p);
   const auto [from, to] = edit::WordAround(st.buffer.text(), HitAt(st, parts, p).offset);
   st.buffer.select(from, to);
   st.atLineEnd = false;
   CaretMoved(hwnd, st);
+  ClaimPrimary(st);
   return MRFROMLONG(TRUE);
 }
 
 MRESULT OnWheel(HWND hwnd, Mle& st, MPARAM mp2) {
-  const auto delta = static_cast<SHORT>(SHORT1FROMMP(mp2));
-  ScrollBy(hwnd, st, true, -static_cast<int64_t>(delta) * kWheelLines);
+  ScrollBy(hwnd, st, true, -static_cast<int64_t>(WheelNotches(mp2)) * kWheelLines);
   return MRFROMLONG(TRUE);
 }
 
@@ -392,8 +577,7 @@ MRESULT OnFocus(HWND hwnd, Mle& st, bool gaining) {
     ShowCaret(hwnd, st);
   } else {
     edit::StopBlink(hwnd, st.blink);
-    if (st.drag != Mle::Drag::None && Capture() == hwnd) SetCapture(0);
-    st.drag = Mle::Drag::None;
+    EndDrag(hwnd, st);
   }
   Invalidate(hwnd);
   NotifyOwner(hwnd, gaining ? MLN_SETFOCUS : MLN_KILLFOCUS, MPFROMHWND(hwnd));
@@ -401,9 +585,11 @@ MRESULT OnFocus(HWND hwnd, Mle& st, bool gaining) {
 }
 
 MRESULT OnTimer(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
-  if (LONGFROMMP(mp1) != edit::kCaretTimer) return DefWindowProc(hwnd, WM_TIMER, mp1, mp2);
-  edit::Blink(hwnd, st.blink);
-  return nullptr;
+  switch (LONGFROMMP(mp1)) {
+    case edit::kCaretTimer: edit::Blink(hwnd, st.blink); return nullptr;
+    case kRepeatTimer: RepeatBar(hwnd, st); return nullptr;
+    default: return DefWindowProc(hwnd, WM_TIMER, mp1, mp2);
+  }
 }
 
 // One line; the selection shows while the MLE has the focus.
@@ -511,13 +697,16 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *st, mp1);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);
     case WM_BUTTON1UP: return OnButtonUp(hwnd, *st);
+    case WM_BUTTON2DOWN: return OnContextClick(hwnd, *st, mp1);
+    case WM_BUTTON3DOWN: return OnMiddleClick(hwnd, *st, mp1);
+    case WM_COMMAND: return OnMenuCommand(hwnd, *st, mp1, mp2);
     case WM_MOUSEWHEEL: return OnWheel(hwnd, *st, mp2);
     case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2) != 0);
     case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);
     case WM_SETWINDOWPARAMS: return OnTextSet(hwnd, *st);
     case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_MLE);
     default:
-      if (msg >= MLM_SETTEXTLIMIT && msg <= MLM_CLEAR) return MlmMessage(hwnd, *st, msg, mp1, mp2);
+      if (msg >= MLM_SETTEXTLIMIT && msg <= MLM_RESETUNDO) return MlmMessage(hwnd, *st, msg, mp1, mp2);
       return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

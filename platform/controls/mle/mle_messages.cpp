@@ -62,7 +62,7 @@ MRESULT Insert(HWND hwnd, Mle& st, MPARAM mp1) {
   if (!text) return MRFROMLONG(0);
   const size_t before = st.buffer.charCount();
   const size_t selected = edit::CharCount(st.buffer.selectedText());
-  Edited(hwnd, st, st.buffer.replaceSelection(text));
+  InsertText(hwnd, st, text, MLM_INSERT);
   return MRFROMLONG(static_cast<LONG>(st.buffer.charCount() + selected - before));
 }
 
@@ -71,7 +71,7 @@ MRESULT Delete(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   const size_t count = static_cast<size_t>(std::max<LONG>(0, LONGFROMMP(mp2)));
   const size_t to = edit::ByteOfChar(st.buffer.text(), edit::CharOfByte(st.buffer.text(), from) + count);
   const size_t before = st.buffer.charCount();
-  Edited(hwnd, st, st.buffer.eraseRange(from, to));
+  Change(hwnd, st, MLM_DELETE, edit::UndoLevel::Run::None, [&] { return st.buffer.eraseRange(from, to); });
   return MRFROMLONG(static_cast<LONG>(before - st.buffer.charCount()));
 }
 
@@ -115,6 +115,12 @@ MRESULT SetWrap(HWND hwnd, Mle& st, MPARAM mp1) {
   return before;
 }
 
+// What an undo would do: MLFUNDO_UNDO or MLFUNDO_REDO, and the message of the edit.
+MRESULT QueryUndo(const Mle& st) {
+  if (!st.undo.canUndo()) return nullptr;
+  return MRFROM2SHORT(st.undo.isRedo() ? MLFUNDO_REDO : MLFUNDO_UNDO, st.undo.op());
+}
+
 }  // namespace
 
 MRESULT MlmMessage(HWND hwnd, Mle& st, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -141,6 +147,9 @@ MRESULT MlmMessage(HWND hwnd, Mle& st, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MLM_SETCHANGED: return SetFlag(hwnd, st.changed, mp1);
     case MLM_SETWRAP: return SetWrap(hwnd, st, mp1);
     case MLM_QUERYWRAP: return MRFROMLONG(st.wrap);
+    case MLM_QUERYUNDO: return QueryUndo(st);
+    case MLM_UNDO: return MRFROMLONG(Undo(hwnd, st));
+    case MLM_RESETUNDO: st.undo.reset(); return nullptr;
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -75,14 +75,17 @@ enum class Action {
   FocusPage
 };
 
-// What a key does. Alt+PageDown / Alt+PageUp work from anywhere in the notebook (keys
-// come here from its page windows too); the rest only while the notebook has the focus.
+// What a key does. Alt+PageDown / Alt+PageUp (and Ctrl+PageDown / Ctrl+PageUp, as
+// current desktops turn pages) work from anywhere in the notebook (keys come here from
+// its page windows too); the rest only while the notebook has the focus.
 Action ActionOf(const KeyStroke& key, bool focused, const NotebookState& st) {
   const bool alt = key.alt(), ctrl = key.ctrl();
   const USHORT vk = key.vk;
-  if (vk && alt && !ctrl) {
+  if (vk && alt != ctrl) {
     if (vk == VK_PAGEDOWN) return Action::TurnNext;
     if (vk == VK_PAGEUP) return Action::TurnPrev;
+  }
+  if (vk && alt && !ctrl) {
     if (vk == VK_UP && !focused) return Action::FocusNotebook;
     if (vk == VK_DOWN && focused) return Action::FocusPage;
   }

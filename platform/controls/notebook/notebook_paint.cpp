@@ -24,6 +24,26 @@ constexpr double kCoilWidth = 2.0;
 constexpr Rgb kCoil{64, 64, 64};
 constexpr Rgb kCoilShine{160, 160, 160};
 
+// A loop of wire from the hole over the page's edge and round behind it: an arc whose
+// right end lies in the hole, centred just outside the edge. Relative to the hole's
+// centre pixel, kHoleInset inside the page's edge.
+constexpr Point kCoilCentre{-(kHoleInset + kCoilOutside), kCoilRise};
+
+double CoilRadius() {
+  const double dx = -kCoilCentre.x, dy = -kCoilCentre.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// The hole with its rim, the wire and its shine, in the order they are drawn.
+std::vector<Stamp> CoilStamps() {
+  const double holeAngle = std::atan2(-kCoilCentre.y, -kCoilCentre.x) * 180.0 / std::numbers::pi;
+  std::vector<Stamp> stamps = EllipseStamps({-kHoleSize / 2, -kHoleSize / 2, kHoleSize, kHoleSize},
+                                            palette::kDark, palette::kOutline, true, true);
+  stamps.push_back(ArcStamp(kCoilCentre, CoilRadius(), holeAngle, kCoilEndAngle, kCoil, kCoilWidth));
+  stamps.push_back(ArcStamp(kCoilCentre, CoilRadius() - 1, holeAngle + 30, 150, kCoilShine, 1.0));
+  return stamps;
+}
+
 void DrawSheet(Painter& p, const Rect& r, Rgb fill) {
   p.fill(r, fill);
   p.frame(r, palette::kOutline);
@@ -131,20 +151,14 @@ class NotebookPainter {
       p_.fill({page.x, page.y, kHoleSize, page.cy}, palette::kDark);
       return;
     }
+    // Every coil is the same drawing at another height: drawn once, then stamped.
+    if (st_.coil.empty()) st_.coil = CoilStamps();
     const int32_t holeX = page.x + kHoleInset;
+    const int32_t reach = static_cast<int32_t>(std::ceil(CoilRadius() + kCoilWidth));
     for (const int32_t y : CoilCentres({b.x, b.y, b.cx, b.cy - kCoilHeadroom})) {
-      // A loop of wire from the hole over the page's edge and round behind it: an arc
-      // whose right end lies in the hole, centred just outside the edge.
       const Point centre{page.x - kCoilOutside, y + kCoilRise};
-      const double dx = holeX - centre.x, dy = y - centre.y;
-      const double radius = std::sqrt(dx * dx + dy * dy);
-      const int32_t reach = static_cast<int32_t>(std::ceil(radius + kCoilWidth));
       if (!shows({centre.x - reach, centre.y - reach, 2 * reach + 1, 2 * reach + 1})) continue;
-      const double holeAngle = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
-      p_.ellipse({holeX - kHoleSize / 2, y - kHoleSize / 2, kHoleSize, kHoleSize}, palette::kDark,
-                 palette::kOutline, true, true);
-      p_.arc(centre, radius, holeAngle, kCoilEndAngle, kCoil, kCoilWidth);
-      p_.arc(centre, radius - 1, holeAngle + 30, 150, kCoilShine, 1.0);
+      for (const Stamp& s : st_.coil) p_.stamp(s, {holeX, y});
     }
   }
 

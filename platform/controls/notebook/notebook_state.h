@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "controls/notebook/notebook_geometry.h"
 #include "controls/notebook/notebook_pages.h"
+#include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "win/window.h"
 
@@ -29,6 +31,8 @@ struct NotebookState final : ControlState {
   Hit::Part pressed = Hit::Part::Nothing;  // the page button held down
   // The last layout computed, and what it was computed from: a turn asks several times.
   mutable std::optional<std::pair<LayoutInput, Layout>> lastLayout;
+  // The binding's coil, drawn once and stamped at every hole.
+  mutable std::vector<Stamp> coil;
 
   void dump(JsonWriter& json) const override;
 };

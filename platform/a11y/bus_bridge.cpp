@@ -1,0 +1,420 @@
+#include "a11y/bus_bridge.h"
+
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "a11y/bridge.h"
+#include "display/display.h"
+#include "win/wm.h"
+
+namespace pm::a11y {
+
+namespace {
+
+constexpr char kObjectIface[] = "org.a11y.atspi.Event.Object";
+constexpr char kNullPath[] = "/org/a11y/atspi/null";
+
+// The text a change left: what went and what came, as character offsets.
+struct TextEdit {
+  int start = 0;
+  std::string removed, inserted;
+};
+
+TextEdit Diff(const std::string& before, const std::string& after) {
+  size_t prefix = 0;
+  while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
+  while (prefix > 0 && (static_cast<unsigned char>(after[prefix]) & 0xC0) == 0x80)
+    --prefix;  // a whole character
+  size_t suffix = 0;
+  while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+    ++suffix;
+  while (suffix > 0 && (static_cast<unsigned char>(after[after.size() - suffix]) & 0xC0) == 0x80) --suffix;
+  return {static_cast<int>(CharCount(before.substr(0, prefix))),
+          before.substr(prefix, before.size() - prefix - suffix),
+          after.substr(prefix, after.size() - prefix - suffix)};
+}
+
+}  // namespace
+
+std::string PathOf(const Node& n) {
+  std::string path(kObjectPrefix);
+  if (n.isApp()) return path + "/root";
+  path += "/" + std::to_string(n.hwnd);
+  if (n.isItem()) path += "_" + std::to_string(n.item);
+  return path;
+}
+
+std::optional<Node> NodeOfPath(std::string_view path) {
+  if (!path.starts_with(kObjectPrefix) || path.size() < kObjectPrefix.size() + 2 ||
+      path[kObjectPrefix.size()] != '/')
+    return std::nullopt;
+  const std::string_view rest = path.substr(kObjectPrefix.size() + 1);
+  if (rest == "root") return kApp;
+  Node n;
+  const char* end = rest.data() + rest.size();
+  auto [p, ec] = std::from_chars(rest.data(), end, n.hwnd);
+  if (ec != std::errc() || n.hwnd <= HWND_DESKTOP) return std::nullopt;
+  if (p != end) {
+    if (*p != '_') return std::nullopt;
+    auto [q, ec2] = std::from_chars(p + 1, end, n.item);
+    if (ec2 != std::errc() || q != end || n.item < 0) return std::nullopt;
+  }
+  return n;
+}
+
+// ---------------------------------------------------------------- connection
+
+BusBridge::BusBridge(std::unique_ptr<SdBusLibrary> lib, sd_bus* bus, Display& display)
+    : lib_(std::move(lib)), bus_(bus), display_(display) {}
+
+std::unique_ptr<BusBridge> BusBridge::Connect(std::unique_ptr<SdBusLibrary> lib, sd_bus* bus,
+                                              Display& display) {
+  std::unique_ptr<BusBridge> bridge(new BusBridge(std::move(lib), bus, display));
+  const char* unique = nullptr;
+  if (bridge->lib().get_unique_name(bus, &unique) < 0 || !unique) return nullptr;
+  bridge->name_ = unique;
+  if (!bridge->registerObjects() || !bridge->embed()) return nullptr;
+  bridge->fd_ = bridge->lib().get_fd(bus);
+  BusBridge* self = bridge.get();
+  display.watch({bridge->fd_,
+                 [self] {
+                   const int events = self->lib().get_events(self->bus_);
+                   return static_cast<short>(events < 0 ? POLLIN : events);
+                 },
+                 [self] { self->serve(); }});
+  if (const HWND focus = Focus()) bridge->focused_ = NodeOfWindow(focus);
+  bridge->active_ = ActiveFrame();
+  bridge->serve();  // what came in while waiting for the registry is queued already
+  return bridge;
+}
+
+BusBridge::~BusBridge() {
+  if (fd_ >= 0) display_.unwatch(fd_);
+  for (sd_bus_slot* slot : slots_) lib_->slot_unref(slot);
+  lib_->flush_close_unref(bus_);
+}
+
+bool BusBridge::registerObjects() {
+  return RegisterInterfaces(*this, bus_, lib_->vtableFormat, vtables_, slots_);
+}
+
+// Puts the application under the registry's desktop.
+bool BusBridge::embed() {
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_message* reply = nullptr;
+  const std::string root = PathOf(kApp);
+  int r = lib_->call_method(bus_, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                            "org.a11y.atspi.Socket", "Embed", &error, &reply, "(so)", name_.c_str(),
+                            root.c_str());
+  if (r >= 0) {
+    const char* name = nullptr;
+    const char* path = nullptr;
+    r = lib_->message_read(reply, "(so)", &name, &path);
+    if (r >= 0) desktopName = name, desktopPath = path;
+  }
+  if (r < 0)
+    std::fprintf(stderr, "accessibility: the registry did not answer (%s)\n",
+                 error.message ? error.message : "");
+  lib_->error_free(&error);
+  if (reply) lib_->message_unref(reply);
+  return r >= 0;
+}
+
+void BusBridge::serve() {
+  if (serving_) return;  // a nested loop inside a change the program ran: the outer call goes on
+  serving_ = true;
+  while (lib_->process(bus_, nullptr) > 0) {
+  }
+  serving_ = false;
+  while (!later_.empty()) {
+    const std::function<void()> change = std::move(later_.front());
+    later_.pop_front();
+    change();
+  }
+}
+
+int BusBridge::appendRef(sd_bus_message* m, const Node& n) {
+  if (n.hwnd == 0) return lib_->message_append(m, "(so)", "", kNullPath);
+  return lib_->message_append(m, "(so)", name_.c_str(), PathOf(n).c_str());
+}
+
+Node BusBridge::target(sd_bus_message* m) {
+  const char* path = lib_->message_get_path(m);
+  return path ? NodeOfPath(path).value_or(Node{}) : Node{};
+}
+
+// ---------------------------------------------------------------- places
+
+Rect BusBridge::screenExtents(const Node& n) {
+  const Rect r = DesktopExtents(n);
+  const Point host = display_.hostPosition();
+  const int32_t height = WindowRect(HWND_DESKTOP).cy;
+  return {host.x + r.x, host.y + height - r.top(), r.cx, r.cy};
+}
+
+Point BusBridge::originOf(const Node& n, uint32_t coordType) {
+  if (coordType == 1 && !n.isApp()) {
+    const HWND frame = TopFrameOf(n.hwnd);
+    const Rect f = screenExtents(frame ? Node{frame} : n);
+    return {f.x, f.y};
+  }
+  if (coordType == 2) {
+    const Rect p = screenExtents(ParentOf(n));
+    return {p.x, p.y};
+  }
+  return {0, 0};
+}
+
+Point BusBridge::desktopPoint(Point screen) {
+  const Point host = display_.hostPosition();
+  const int32_t height = WindowRect(HWND_DESKTOP).cy;
+  return {screen.x - host.x, height - 1 - (screen.y - host.y)};
+}
+
+// ---------------------------------------------------------------- events
+
+void BusBridge::emit(const Node& n, const char* iface, const char* member, const char* detail, int d1,
+                     int d2) {
+  lib_->emit_signal(bus_, PathOf(n).c_str(), iface, member, "siiva{sv}", detail, d1, d2, "i", 0, 0);
+}
+
+void BusBridge::emitText(const Node& n, const char* member, const char* detail, int d1, int d2,
+                         const std::string& text) {
+  lib_->emit_signal(bus_, PathOf(n).c_str(), kObjectIface, member, "siiva{sv}", detail, d1, d2, "s",
+                    text.c_str(), 0);
+}
+
+void BusBridge::emitRef(const Node& n, const char* member, const char* detail, int d1, const Node& ref) {
+  lib_->emit_signal(bus_, PathOf(n).c_str(), kObjectIface, member, "siiva{sv}", detail, d1, 0, "(so)",
+                    name_.c_str(), PathOf(ref).c_str(), 0);
+}
+
+void BusBridge::emitDouble(const Node& n, const char* member, const char* detail, double value) {
+  lib_->emit_signal(bus_, PathOf(n).c_str(), kObjectIface, member, "siiva{sv}", detail, 0, 0, "d", value, 0);
+}
+
+void BusBridge::stateChanged(const Node& n, const char* state, bool on) {
+  emit(n, kObjectIface, "StateChanged", state, on ? 1 : 0);
+}
+
+void BusBridge::changed(HWND hwnd, Change what) {
+  switch (what) {
+    case Change::Created: treeChanged(hwnd, true); break;
+    case Change::Destroying:
+      treeChanged(hwnd, false);
+      forget(hwnd);
+      break;
+    case Change::Shown:
+    case Change::Hidden:
+      if (const auto n = NodeOfWindow(hwnd)) {
+        stateChanged(*n, "visible", what == Change::Shown);
+        stateChanged(*n, "showing", what == Change::Shown);
+      }
+      treeChanged(hwnd, what == Change::Shown);
+      break;
+    case Change::Text:
+      if (const auto n = NodeOfWindow(hwnd)) {
+        if (n->hwnd != hwnd) {  // a spin button's field
+          emitDouble(*n, "PropertyChange", "accessible-value", ValueOf(*n).current);
+        } else if (InterfacesOf(*n) & kText) {
+          textChanged(*n);
+        } else {
+          emitText(*n, "PropertyChange", "accessible-name", 0, 0, NameOf(*n));
+        }
+      }
+      break;
+    case Change::Caret:
+      if (const auto n = NodeOfWindow(hwnd); n && (InterfacesOf(*n) & kText)) caretMoved(*n);
+      break;
+    case Change::Focus: focusMoved(); break;
+    case Change::Activated: activated(hwnd); break;
+    case Change::State:
+      if (const auto n = NodeOfWindow(hwnd)) {
+        const std::vector<State> states = StatesOf(*n);
+        auto has = [&](State s) { return std::find(states.begin(), states.end(), s) != states.end(); };
+        stateChanged(*n, "enabled", has(State::Enabled));
+        stateChanged(*n, "sensitive", has(State::Sensitive));
+        if (has(State::Checkable)) stateChanged(*n, "checked", has(State::Checked));
+      }
+      break;
+    case Change::Selection:
+      if (const auto n = NodeOfWindow(hwnd)) {
+        emit(*n, kObjectIface, "SelectionChanged", "");
+        for (int i : SelectedChildren(*n)) stateChanged(Node{hwnd, i}, "selected", true);
+      }
+      break;
+    case Change::Value:
+      if (const auto n = NodeOfWindow(hwnd))
+        emitDouble(*n, "PropertyChange", "accessible-value", ValueOf(*n).current);
+      break;
+    case Change::Page: pageTurned(hwnd); break;
+  }
+}
+
+void BusBridge::treeChanged(HWND hwnd, bool added) {
+  const Window* w = Find(hwnd);
+  if (!w || !w->created || NotebookOf(hwnd)) return;
+  const auto n = NodeOfWindow(hwnd);
+  if (!n || n->hwnd != hwnd) return;
+  if (added && (InterfacesOf(*n) & kText)) {
+    texts_[hwnd] = TextOf(*n);  // what later changes are told against
+    carets_[hwnd] = CaretOf(*n);
+  }
+  if (!(w->style & WS_VISIBLE)) return;
+  const Node parent = ParentOf(*n);
+  if (parent.hwnd == 0) return;
+  if (!parent.isApp() && (!Find(parent.hwnd) || Find(parent.hwnd)->destroying)) return;
+  emitRef(parent, "ChildrenChanged", added ? "add" : "remove", added ? IndexInParent(*n) : -1, *n);
+}
+
+void BusBridge::forget(HWND hwnd) {
+  auto below = [hwnd](const auto& entry) { return IsDescendant(entry.first, hwnd); };
+  std::erase_if(texts_, below);
+  std::erase_if(carets_, below);
+  std::erase_if(topPages_, below);
+  if (focused_ && IsDescendant(focused_->hwnd, hwnd)) focused_.reset();
+}
+
+void BusBridge::textChanged(const Node& n) {
+  const std::string now = TextOf(n);
+  const auto known = texts_.find(n.hwnd);
+  if (known == texts_.end()) {
+    texts_[n.hwnd] = now;
+    return;
+  }
+  if (known->second == now) return;
+  const TextEdit e = Diff(known->second, now);
+  known->second = now;
+  if (!e.removed.empty())
+    emitText(n, "TextChanged", "delete", e.start, static_cast<int>(CharCount(e.removed)), e.removed);
+  if (!e.inserted.empty())
+    emitText(n, "TextChanged", "insert", e.start, static_cast<int>(CharCount(e.inserted)), e.inserted);
+}
+
+void BusBridge::caretMoved(const Node& n) {
+  textChanged(n);
+  const int caret = CaretOf(n);
+  auto [it, fresh] = carets_.try_emplace(n.hwnd, caret);
+  if (!fresh && it->second == caret) return;
+  it->second = caret;
+  emit(n, kObjectIface, "TextCaretMoved", "", caret);
+}
+
+void BusBridge::focusMoved() {
+  const HWND focus = Focus();
+  const std::optional<Node> now = focus ? NodeOfWindow(focus) : std::nullopt;
+  if (now == focused_) return;
+  if (focused_ && Exists(*focused_)) stateChanged(*focused_, "focused", false);
+  focused_ = now;
+  if (!now) return;
+  if (InterfacesOf(*now) & kText) {
+    texts_[now->hwnd] = TextOf(*now);
+    carets_[now->hwnd] = CaretOf(*now);
+  }
+  stateChanged(*now, "focused", true);
+  emit(*now, "org.a11y.atspi.Event.Focus", "Focus", "");
+}
+
+void BusBridge::activated(HWND frame) {
+  if (frame == active_) return;
+  if (active_ && Find(active_)) {
+    emit(Node{active_}, "org.a11y.atspi.Event.Window", "Deactivate", "");
+    stateChanged(Node{active_}, "active", false);
+  }
+  active_ = frame;
+  if (!frame || !NodeOfWindow(frame)) return;
+  emit(Node{frame}, "org.a11y.atspi.Event.Window", "Activate", "");
+  stateChanged(Node{frame}, "active", true);
+}
+
+void BusBridge::pageTurned(HWND book) {
+  const std::vector<int> selected = SelectedChildren(Node{book});
+  const int top = selected.empty() ? -1 : selected.front();
+  const auto known = topPages_.find(book);
+  if (known != topPages_.end() && known->second >= 0 && known->second != top)
+    stateChanged(Node{book, known->second}, "selected", false);
+  topPages_[book] = top;
+  emit(Node{book}, kObjectIface, "SelectionChanged", "");
+  if (top < 0) return;
+  const Node tab{book, top};
+  stateChanged(tab, "selected", true);
+  for (const Node& page : ChildrenOf(tab)) emitRef(tab, "ChildrenChanged", "add", 0, page);
+}
+
+// ---------------------------------------------------------------- start
+
+namespace {
+
+bool SessionBusLikely() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st {};
+  return runtime && stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// The accessibility bus's address from its launcher on the session bus, when it runs.
+std::string AskLauncher(SdBusLibrary& lib) {
+  sd_bus* session = nullptr;
+  if (lib.open_user(&session) < 0) return {};
+  std::string address;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_message* reply = nullptr;
+  int running = 0;
+  if (lib.call_method(session, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                      "NameHasOwner", &error, &reply, "s", "org.a11y.Bus") >= 0)
+    lib.message_read(reply, "b", &running);
+  if (reply) reply = lib.message_unref(reply);
+  lib.error_free(&error);
+  if (running && lib.call_method(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                 &error, &reply, "") >= 0) {
+    const char* text = nullptr;
+    if (lib.message_read(reply, "s", &text) >= 0 && text) address = text;
+  }
+  if (reply) lib.message_unref(reply);
+  lib.error_free(&error);
+  lib.flush_close_unref(session);
+  return address;
+}
+
+sd_bus* Open(SdBusLibrary& lib, const std::string& address) {
+  sd_bus* bus = nullptr;
+  if (lib.new_bus(&bus) < 0) return nullptr;
+  if (lib.set_address(bus, address.c_str()) < 0 || lib.set_bus_client(bus, 1) < 0 || lib.start(bus) < 0) {
+    lib.flush_close_unref(bus);
+    return nullptr;
+  }
+  return bus;
+}
+
+}  // namespace
+
+std::optional<bool> Wanted(bool headless, std::string& problem) {
+  const char* setting = std::getenv("PM_A11Y");
+  if (!setting) return !headless;
+  const std::string_view value(setting);
+  if (value == "1") return true;
+  if (value == "0") return false;
+  problem = "PM_A11Y must be 0 or 1, not \"" + std::string(value) + "\"";
+  return std::nullopt;
+}
+
+void Start() {
+  const char* direct = std::getenv("AT_SPI_BUS_ADDRESS");
+  if (!direct && !SessionBusLikely()) return;
+  std::unique_ptr<SdBusLibrary> lib = SdBusLibrary::Load();
+  if (!lib) return;
+  const std::string address = direct ? std::string(direct) : AskLauncher(*lib);
+  if (address.empty()) return;
+  sd_bus* bus = Open(*lib, address);
+  if (!bus) return;
+  // Without the registry the bridge closes the connection again.
+  if (auto bridge = BusBridge::Connect(std::move(lib), bus, TheDisplay()))
+    SetWindowObserver(std::move(bridge));
+}
+
+}  // namespace pm::a11y

@@ -1,0 +1,101 @@
+// The bridge's connection to the accessibility bus: the objects it serves there and
+// the events it sends as the window tree changes.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "a11y/sd_bus_library.h"
+#include "a11y/tree.h"
+#include "win/observer.h"
+
+namespace pm {
+class Display;
+}
+
+namespace pm::a11y {
+
+inline constexpr std::string_view kObjectPrefix = "/org/a11y/atspi/accessible";
+
+std::string PathOf(const Node& n);
+std::optional<Node> NodeOfPath(std::string_view path);
+
+class BusBridge final : public WindowObserver {
+ public:
+  // Takes the connection (already started) and registers with the registry; nullptr
+  // when the registry does not answer.
+  static std::unique_ptr<BusBridge> Connect(std::unique_ptr<SdBusLibrary> lib, sd_bus* bus, Display& display);
+  ~BusBridge() override;
+
+  void changed(HWND hwnd, Change what) override;
+
+  // For the object handlers.
+  SdBusLibrary& lib() { return *lib_; }
+  const std::string& uniqueName() const { return name_; }
+  // Appends the (so) reference of an object; a null node is the null object.
+  int appendRef(sd_bus_message* m, const Node& n);
+  // The object a call is for.
+  Node target(sd_bus_message* m);
+  // Runs a change the program hears about after the reply has gone.
+  void later(std::function<void()> change) { later_.push_back(std::move(change)); }
+  // Screen pixels, y from the top, of the object, and of where coordinates of `coordType`
+  // (0 screen, 1 its frame, 2 its parent) are measured from.
+  Rect screenExtents(const Node& n);
+  Point originOf(const Node& n, uint32_t coordType);
+  // Desktop point (origin lower left) of a screen point.
+  Point desktopPoint(Point screen);
+  int appId = 0;                         // the registry's number for the application
+  std::string desktopName, desktopPath;  // the registry's desktop, the application's parent
+
+ private:
+  BusBridge(std::unique_ptr<SdBusLibrary> lib, sd_bus* bus, Display& display);
+  bool registerObjects();
+  bool embed();
+  void serve();
+
+  void emit(const Node& n, const char* iface, const char* member, const char* detail, int d1 = 0, int d2 = 0);
+  void emitText(const Node& n, const char* member, const char* detail, int d1, int d2,
+                const std::string& text);
+  void emitRef(const Node& n, const char* member, const char* detail, int d1, const Node& ref);
+  void emitDouble(const Node& n, const char* member, const char* detail, double value);
+  void stateChanged(const Node& n, const char* state, bool on);
+
+  void treeChanged(HWND hwnd, bool added);
+  // Drops what was kept of a window that goes, and of everything below it.
+  void forget(HWND hwnd);
+  void textChanged(const Node& n);
+  void caretMoved(const Node& n);
+  void focusMoved();
+  void activated(HWND frame);
+  void pageTurned(HWND book);
+
+  std::unique_ptr<SdBusLibrary> lib_;
+  sd_bus* bus_;
+  Display& display_;
+  int fd_ = -1;
+  std::string name_;
+  std::vector<std::vector<sd_bus_vtable>> vtables_;  // sd-bus keeps pointers into these
+  std::vector<sd_bus_slot*> slots_;
+  std::deque<std::function<void()>> later_;
+  bool serving_ = false;
+
+  // What the screen reader last heard, to tell it what changed.
+  std::map<HWND, std::string> texts_;
+  std::map<HWND, int> carets_;
+  std::map<HWND, int> topPages_;
+  std::optional<Node> focused_;
+  HWND active_ = 0;
+};
+
+// Registers the AT-SPI interfaces' objects (Accessible, Application, Component, Action,
+// Text, EditableText, Value, Selection) under kObjectPrefix.
+bool RegisterInterfaces(BusBridge& bridge, sd_bus* bus, const unsigned* vtableFormat,
+                        std::vector<std::vector<sd_bus_vtable>>& vtables, std::vector<sd_bus_slot*>& slots);
+
+}  // namespace pm::a11y

@@ -1,0 +1,837 @@
+// The AT-SPI interfaces the bridge serves, as sd-bus vtables over the tree's functions.
+// Calls that change what the program sees (actions, typing, values, selections) reply
+// first and run afterwards, outside the bus's dispatch, since they run the program's code.
+#include <cstring>
+
+#include "a11y/bus_bridge.h"
+#include "base/utf8.h"
+#include "win/wm.h"
+
+namespace pm::a11y {
+
+namespace {
+
+using Handler = sd_bus_message_handler_t;
+using Getter = sd_bus_property_get_t;
+
+BusBridge& B(void* userdata) { return *static_cast<BusBridge*>(userdata); }
+
+// ---------------------------------------------------------------- vtable entries
+
+sd_bus_vtable Zeroed() {
+  sd_bus_vtable v;
+  std::memset(&v, 0, sizeof v);
+  return v;
+}
+
+sd_bus_vtable Start(const unsigned* format) {
+  sd_bus_vtable v = Zeroed();
+  v.type = _SD_BUS_VTABLE_START;
+  v.x.start.element_size = sizeof(sd_bus_vtable);
+  v.x.start.features = _SD_BUS_VTABLE_PARAM_NAMES;
+  v.x.start.vtable_format_reference = format;
+  return v;
+}
+
+sd_bus_vtable Method(const char* member, const char* signature, const char* result, Handler handler) {
+  sd_bus_vtable v = Zeroed();
+  v.type = _SD_BUS_VTABLE_METHOD;
+  v.flags = SD_BUS_VTABLE_UNPRIVILEGED;
+  v.x.method = {member, signature, result, handler, 0, ""};
+  return v;
+}
+
+sd_bus_vtable Property(const char* member, const char* signature, Getter get,
+                       sd_bus_property_set_t set = nullptr) {
+  sd_bus_vtable v = Zeroed();
+  v.type = set ? _SD_BUS_VTABLE_WRITABLE_PROPERTY : _SD_BUS_VTABLE_PROPERTY;
+  v.flags = set ? uint64_t{SD_BUS_VTABLE_UNPRIVILEGED} : uint64_t{0};
+  v.x.property = {member, signature, get, set, 0};
+  return v;
+}
+
+sd_bus_vtable End() {
+  sd_bus_vtable v = Zeroed();
+  v.type = _SD_BUS_VTABLE_END;
+  return v;
+}
+
+// ---------------------------------------------------------------- helpers
+
+Node NodeAt(const char* path) { return NodeOfPath(path ? path : "").value_or(Node{}); }
+
+template <typename T>
+T Arg(BusBridge& b, sd_bus_message* m, const char* type) {
+  T value{};
+  b.lib().message_read(m, type, &value);
+  return value;
+}
+
+// A reply built by `fill`, for the answers that are not one plain value.
+template <typename Fill>
+int ReplyWith(BusBridge& b, sd_bus_message* call, Fill fill) {
+  sd_bus_message* reply = nullptr;
+  int r = b.lib().message_new_method_return(call, &reply);
+  if (r < 0) return r;
+  r = fill(reply);
+  if (r >= 0) r = b.lib().send(nullptr, reply, nullptr);
+  b.lib().message_unref(reply);
+  return r;
+}
+
+int ReplyBool(BusBridge& b, sd_bus_message* m, bool value) {
+  return b.lib().reply_method_return(m, "b", static_cast<int>(value));
+}
+int ReplyString(BusBridge& b, sd_bus_message* m, const std::string& s) {
+  return b.lib().reply_method_return(m, "s", s.c_str());
+}
+int ReplyInt(BusBridge& b, sd_bus_message* m, int value) {
+  return b.lib().reply_method_return(m, "i", value);
+}
+int ReplyRef(BusBridge& b, sd_bus_message* m, const Node& n) {
+  return ReplyWith(b, m, [&](sd_bus_message* r) { return b.appendRef(r, n); });
+}
+int ReplyEmptyDict(BusBridge& b, sd_bus_message* m) { return b.lib().reply_method_return(m, "a{ss}", 0); }
+
+int AppendString(BusBridge& b, sd_bus_message* reply, const std::string& s) {
+  return b.lib().message_append(reply, "s", s.c_str());
+}
+
+std::vector<std::string> InterfaceNames(const Node& n) {
+  std::vector<std::string> names{"org.a11y.atspi.Accessible"};
+  const unsigned has = InterfacesOf(n);
+  const std::pair<unsigned, const char*> all[] = {{kApplication, "org.a11y.atspi.Application"},
+                                                  {kComponent, "org.a11y.atspi.Component"},
+                                                  {kAction, "org.a11y.atspi.Action"},
+                                                  {kText, "org.a11y.atspi.Text"},
+                                                  {kEditableText, "org.a11y.atspi.EditableText"},
+                                                  {kValue, "org.a11y.atspi.Value"},
+                                                  {kSelection, "org.a11y.atspi.Selection"}};
+  for (const auto& [bit, name] : all)
+    if (has & bit) names.emplace_back(name);
+  return names;
+}
+
+// ---------------------------------------------------------------- text pieces
+
+std::u32string Decoded(const std::string& utf8) {
+  std::u32string out;
+  for (size_t at = 0; at < utf8.size();) {
+    const Utf8Step step = DecodeUtf8(utf8, at);
+    out.push_back(step.code);
+    at += step.length;
+  }
+  return out;
+}
+
+std::string Encoded(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) AppendUtf8(out, c);
+  return out;
+}
+
+bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The piece of text around `offset` of a granularity: 0 character, 1 word, 2 sentence,
+// 3 line, 4 paragraph (sentences and paragraphs are taken as lines).
+std::pair<int, int> Piece(const std::u32string& text, int offset, uint32_t granularity) {
+  const int size = static_cast<int>(text.size());
+  offset = std::clamp(offset, 0, size);
+  if (granularity == 0) return {offset, std::min(offset + 1, size)};
+  auto breaks = [&](int i) {
+    return granularity == 1 ? IsSpace(text[static_cast<size_t>(i)]) : text[static_cast<size_t>(i)] == '\n';
+  };
+  int start = offset, end = offset;
+  if (granularity == 1) {  // a word and the spaces after it
+    while (start > 0 && !breaks(start - 1)) --start;
+    while (end < size && !breaks(end)) ++end;
+    while (end < size && breaks(end)) ++end;
+    return {start, end};
+  }
+  while (start > 0 && !breaks(start - 1)) --start;
+  while (end < size && !breaks(end)) ++end;
+  if (end < size) ++end;  // the line's own end
+  return {start, end};
+}
+
+// Boundary types of the older calls mapped to granularities: char, word start/end,
+// sentence start/end, line start/end.
+uint32_t GranularityOfBoundary(uint32_t boundary) {
+  static constexpr uint32_t kMap[] = {0, 1, 1, 2, 2, 3, 3};
+  return boundary < std::size(kMap) ? kMap[boundary] : 0;
+}
+
+int ReplyPiece(BusBridge& b, sd_bus_message* m, const Node& n, int offset, uint32_t granularity, int step) {
+  const std::u32string text = Decoded(TextOf(n));
+  auto [start, end] = Piece(text, offset, granularity);
+  if (step < 0 && start > 0) std::tie(start, end) = Piece(text, start - 1, granularity);
+  if (step > 0)
+    std::tie(start, end) =
+        end < static_cast<int>(text.size()) ? Piece(text, end, granularity) : std::pair<int, int>{end, end};
+  const std::string piece =
+      Encoded(std::u32string_view(text).substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+  return b.lib().reply_method_return(m, "sii", piece.c_str(), start, end);
+}
+
+// Replaces the characters [start, end) of the object's text.
+void Replace(const Node& n, int start, int end, const std::string& insert) {
+  std::u32string text = Decoded(TextOf(n));
+  const int size = static_cast<int>(text.size());
+  if (end < 0 || end > size) end = size;
+  start = std::clamp(start, 0, end);
+  text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), Decoded(insert));
+  SetText(n, Encoded(text));
+  const int caret = start + static_cast<int>(Decoded(insert).size());
+  SetSelection(n, caret, caret);
+}
+
+// ---------------------------------------------------------------- Accessible
+
+int NameProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
+  return AppendString(B(u), r, NameOf(NodeAt(path)));
+}
+int DescriptionProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
+                    sd_bus_error*) {
+  return AppendString(B(u), r, DescriptionOf(NodeAt(path)));
+}
+int EmptyStringProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u,
+                    sd_bus_error*) {
+  return AppendString(B(u), r, "");
+}
+int LocaleProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
+  return AppendString(B(u), r, "C");
+}
+int ParentProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
+               sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = NodeAt(path);
+  if (n.isApp()) return b.lib().message_append(r, "(so)", b.desktopName.c_str(), b.desktopPath.c_str());
+  return b.appendRef(r, ParentOf(n));
+}
+int ChildCountProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
+                   sd_bus_error*) {
+  return B(u).lib().message_append(r, "i", static_cast<int>(ChildrenOf(NodeAt(path)).size()));
+}
+
+int GetChildAtIndex(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const int index = Arg<int>(b, m, "i");
+  const std::vector<Node> kids = ChildrenOf(n);
+  return ReplyRef(
+      b, m,
+      index >= 0 && static_cast<size_t>(index) < kids.size() ? kids[static_cast<size_t>(index)] : Node{});
+}
+
+int GetChildren(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const std::vector<Node> kids = ChildrenOf(b.target(m));
+  return ReplyWith(b, m, [&](sd_bus_message* r) {
+    int rc = b.lib().message_open_container(r, 'a', "(so)");
+    for (const Node& k : kids)
+      if (rc >= 0) rc = b.appendRef(r, k);
+    return rc < 0 ? rc : b.lib().message_close_container(r);
+  });
+}
+
+int GetIndexInParent(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  return ReplyInt(b, m, IndexInParent(b.target(m)));
+}
+
+int GetRelationSet(sd_bus_message* m, void* u, sd_bus_error*) {
+  constexpr uint32_t kLabelFor = 1, kLabelledBy = 2;
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  std::vector<std::pair<uint32_t, Node>> relations;
+  if (const auto label = LabelOf(n)) relations.emplace_back(kLabelledBy, *label);
+  if (const auto field = LabelledBy(n)) relations.emplace_back(kLabelFor, *field);
+  return ReplyWith(b, m, [&](sd_bus_message* r) {
+    SdBusLibrary& l = b.lib();
+    int rc = l.message_open_container(r, 'a', "(ua(so))");
+    for (const auto& [type, target] : relations) {
+      if (rc >= 0) rc = l.message_open_container(r, 'r', "ua(so)");
+      if (rc >= 0) rc = l.message_append(r, "u", type);
+      if (rc >= 0) rc = l.message_open_container(r, 'a', "(so)");
+      if (rc >= 0) rc = b.appendRef(r, target);
+      if (rc >= 0) rc = l.message_close_container(r);
+      if (rc >= 0) rc = l.message_close_container(r);
+    }
+    return rc < 0 ? rc : l.message_close_container(r);
+  });
+}
+
+int GetRole(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  return b.lib().reply_method_return(m, "u", static_cast<uint32_t>(RoleOf(b.target(m))));
+}
+
+int GetRoleName(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  return ReplyString(b, m, RoleName(RoleOf(b.target(m))));
+}
+
+int GetState(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  uint32_t words[2] = {0, 0};
+  for (State s : StatesOf(b.target(m)))
+    words[static_cast<uint32_t>(s) / 32] |= 1u << (static_cast<uint32_t>(s) % 32);
+  return b.lib().reply_method_return(m, "au", 2, words[0], words[1]);
+}
+
+int GetAttributes(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  if (n.isApp()) return ReplyEmptyDict(b, m);
+  return b.lib().reply_method_return(m, "a{ss}", 1, "toolkit", "folvex");
+}
+
+int GetApplication(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyRef(B(u), m, kApp); }
+
+int GetInterfaces(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const std::vector<std::string> names = InterfaceNames(b.target(m));
+  return ReplyWith(b, m, [&](sd_bus_message* r) {
+    int rc = b.lib().message_open_container(r, 'a', "s");
+    for (const std::string& name : names)
+      if (rc >= 0) rc = AppendString(b, r, name);
+    return rc < 0 ? rc : b.lib().message_close_container(r);
+  });
+}
+
+// ---------------------------------------------------------------- Application
+
+int ToolkitProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
+  return AppendString(B(u), r, "folvex");
+}
+int VersionProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
+  return AppendString(B(u), r, "1.0");
+}
+int AtspiVersionProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u,
+                     sd_bus_error*) {
+  return AppendString(B(u), r, "2.1");
+}
+int IdProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
+  return B(u).lib().message_append(r, "i", B(u).appId);
+}
+int SetIdProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* value, void* u, sd_bus_error*) {
+  B(u).appId = Arg<int>(B(u), value, "i");
+  return 1;
+}
+int GetLocale(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyString(B(u), m, "C"); }
+int Ignore(sd_bus_message* m, void* u, sd_bus_error*) { return B(u).lib().reply_method_return(m, ""); }
+int GetBusAddress(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyString(B(u), m, ""); }
+
+// ---------------------------------------------------------------- Component
+
+int Contains(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int x = 0, y = 0;
+  uint32_t coords = 0;
+  b.lib().message_read(m, "iiu", &x, &y, &coords);
+  const Point o = b.originOf(n, coords);
+  return ReplyBool(b, m, b.screenExtents(n).contains({x + o.x, y + o.y}));
+}
+
+int AccessibleAtPoint(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int x = 0, y = 0;
+  uint32_t coords = 0;
+  b.lib().message_read(m, "iiu", &x, &y, &coords);
+  const Point o = b.originOf(n, coords);
+  const Point screen{x + o.x, y + o.y};
+  if (!b.screenExtents(n).contains(screen)) return ReplyRef(b, m, Node{});
+  const Node hit = ChildAtPoint(n, b.desktopPoint(screen));
+  return ReplyRef(b, m, hit == n ? Node{} : hit);
+}
+
+int GetExtents(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const uint32_t coords = Arg<uint32_t>(b, m, "u");
+  const Rect r = b.screenExtents(n);
+  const Point o = b.originOf(n, coords);
+  return b.lib().reply_method_return(m, "(iiii)", r.x - o.x, r.y - o.y, r.cx, r.cy);
+}
+
+int GetPosition(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const uint32_t coords = Arg<uint32_t>(b, m, "u");
+  const Rect r = b.screenExtents(n);
+  const Point o = b.originOf(n, coords);
+  return b.lib().reply_method_return(m, "ii", r.x - o.x, r.y - o.y);
+}
+
+int GetSize(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Rect r = b.screenExtents(b.target(m));
+  return b.lib().reply_method_return(m, "ii", r.cx, r.cy);
+}
+
+int GetLayer(sd_bus_message* m, void* u, sd_bus_error*) {
+  constexpr uint32_t kWidget = 3, kWindow = 7;
+  BusBridge& b = B(u);
+  const Role role = RoleOf(b.target(m));
+  return b.lib().reply_method_return(m, "u", role == Role::Frame || role == Role::Alert ? kWindow : kWidget);
+}
+
+int GetMdiZOrder(sd_bus_message* m, void* u, sd_bus_error*) {
+  return B(u).lib().reply_method_return(m, "n", int16_t{-1});
+}
+
+int GrabFocusCall(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const std::vector<State> states = StatesOf(n);
+  const bool can = std::find(states.begin(), states.end(), State::Focusable) != states.end();
+  if (can) b.later([n] { GrabFocus(n); });
+  return ReplyBool(b, m, can);
+}
+
+int GetAlpha(sd_bus_message* m, void* u, sd_bus_error*) {
+  return B(u).lib().reply_method_return(m, "d", 1.0);
+}
+int No(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyBool(B(u), m, false); }
+
+// ---------------------------------------------------------------- Action
+
+int NActionsProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
+                 sd_bus_error*) {
+  return B(u).lib().message_append(r, "i", static_cast<int>(ActionsOf(NodeAt(path)).size()));
+}
+
+std::string ActionName(const Node& n, int index) {
+  const std::vector<std::string> names = ActionsOf(n);
+  return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)]
+                                                                 : std::string();
+}
+
+int GetActionName(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  return ReplyString(b, m, ActionName(n, Arg<int>(b, m, "i")));
+}
+
+int GetKeyBinding(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyString(B(u), m, ""); }
+
+int GetActions(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const std::vector<std::string> names = ActionsOf(b.target(m));
+  return ReplyWith(b, m, [&](sd_bus_message* r) {
+    int rc = b.lib().message_open_container(r, 'a', "(sss)");
+    for (const std::string& name : names)
+      if (rc >= 0) rc = b.lib().message_append(r, "(sss)", name.c_str(), name.c_str(), "");
+    return rc < 0 ? rc : b.lib().message_close_container(r);
+  });
+}
+
+int DoActionCall(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const int index = Arg<int>(b, m, "i");
+  const bool known = !ActionName(n, index).empty();
+  if (known) b.later([n, index] { DoAction(n, index); });
+  return ReplyBool(b, m, known);
+}
+
+// ---------------------------------------------------------------- Text
+
+int CharacterCountProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
+                       sd_bus_error*) {
+  return B(u).lib().message_append(r, "i", static_cast<int>(CharCount(TextOf(NodeAt(path)))));
+}
+int CaretOffsetProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
+                    sd_bus_error*) {
+  return B(u).lib().message_append(r, "i", CaretOf(NodeAt(path)));
+}
+
+int GetText(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int start = 0, end = -1;
+  b.lib().message_read(m, "ii", &start, &end);
+  const std::string text = TextOf(n);
+  if (end < 0) end = static_cast<int>(CharCount(text));
+  return ReplyString(b, m, CharSlice(text, start, end));
+}
+
+int SetCaretOffset(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const int offset = Arg<int>(b, m, "i");
+  b.later([n, offset] { SetSelection(n, offset, offset); });
+  return ReplyBool(b, m, true);
+}
+
+template <int Step, bool Boundary>
+int TextPiece(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int offset = 0;
+  uint32_t kind = 0;
+  b.lib().message_read(m, "iu", &offset, &kind);
+  return ReplyPiece(b, m, n, offset, Boundary ? GranularityOfBoundary(kind) : kind, Step);
+}
+
+int GetCharacterAtOffset(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const std::u32string text = Decoded(TextOf(b.target(m)));
+  const int offset = Arg<int>(b, m, "i");
+  return ReplyInt(b, m,
+                  offset >= 0 && static_cast<size_t>(offset) < text.size()
+                      ? static_cast<int>(text[static_cast<size_t>(offset)])
+                      : 0);
+}
+
+int GetAttributeValue(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyString(B(u), m, ""); }
+
+int GetAttributesAt(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const int size = static_cast<int>(CharCount(TextOf(n)));
+  return b.lib().reply_method_return(m, "a{ss}ii", 0, 0, size);
+}
+
+int GetAttributeRun(sd_bus_message* m, void* u, sd_bus_error* e) { return GetAttributesAt(m, u, e); }
+int GetDefaultAttributes(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyEmptyDict(B(u), m); }
+
+// Character places are not known outside the control's own layout: the whole field stands in.
+int GetCharacterExtents(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int offset = 0;
+  uint32_t coords = 0;
+  b.lib().message_read(m, "iu", &offset, &coords);
+  const Rect r = b.screenExtents(n);
+  const Point o = b.originOf(n, coords);
+  return b.lib().reply_method_return(m, "iiii", r.x - o.x, r.y - o.y, r.cx, r.cy);
+}
+
+int GetRangeExtents(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int start = 0, end = 0;
+  uint32_t coords = 0;
+  b.lib().message_read(m, "iiu", &start, &end, &coords);
+  const Rect r = b.screenExtents(n);
+  const Point o = b.originOf(n, coords);
+  return b.lib().reply_method_return(m, "iiii", r.x - o.x, r.y - o.y, r.cx, r.cy);
+}
+
+int GetOffsetAtPoint(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyInt(B(u), m, -1); }
+
+int GetNSelections(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const auto [start, end] = SelectionOf(b.target(m));
+  return ReplyInt(b, m, start != end ? 1 : 0);
+}
+
+int GetSelection(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const int index = Arg<int>(b, m, "i");
+  auto [start, end] = SelectionOf(n);
+  if (index != 0 || start == end) start = end = 0;
+  return b.lib().reply_method_return(m, "ii", start, end);
+}
+
+int SetSelectionCall(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int index = 0, start = 0, end = 0;
+  b.lib().message_read(m, "iii", &index, &start, &end);
+  if (index != 0) return ReplyBool(b, m, false);
+  b.later([n, start, end] { SetSelection(n, start, end); });
+  return ReplyBool(b, m, true);
+}
+
+int AddSelection(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int start = 0, end = 0;
+  b.lib().message_read(m, "ii", &start, &end);
+  b.later([n, start, end] { SetSelection(n, start, end); });
+  return ReplyBool(b, m, true);
+}
+
+int RemoveSelection(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  if (Arg<int>(b, m, "i") != 0) return ReplyBool(b, m, false);
+  const int caret = CaretOf(n);
+  b.later([n, caret] { SetSelection(n, caret, caret); });
+  return ReplyBool(b, m, true);
+}
+
+// ---------------------------------------------------------------- EditableText
+
+int SetTextContents(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const std::string text = Arg<const char*>(b, m, "s");
+  if (!IsEditable(n)) return ReplyBool(b, m, false);
+  b.later([n, text] { Replace(n, 0, -1, text); });
+  return ReplyBool(b, m, true);
+}
+
+int InsertText(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int position = 0, length = 0;
+  const char* text = "";
+  b.lib().message_read(m, "isi", &position, &text, &length);
+  if (!IsEditable(n)) return ReplyBool(b, m, false);
+  std::string insert = text;
+  if (length >= 0) insert = CharSlice(insert, 0, length);
+  b.later([n, position, insert] { Replace(n, position, position, insert); });
+  return ReplyBool(b, m, true);
+}
+
+int CopyText(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int start = 0, end = 0;
+  b.lib().message_read(m, "ii", &start, &end);
+  SetClipboardText(CharSlice(TextOf(n), start, end));
+  return b.lib().reply_method_return(m, "");
+}
+
+int DeleteText(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int start = 0, end = 0;
+  b.lib().message_read(m, "ii", &start, &end);
+  if (!IsEditable(n)) return ReplyBool(b, m, false);
+  b.later([n, start, end] { Replace(n, start, end, ""); });
+  return ReplyBool(b, m, true);
+}
+
+int CutText(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int start = 0, end = 0;
+  b.lib().message_read(m, "ii", &start, &end);
+  if (!IsEditable(n)) return ReplyBool(b, m, false);
+  SetClipboardText(CharSlice(TextOf(n), start, end));
+  b.later([n, start, end] { Replace(n, start, end, ""); });
+  return ReplyBool(b, m, true);
+}
+
+int PasteText(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const int position = Arg<int>(b, m, "i");
+  if (!IsEditable(n)) return ReplyBool(b, m, false);
+  b.later([n, position] { Replace(n, position, position, ClipboardText()); });
+  return ReplyBool(b, m, true);
+}
+
+// ---------------------------------------------------------------- Value
+
+template <double ValueRange::*Field>
+int ValueProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
+              sd_bus_error*) {
+  return B(u).lib().message_append(r, "d", ValueOf(NodeAt(path)).*Field);
+}
+
+int SetCurrentValue(sd_bus*, const char* path, const char*, const char*, sd_bus_message* value, void* u,
+                    sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = NodeAt(path);
+  const double v = Arg<double>(b, value, "d");
+  b.later([n, v] { SetValue(n, v); });
+  return 1;
+}
+
+int ValueTextProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
+                  sd_bus_error*) {
+  const double v = ValueOf(NodeAt(path)).current;
+  return AppendString(B(u), r, std::to_string(static_cast<long>(v)));
+}
+
+// ---------------------------------------------------------------- Selection
+
+int NSelectedProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
+                  sd_bus_error*) {
+  return B(u).lib().message_append(r, "i", static_cast<int>(SelectedChildren(NodeAt(path)).size()));
+}
+
+int GetSelectedChild(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const int index = Arg<int>(b, m, "i");
+  const std::vector<int> selected = SelectedChildren(n);
+  const std::vector<Node> kids = ChildrenOf(n);
+  if (index < 0 || static_cast<size_t>(index) >= selected.size()) return ReplyRef(b, m, Node{});
+  const int child = selected[static_cast<size_t>(index)];
+  return ReplyRef(b, m, child < static_cast<int>(kids.size()) ? kids[static_cast<size_t>(child)] : Node{});
+}
+
+int SelectChildCall(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const int index = Arg<int>(b, m, "i");
+  const bool valid = index >= 0 && static_cast<size_t>(index) < ChildrenOf(n).size();
+  if (valid) b.later([n, index] { SelectChild(n, index); });
+  return ReplyBool(b, m, valid);
+}
+
+int IsChildSelected(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  const int index = Arg<int>(b, m, "i");
+  const std::vector<int> selected = SelectedChildren(n);
+  return ReplyBool(b, m, std::find(selected.begin(), selected.end(), index) != selected.end());
+}
+
+// ---------------------------------------------------------------- Cache
+
+// Clients ask for a copy of the whole tree up front. The bridge hands out none, so that
+// they ask each object for what is current instead of keeping copies it would have to
+// keep up to date.
+constexpr char kCachePath[] = "/org/a11y/atspi/cache";
+constexpr char kCacheItems[] = "a((so)(so)(so)iiassusau)";
+
+int GetItems(sd_bus_message* m, void* u, sd_bus_error*) {
+  return ReplyWith(B(u), m, [&](sd_bus_message* r) {
+    const int rc = B(u).lib().message_open_container(r, 'a', kCacheItems + 1);
+    return rc < 0 ? rc : B(u).lib().message_close_container(r);
+  });
+}
+
+int FindCache(sd_bus*, const char* path, const char*, void* userdata, void** found, sd_bus_error*) {
+  if (std::strcmp(path, kCachePath) != 0) return 0;
+  *found = userdata;
+  return 1;
+}
+
+// ---------------------------------------------------------------- registration
+
+// Finds the object a path names when it offers the interface.
+template <unsigned Interface>
+int FindObject(sd_bus*, const char* path, const char*, void* userdata, void** found, sd_bus_error*) {
+  const auto n = NodeOfPath(path);
+  if (!n || !Exists(*n)) return 0;
+  if (Interface != 0 && !(InterfacesOf(*n) & Interface)) return 0;
+  *found = userdata;
+  return 1;
+}
+
+}  // namespace
+
+bool RegisterInterfaces(BusBridge& bridge, sd_bus* bus, const unsigned* format,
+                        std::vector<std::vector<sd_bus_vtable>>& vtables, std::vector<sd_bus_slot*>& slots) {
+  struct Entry {
+    const char* name;
+    sd_bus_object_find_t find;
+    std::vector<sd_bus_vtable> members;
+    const char* path = nullptr;  // kObjectPrefix when not given
+  };
+  std::vector<Entry> entries;
+  entries.push_back(
+      {"org.a11y.atspi.Accessible",
+       FindObject<0>,
+       {Property("Name", "s", NameProp), Property("Description", "s", DescriptionProp),
+        Property("Parent", "(so)", ParentProp), Property("ChildCount", "i", ChildCountProp),
+        Property("Locale", "s", LocaleProp), Property("AccessibleId", "s", EmptyStringProp),
+        Property("HelpText", "s", EmptyStringProp), Method("GetChildAtIndex", "i", "(so)", GetChildAtIndex),
+        Method("GetChildren", "", "a(so)", GetChildren),
+        Method("GetIndexInParent", "", "i", GetIndexInParent),
+        Method("GetRelationSet", "", "a(ua(so))", GetRelationSet), Method("GetRole", "", "u", GetRole),
+        Method("GetRoleName", "", "s", GetRoleName), Method("GetLocalizedRoleName", "", "s", GetRoleName),
+        Method("GetState", "", "au", GetState), Method("GetAttributes", "", "a{ss}", GetAttributes),
+        Method("GetApplication", "", "(so)", GetApplication),
+        Method("GetInterfaces", "", "as", GetInterfaces)}});
+  entries.push_back(
+      {"org.a11y.atspi.Application",
+       FindObject<kApplication>,
+       {Property("ToolkitName", "s", ToolkitProp), Property("Version", "s", VersionProp),
+        Property("AtspiVersion", "s", AtspiVersionProp), Property("Id", "i", IdProp, SetIdProp),
+        Method("GetLocale", "u", "s", GetLocale), Method("RegisterEventListener", "s", "", Ignore),
+        Method("DeregisterEventListener", "s", "", Ignore),
+        Method("GetApplicationBusAddress", "", "s", GetBusAddress)}});
+  entries.push_back(
+      {"org.a11y.atspi.Component",
+       FindObject<kComponent>,
+       {Method("Contains", "iiu", "b", Contains),
+        Method("GetAccessibleAtPoint", "iiu", "(so)", AccessibleAtPoint),
+        Method("GetExtents", "u", "(iiii)", GetExtents), Method("GetPosition", "u", "ii", GetPosition),
+        Method("GetSize", "", "ii", GetSize), Method("GetLayer", "", "u", GetLayer),
+        Method("GetMDIZOrder", "", "n", GetMdiZOrder), Method("GrabFocus", "", "b", GrabFocusCall),
+        Method("GetAlpha", "", "d", GetAlpha), Method("SetExtents", "iiiiu", "b", No),
+        Method("SetPosition", "iiu", "b", No), Method("SetSize", "ii", "b", No),
+        Method("ScrollTo", "u", "b", No), Method("ScrollToPoint", "uii", "b", No)}});
+  entries.push_back(
+      {"org.a11y.atspi.Action",
+       FindObject<kAction>,
+       {Property("NActions", "i", NActionsProp), Method("GetDescription", "i", "s", GetActionName),
+        Method("GetName", "i", "s", GetActionName), Method("GetLocalizedName", "i", "s", GetActionName),
+        Method("GetKeyBinding", "i", "s", GetKeyBinding), Method("GetActions", "", "a(sss)", GetActions),
+        Method("DoAction", "i", "b", DoActionCall)}});
+  entries.push_back({"org.a11y.atspi.Text",
+                     FindObject<kText>,
+                     {Property("CharacterCount", "i", CharacterCountProp),
+                      Property("CaretOffset", "i", CaretOffsetProp),
+                      Method("GetText", "ii", "s", GetText),
+                      Method("SetCaretOffset", "i", "b", SetCaretOffset),
+                      Method("GetTextBeforeOffset", "iu", "sii", TextPiece<-1, true>),
+                      Method("GetTextAtOffset", "iu", "sii", TextPiece<0, true>),
+                      Method("GetTextAfterOffset", "iu", "sii", TextPiece<1, true>),
+                      Method("GetStringAtOffset", "iu", "sii", TextPiece<0, false>),
+                      Method("GetCharacterAtOffset", "i", "i", GetCharacterAtOffset),
+                      Method("GetAttributeValue", "is", "s", GetAttributeValue),
+                      Method("GetAttributes", "i", "a{ss}ii", GetAttributesAt),
+                      Method("GetDefaultAttributes", "", "a{ss}", GetDefaultAttributes),
+                      Method("GetDefaultAttributeSet", "", "a{ss}", GetDefaultAttributes),
+                      Method("GetAttributeRun", "ib", "a{ss}ii", GetAttributeRun),
+                      Method("GetCharacterExtents", "iu", "iiii", GetCharacterExtents),
+                      Method("GetRangeExtents", "iiu", "iiii", GetRangeExtents),
+                      Method("GetOffsetAtPoint", "iiu", "i", GetOffsetAtPoint),
+                      Method("GetNSelections", "", "i", GetNSelections),
+                      Method("GetSelection", "i", "ii", GetSelection),
+                      Method("AddSelection", "ii", "b", AddSelection),
+                      Method("RemoveSelection", "i", "b", RemoveSelection),
+                      Method("SetSelection", "iii", "b", SetSelectionCall)}});
+  entries.push_back(
+      {"org.a11y.atspi.EditableText",
+       FindObject<kEditableText>,
+       {Method("SetTextContents", "s", "b", SetTextContents), Method("InsertText", "isi", "b", InsertText),
+        Method("CopyText", "ii", "", CopyText), Method("CutText", "ii", "b", CutText),
+        Method("DeleteText", "ii", "b", DeleteText), Method("PasteText", "i", "b", PasteText)}});
+  entries.push_back({"org.a11y.atspi.Value",
+                     FindObject<kValue>,
+                     {Property("MinimumValue", "d", ValueProp<&ValueRange::minimum>),
+                      Property("MaximumValue", "d", ValueProp<&ValueRange::maximum>),
+                      Property("MinimumIncrement", "d", ValueProp<&ValueRange::step>),
+                      Property("CurrentValue", "d", ValueProp<&ValueRange::current>, SetCurrentValue),
+                      Property("Text", "s", ValueTextProp)}});
+  entries.push_back(
+      {"org.a11y.atspi.Selection",
+       FindObject<kSelection>,
+       {Property("NSelectedChildren", "i", NSelectedProp),
+        Method("GetSelectedChild", "i", "(so)", GetSelectedChild),
+        Method("SelectChild", "i", "b", SelectChildCall), Method("DeselectSelectedChild", "i", "b", No),
+        Method("IsChildSelected", "i", "b", IsChildSelected), Method("SelectAll", "", "b", No),
+        Method("ClearSelection", "", "b", No), Method("DeselectChild", "i", "b", No)}});
+  entries.push_back(
+      {"org.a11y.atspi.Cache", FindCache, {Method("GetItems", "", kCacheItems, GetItems)}, kCachePath});
+
+  const std::string prefix(kObjectPrefix);
+  for (Entry& e : entries) {
+    std::vector<sd_bus_vtable> table{Start(format)};
+    table.insert(table.end(), e.members.begin(), e.members.end());
+    table.push_back(End());
+    vtables.push_back(std::move(table));
+    sd_bus_slot* slot = nullptr;
+    if (bridge.lib().add_fallback_vtable(bus, &slot, e.path ? e.path : prefix.c_str(), e.name,
+                                         vtables.back().data(), e.find, &bridge) < 0)
+      return false;
+    slots.push_back(slot);
+  }
+  return true;
+}
+
+}  // namespace pm::a11y
