@@ -73,7 +73,9 @@ TEST_F(X11HostScreenTest, TopLevelsAreTheServersWindows) {
   ASSERT_NE(popup, windows.end());
   EXPECT_TRUE(Has(popup->type, "_NET_WM_WINDOW_TYPE_POPUP_MENU"));
 
-  xdo("key Escape");
+  // A click outside, on the host's own desktop, closes the menu: its grab brings the
+  // click to the program.
+  xdo("mousemove --sync 1000 20 click 1");
   ASSERT_TRUE(program_->waitForJson("end.json").is_object());
   EXPECT_EQ(server_->windows("folvex").size(), 1u);
   const auto r = CloseHostWindow();
