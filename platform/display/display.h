@@ -38,6 +38,7 @@ struct InputEvent {
     Placed,     // the host moved or sized `window` to `rect`, or the virtual desktop to rect's size
     Minimized,  // the host iconified `window`
     Restored,   // the host showed the iconified `window` again
+    Restacked,  // the host stacked the top-level windows in `stacking` in that order
   };
   Kind kind = Kind::Motion;
   uint32_t window = 0;  // the top-level window the event is for; 0 for the desktop as a whole
@@ -50,7 +51,8 @@ struct InputEvent {
   uint32_t chr = 0;   // the Unicode character typed, 0 for none
   uint16_t scan = 0;  // hardware scan code where known
   bool shift = false, ctrl = false, alt = false;
-  uint32_t timeMs = 0;  // event time; 0 means "now"
+  uint32_t timeMs = 0;             // event time; 0 means "now"
+  std::vector<uint32_t> stacking;  // for Restacked: the windows the host shows, bottom to top
 };
 
 // The pointer's look, as the window under it asks for it.

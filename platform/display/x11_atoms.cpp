@@ -9,7 +9,7 @@
 namespace pm::x11 {
 
 Atoms Atoms::Intern(xcb_connection_t* c) {
-  constexpr std::array<std::pair<const char*, xcb_atom_t Atoms::*>, 28> kNames{{
+  constexpr std::array<std::pair<const char*, xcb_atom_t Atoms::*>, 29> kNames{{
       {"WM_PROTOCOLS", &Atoms::wmProtocols},
       {"WM_DELETE_WINDOW", &Atoms::wmDeleteWindow},
       {"_NET_WM_PING", &Atoms::netWmPing},
@@ -31,6 +31,7 @@ Atoms Atoms::Intern(xcb_connection_t* c) {
       {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
       {"_NET_WORKAREA", &Atoms::netWorkarea},
       {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
+      {"_NET_CLIENT_LIST_STACKING", &Atoms::netClientListStacking},
       {"_NET_WM_MOVERESIZE", &Atoms::netWmMoveresize},
       {"_NET_WM_STATE", &Atoms::netWmState},
       {"_NET_WM_STATE_MODAL", &Atoms::netWmStateModal},

@@ -28,6 +28,7 @@ struct Atoms {
   xcb_atom_t netSupportingWmCheck = XCB_NONE;
   xcb_atom_t netWorkarea = XCB_NONE;
   xcb_atom_t netActiveWindow = XCB_NONE;
+  xcb_atom_t netClientListStacking = XCB_NONE;
   xcb_atom_t netWmMoveresize = XCB_NONE;
   xcb_atom_t netWmState = XCB_NONE;
   xcb_atom_t netWmStateModal = XCB_NONE;

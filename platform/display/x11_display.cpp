@@ -130,6 +130,8 @@ class X11Display final : public Display {
   void sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data);
   void readPlacements(std::vector<InputEvent>& out);
   void readWmState(Hosted& h, std::vector<InputEvent>& out);
+  void readStacking(std::vector<InputEvent>& out);
+  void restacked(const std::vector<xcb_window_t>& bottomToTop, std::vector<InputEvent>& out);
   std::vector<InputEvent> lostServer(int timeoutMs);
   bool gone() const { return windowGone_ || conn_->broken(); }
 
@@ -168,6 +170,8 @@ class X11Display final : public Display {
   std::unique_ptr<HostWindow> desktop_;  // the virtual desktop's window
   std::vector<Hosted> hosted_;           // the top-level windows on the host screen
   uint32_t activeAsked_ = 0;             // the top-level last asked to be activated
+  std::vector<uint32_t> stacking_;       // the top-levels as the host last stacked them, bottom to top
+  bool stackingPending_ = false;         // without a window manager: one of ours was restacked, maybe
   cairo_surface_t* nowhere_ = nullptr;   // what windows without a host window paint into
   std::unique_ptr<Keyboard> keyboard_;
   Pointers pointers_;
@@ -202,6 +206,11 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
   if (!virtual_) {
     origin_ = {screen_.workArea.x, screen_.workArea.y};
     width_ = screen_.workArea.width, height_ = screen_.workArea.height;
+  }
+  if (!virtual_) {
+    // A window manager tells how it stacks the windows in a property of the root window.
+    const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c_, screen.root, XCB_CW_EVENT_MASK, &rootEvents);
   }
   leader_ = xcb_generate_id(c_);
   const uint32_t leaderEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -440,6 +449,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   if (timeoutMs == 0 && now - lastRead_ < kPollInterval) {
     while (const Event e = conn_->pollQueued()) handle(*e, events);
     readPlacements(events);
+    readStacking(events);
     xcb_flush(c_);  // what the program asked of the server goes out all the same
     return events;
   }
@@ -447,6 +457,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   for (;;) {
     while (const Event e = conn_->poll()) handle(*e, events);
     readPlacements(events);
+    readStacking(events);
     if (gone()) {
       auto lost = lostServer(0);
       events.insert(events.end(), lost.begin(), lost.end());
@@ -556,8 +567,11 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
     case XCB_PROPERTY_NOTIFY: {
       const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
       conn_->noteTime(p.time);
-      if (p.atom == atoms_.wmState)
+      if (p.atom == atoms_.wmState) {
         if (Hosted* h = findX(p.window)) readWmState(*h, out);
+      } else if (p.atom == atoms_.netClientListStacking && p.window == conn_->screen().root) {
+        restacked(ReadCardinals(c_, p.window, p.atom, XCB_ATOM_WINDOW), out);
+      }
       break;
     }
     case XCB_SELECTION_REQUEST:
@@ -599,7 +613,34 @@ void X11Display::configure(const xcb_configure_notify_event_t& e, std::vector<In
   if (Hosted* h = findX(e.window)) {
     h->placePending = true;
     h->width = e.width, h->height = e.height;
+    // Without a window manager our windows are the root's own children, restacked in place.
+    stackingPending_ |= !screen_.windowManager;
   }
+}
+
+// Without a window manager the root's children are in stacking order, bottom to top:
+// asked for once however many of ours moved.
+void X11Display::readStacking(std::vector<InputEvent>& out) {
+  if (!std::exchange(stackingPending_, false)) return;
+  const xcb_window_t root = conn_->screen().root;
+  const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c_, xcb_query_tree(c_, root), nullptr));
+  if (!tree) return;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  restacked({children, children + xcb_query_tree_children_length(tree.get())}, out);
+}
+
+// The host stacked these X windows so (bottom to top): the platform's top-levels among
+// them that it shows follow, when their order changed.
+void X11Display::restacked(const std::vector<xcb_window_t>& bottomToTop, std::vector<InputEvent>& out) {
+  std::vector<uint32_t> stacking;
+  for (const xcb_window_t x : bottomToTop)
+    if (const Hosted* h = findX(x); h && h->mapped) stacking.push_back(h->window);
+  if (stacking == stacking_) return;
+  stacking_ = stacking;
+  InputEvent event;
+  event.kind = InputEvent::Kind::Restacked;
+  event.stacking = std::move(stacking);
+  out.push_back(std::move(event));
 }
 
 void X11Display::key(const xcb_key_press_event_t& e, bool up, std::vector<InputEvent>& out) {

@@ -10,16 +10,6 @@
 namespace pm::x11 {
 namespace {
 
-std::vector<uint32_t> ReadCardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
-                                    xcb_atom_t type) {
-  constexpr uint32_t kMaxWords = 1024;
-  const Reply<xcb_get_property_reply_t> reply(
-      xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, kMaxWords), nullptr));
-  if (!reply || reply->format != 32 || reply->type != type) return {};
-  const auto* words = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-  return {words, words + xcb_get_property_value_length(reply.get()) / 4};
-}
-
 XArea Intersect(const XArea& a, const XArea& b) {
   const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
   const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
@@ -44,6 +34,16 @@ XArea PrimaryMonitor(xcb_connection_t* c, xcb_window_t root) {
 }
 
 }  // namespace
+
+std::vector<uint32_t> ReadCardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
+                                    xcb_atom_t type) {
+  constexpr uint32_t kMaxWords = 1024;
+  const Reply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, kMaxWords), nullptr));
+  if (!reply || reply->format != 32 || reply->type != type) return {};
+  const auto* words = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  return {words, words + xcb_get_property_value_length(reply.get()) / 4};
+}
 
 HostScreen ReadHostScreen(Connection& conn, const Atoms& atoms) {
   xcb_connection_t* c = conn.get();

@@ -2,6 +2,9 @@
 // which requests its window manager (if any) carries out.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <xcb/xcb.h>
 
 #include "display/x11_atoms.h"
@@ -17,6 +20,10 @@ struct HostScreen {
   bool moveResize = false;     // it takes drags over (_NET_WM_MOVERESIZE)
   bool activeWindow = false;   // it activates windows asked for (_NET_ACTIVE_WINDOW)
 };
+
+// A window's property of 32-bit words of that type; empty when it has none.
+std::vector<uint32_t> ReadCardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
+                                    xcb_atom_t type);
 
 // The work area: the window manager's _NET_WORKAREA within the primary monitor (RandR),
 // or the whole root window where neither says more.

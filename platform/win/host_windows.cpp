@@ -79,6 +79,11 @@ bool HandleHostEvent(const InputEvent& ev) {
     case InputEvent::Kind::Restored:
       if (w && w->minimized) SetWindowPos(ev.window, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW);
       return true;
+    case InputEvent::Kind::Restacked:
+      // Each top-level shows from its own surface: the new order needs no painting, and
+      // the host, which made it, is not told it again.
+      RestackChildren(HWND_DESKTOP, ev.stacking);
+      return true;
     case InputEvent::Kind::CloseRequest:
       if (!ev.window) {
         // The host closes the desktop: every frame is closed as its user would.

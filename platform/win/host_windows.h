@@ -10,9 +10,9 @@ namespace pm {
 bool HostsTopLevels();
 // Tells the display which top-level windows show, where and how.
 void SyncTopLevels();
-// The host moved, sized, iconified, restored, focused or closed a top-level window
-// (or resized the virtual desktop): handled as the platform's own moves, minimise
-// and restore, activation and close. Answers false for events of other kinds.
+// The host moved, sized, iconified, restored, focused, restacked or closed a top-level
+// window (or resized the virtual desktop): handled as the platform's own moves,
+// minimise and restore, activation, z-order and close. Answers false for events of other kinds.
 bool HandleHostEvent(const InputEvent& ev);
 
 }  // namespace pm

@@ -292,6 +292,30 @@ std::string WindowText(HWND hwnd) {
   return w ? w->text : std::string();
 }
 
+void RestackChildren(HWND parent, const std::vector<HWND>& bottomToTop) {
+  Window* p = Find(parent);
+  if (!p) return;
+  auto& kids = p->children;
+  std::vector<HWND> order;
+  for (HWND h : bottomToTop)
+    if (std::find(kids.begin(), kids.end(), h) != kids.end() &&
+        std::find(order.begin(), order.end(), h) == order.end())
+      order.push_back(h);
+  // The places keep their keys, which rise bottom to top whoever holds them.
+  std::vector<HWND*> places;
+  std::vector<int64_t> keys;
+  for (HWND& kid : kids)
+    if (std::find(order.begin(), order.end(), kid) != order.end()) {
+      places.push_back(&kid);
+      keys.push_back(ZKeyOf(kid));
+    }
+  for (size_t i = 0; i < places.size(); ++i) {
+    *places[i] = order[i];
+    Find(order[i])->zKey = keys[i];
+  }
+  std::sort(p->shown.begin(), p->shown.end(), [](HWND a, HWND b) { return ZKeyOf(a) < ZKeyOf(b); });
+}
+
 void SetStyle(HWND hwnd, ULONG style) {
   Window* w = Find(hwnd);
   if (!w) return;

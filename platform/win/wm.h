@@ -75,6 +75,10 @@ HWND QueryWindow(HWND hwnd, LONG cmd);
 bool SetWindowText(HWND hwnd, std::string_view text);
 std::string WindowText(HWND hwnd);
 bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
+// Puts those of the window's children that are listed in the listed order (bottom to
+// top), each into one of the places in z-order the listed ones held; the others keep
+// theirs. Nothing is repainted, activated or told.
+void RestackChildren(HWND parent, const std::vector<HWND>& bottomToTop);
 // Replaces the whole style word (QWL_STYLE), WS_VISIBLE included.
 void SetStyle(HWND hwnd, ULONG style);
 bool IsVisible(HWND hwnd);  // this window and all its ancestors are visible

@@ -8,7 +8,9 @@
 #include <set>
 #include <vector>
 
+#include "display/display.h"
 #include "support/pm_fixture.h"
+#include "win/input.h"
 #include "win/wm.h"
 
 namespace {
@@ -86,6 +88,39 @@ TEST_F(ShownChildrenTest, HitTestingAndPaintingFollowZOrderThroughEveryChange) {
   WinInvalidateRect(parent, nullptr, TRUE);
   Pump();
   for (HWND h : kids) EXPECT_EQ(painted.count(h) == 1, WinIsWindowVisible(h) == TRUE) << h;
+}
+
+// A host that restacks the top-level windows reorders the desktop's children to match:
+// those it names, in its order, in the places they held; the rest stay where they were.
+// The active frame stays as it was, and the visible ones keep painting order.
+TEST_F(ShownChildrenTest, TheHostsStackingReordersTheDesktopsChildrenWithoutActivating) {
+  const auto frame = [&](const char* title) {
+    ULONG fcf = FCF_TITLEBAR;
+    HWND client = 0;
+    const HWND f = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "Sibling", title, 0, 0, 0, &client);
+    WinSetWindowPos(f, HWND_TOP, kArea.x, kArea.y, kArea.cx, kArea.cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER);
+    return f;
+  };
+  const HWND a = frame("a"), b = frame("b"), c = frame("c"), d = frame("d");
+  WinShowWindow(b, FALSE);
+  WinSetActiveWindow(HWND_DESKTOP, d);
+  Pump();
+  const pm::Window& desktop = *pm::Find(HWND_DESKTOP);
+  ASSERT_EQ(desktop.children, (std::vector<HWND>{parent, a, b, c, d}));
+  ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP), d);
+
+  pm::InputEvent restacked;
+  restacked.kind = pm::InputEvent::Kind::Restacked;
+  restacked.stacking = {d, a, 0xDEAD, c, d};  // a handle not on the desktop, and one twice
+  pm::QueueInput(restacked);
+  Pump();
+  EXPECT_EQ(desktop.children, (std::vector<HWND>{parent, d, b, a, c}));
+  EXPECT_EQ(desktop.shown, (std::vector<HWND>{parent, d, a, c}));
+  EXPECT_EQ(pm::TopFrameOf(pm::WindowFromPoint(kInside)), c) << "the top one is under the pointer";
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), d) << "restacking activates nothing";
+
+  WinShowWindow(b, TRUE);
+  EXPECT_EQ(desktop.shown, (std::vector<HWND>{parent, d, b, a, c})) << "shown again in its new place";
 }
 
 }  // namespace
