@@ -6,6 +6,7 @@
 #include "a11y/bridge.h"
 #include "controls/controls.h"
 #include "gpi/font.h"
+#include "gpi/scale.h"
 #include "harness/harness.h"
 #include "win/desktop.h"
 #include "win/frame.h"
@@ -27,6 +28,7 @@ Harness* SessionHarness() { return instance ? instance->harness.get() : nullptr;
 bool ReadSettings() {
   InstallOutOfMemoryReport();
   instance.reset();
+  SetScaleQuarters(kQuartersPerUnit);
   std::string problem;
   auto harness = Harness::FromEnvironment(problem);
   if (!harness) {
@@ -53,6 +55,9 @@ bool OpenDisplay() {
     sys.display = MakeX11Display(size.cx, size.cy);
   }
   if (!sys.display) return false;
+  // The font is loaded below at the session's scale; the headless desktop stays at 1
+  // unless told otherwise, so that its pictures keep their pixels.
+  SetScaleQuarters(sys.harness->scaleQuarters().value_or(kQuartersPerUnit));
   // Without a font every text would be invisible: better to say so and not start.
   if (!font::ScaledFont()) {
     std::fputs(("No usable font: looked for " + font::FontsSearched() + "\n").c_str(), stderr);
@@ -78,6 +83,7 @@ void StopSystem() {
   if (!instance) return;
   Sys().harness->finish();
   instance.reset();
+  SetScaleQuarters(kQuartersPerUnit);
 }
 
 void SetError(USHORT error, USHORT severity) {
