@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/geometry.h"
+
 namespace pm {
 
 inline constexpr int kQuartersPerUnit = 4;
@@ -22,5 +24,6 @@ double ScaleFactor();
 // A length of the look, `px` pixels at scale 1, at the current scale, rounded to whole
 // pixels (halves away from zero) so that lines stay crisp.
 int32_t Scaled(int32_t px);
+inline Size Scaled(Size s) { return {Scaled(s.cx), Scaled(s.cy)}; }
 
 }  // namespace pm

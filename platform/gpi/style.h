@@ -18,20 +18,22 @@ void Bevel(Painter& p, const Rect& r, bool raised, int width = 1);
 // and an outline edge at top-left, light at bottom-right. Two pixels inside r.
 void SunkenBorder(Painter& p, const Rect& r);
 inline constexpr int kSunkenBorderWidth = 2;
+// A frame as thick as one pixel of the look at the current scale, ring `ring` of r
+// (ring 0 the outermost).
+void Outline(Painter& p, const Rect& r, Rgb c, int ring = 0);
 // A dotted focus rectangle inside r.
 void FocusRect(Painter& p, const Rect& r);
 // A filled triangle pointing in `dir`, centred in r.
 void Arrow(Painter& p, const Rect& r, Direction dir, bool enabled);
 // A push button: face, outline, raised or pressed bevel, default outline, text centred
 // (offset one pixel when pressed), focus rectangle round the text when focused.
-void PushButton(Painter& p, const Rect& r, std::string_view text, bool pressed, bool isDefault,
-                bool focused, bool enabled);
+void PushButton(Painter& p, const Rect& r, std::string_view text, bool pressed, bool isDefault, bool focused,
+                bool enabled);
 // A small button with an arrow (scroll bars, spin buttons, page buttons).
 void ArrowButton(Painter& p, const Rect& r, Direction dir, bool pressed, bool enabled);
 // A check box square / radio circle left of text within r; `state` 0, 1 or 2 (indeterminate).
 void CheckBox(Painter& p, const Rect& r, std::string_view text, int state, bool focused, bool enabled);
-void RadioButton(Painter& p, const Rect& r, std::string_view text, bool checked, bool focused,
-                 bool enabled);
+void RadioButton(Painter& p, const Rect& r, std::string_view text, bool checked, bool focused, bool enabled);
 // An etched group frame with its title set into the top line at the left.
 void GroupBox(Painter& p, const Rect& r, std::string_view title);
 // A vertical or horizontal scroll bar: two arrow buttons and a thumb proportional to

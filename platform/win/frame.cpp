@@ -8,6 +8,7 @@
 #include "dos/resource_table.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "win/frame_controls.h"
 #include "win/input_params.h"
@@ -68,13 +69,14 @@ void PaintFrame(HWND frame) {
   }
   if (w->minimized) {
     p.fill(r, palette::kDesktop);
-    const Rect icon{(r.cx - 32) / 2, r.cy - kIconTop, 32, 32};
+    const int iconSide = Scaled(32);
+    const Rect icon{(r.cx - iconSide) / 2, r.cy - Scaled(kIconTop), iconSide, iconSide};
     if (!st->icon.empty()) p.image(st->icon, st->iconSize, st->iconSize, icon);
     const bool active = Sys().active == frame;
     // Whole lines only: a line cut in half reads as a smudge.
     const int lineCy = DefaultFontMetrics().height;
-    const int labelCy = std::max(0, r.cy - kLabelTop) / lineCy * lineCy;
-    const Rect label{0, r.cy - kLabelTop - labelCy, r.cx, labelCy};
+    const int labelCy = std::max(0, r.cy - Scaled(kLabelTop)) / lineCy * lineCy;
+    const Rect label{0, r.cy - Scaled(kLabelTop) - labelCy, r.cx, labelCy};
     if (active) p.fill(label, palette::kHighlight);
     p.textIn(label, w->text, active ? palette::kHighlightText : palette::kLight,
              DT_CENTER | DT_TOP | DT_WORDBREAK);
@@ -89,7 +91,7 @@ unsigned EdgesAt(HWND frame, Point local) {
   Window* w = Find(frame);
   FrameState* st = StateOf(frame);
   if (!w || !st || !(st->fcf & FCF_SIZEBORDER) || w->minimized || w->maximized) return 0;
-  const int grip = std::max(style::kSizeBorder, 8);
+  const int grip = Scaled(std::max(style::kSizeBorder, 8));
   unsigned e = 0;
   if (local.x < grip) e |= 1;
   if (local.x >= w->rect.cx - grip) e |= 2;
@@ -112,8 +114,8 @@ void Track(HWND frame, Point desktop) {
     SetWindowPos(frame, 0, r.x + dx, r.y + dy, 0, 0, SWP_MOVE);
     return;
   }
-  const int minCx = 3 * TitleBarHeight() + 2 * style::kSizeBorder + 40;
-  const int minCy = TitleBarHeight() + 2 * style::kSizeBorder + 8;
+  const int minCx = 3 * TitleBarHeight() + 2 * Scaled(style::kSizeBorder) + Scaled(40);
+  const int minCy = TitleBarHeight() + 2 * Scaled(style::kSizeBorder) + Scaled(8);
   if (st->edges & 1) {
     const int nx = std::min(r.x + dx, r.right() - minCx);
     r.cx = r.right() - nx;
@@ -149,10 +151,10 @@ bool TrackKey(HWND frame, USHORT vk) {
   FrameState* st = StateOf(frame);
   Point to = st->trackPoint;
   switch (vk) {
-    case VK_LEFT: to.x -= kKeyTrackStep; break;
-    case VK_RIGHT: to.x += kKeyTrackStep; break;
-    case VK_DOWN: to.y -= kKeyTrackStep; break;
-    case VK_UP: to.y += kKeyTrackStep; break;
+    case VK_LEFT: to.x -= Scaled(kKeyTrackStep); break;
+    case VK_RIGHT: to.x += Scaled(kKeyTrackStep); break;
+    case VK_DOWN: to.y -= Scaled(kKeyTrackStep); break;
+    case VK_UP: to.y += Scaled(kKeyTrackStep); break;
     case VK_ENTER:
     case VK_NEWLINE: EndTrack(frame, false); return true;
     case VK_ESC: EndTrack(frame, true); return true;
@@ -308,12 +310,12 @@ bool SysCommandAllowed(HWND frame, USHORT cmd) {
   }
 }
 
-int TitleBarHeight() { return DefaultFontMetrics().height + 6; }
+int TitleBarHeight() { return DefaultFontMetrics().height + Scaled(6); }
 
 int FrameBorderWidth(ULONG fcf, ULONG style) {
-  if ((fcf & FCF_SIZEBORDER) || (style & FS_SIZEBORDER)) return style::kSizeBorder;
-  if ((fcf & FCF_DLGBORDER) || (style & FS_DLGBORDER)) return style::kDlgBorder;
-  if ((fcf & FCF_BORDER) || (style & FS_BORDER)) return 1;
+  if ((fcf & FCF_SIZEBORDER) || (style & FS_SIZEBORDER)) return Scaled(style::kSizeBorder);
+  if ((fcf & FCF_DLGBORDER) || (style & FS_DLGBORDER)) return Scaled(style::kDlgBorder);
+  if ((fcf & FCF_BORDER) || (style & FS_BORDER)) return Scaled(1);
   return 0;
 }
 
@@ -385,7 +387,7 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->minimized = true;
     w->maximized = false;
     w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
-    next = {8, 8, kIconCellCx, kIconCellCy};
+    next = {Scaled(8), Scaled(8), Scaled(kIconCellCx), Scaled(kIconCellCy)};
     if (Sys().active == frame) Activate(0);
   } else if (fl & SWP_MAXIMIZE) {
     if (!w->minimized && !w->maximized) w->restoreRect = w->rect;
