@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "display/x11_resources.h"
 #include "gpi/scale.h"
 #include "harness/scale_setting.h"
 
@@ -54,6 +55,24 @@ TEST(Scale, ScalesLengthsToWholePixels) {
     EXPECT_EQ(Scaled(px), expected) << px << " at " << quarters << " quarters";
   }
   SetScaleQuarters(kept);
+}
+
+TEST(XResources, FindXftDpiAmongTheResources) {
+  const std::pair<std::string_view, std::optional<double>> cases[] = {
+      {"Xft.dpi:\t192\n", 192.0},
+      {"Xcursor.size: 24\nXft.dpi: 144\nXft.antialias: 1\n", 144.0},
+      {"  Xft.dpi :  120.5  ", 120.5},
+      {"Xft.dpi: 96\r\nXft.dpi: 192\n", 192.0},  // the later line wins
+      {"Xft.dpi: 192\nXft.dpi: big\n", 192.0},   // a bad later value is skipped
+      {"", std::nullopt},
+      {"Xft.dpix: 192\n*dpi: 192\nXft.dpi 192\n", std::nullopt},
+      {"Xft.dpi: 0\nXft.dpi: -96\nXft.dpi: 96dpi\nXft.dpi: inf\nXft.dpi:\n", std::nullopt},
+  };
+  for (const auto& [text, dpi] : cases) EXPECT_EQ(x11::XftDpiIn(text), dpi) << text;
+  // 96 is 1; the rest to the nearest quarter, within 1 to 4.
+  const std::pair<double, int> scales[] = {{96, 4}, {120, 5},   {144, 6}, {192, 8},
+                                           {72, 4}, {1000, 16}, {110, 5}};
+  for (const auto& [dpi, quarters] : scales) EXPECT_EQ(NearestScaleQuarters(dpi / 96), quarters) << dpi;
 }
 
 }  // namespace
