@@ -6,6 +6,7 @@
 #include "win/dialog.h"
 #include "win/frame.h"
 #include "win/msgbox.h"
+#include "win/pointer_shape.h"
 #include "win/system.h"
 
 using namespace pm;
@@ -133,8 +134,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
                                 hwndOwner, hwndInsertBehind, id, pCtlData, cb));
 }
 
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
-                        ULONG flClientStyle, HMODULE, ULONG idResources, PHWND phwndClient) {
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
+                        PCSZ pszTitle, ULONG flClientStyle, HMODULE, ULONG idResources, PHWND phwndClient) {
   ApiCall call("WinCreateStdWindow");
   if (phwndClient) *phwndClient = 0;
   if (call.failed() || !Initialized()) return call.done(0);
@@ -344,9 +345,33 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
   return call.done(TRUE);
 }
 
+HPOINTER WinQuerySysPointer(HWND, LONG lIdentifier, BOOL) {
+  ApiCall call("WinQuerySysPointer");
+  if (call.failed()) return call.done(HPOINTER{0});
+  const HPOINTER hptr = SystemPointer(lIdentifier);
+  if (!hptr) SetError(PMERR_INVALID_PARAMETERS);
+  return call.done(hptr);
+}
+
+BOOL WinSetPointer(HWND, HPOINTER hptrNew) {
+  ApiCall call("WinSetPointer");
+  if (call.failed()) return call.done(FALSE);
+  if (!SetPointer(hptrNew)) {
+    SetError(PMERR_INVALID_PARAMETERS);
+    return call.done(FALSE);
+  }
+  return call.done(TRUE);
+}
+
+HPOINTER WinQueryPointer(HWND) {
+  ApiCall call("WinQueryPointer");
+  return call.done(call.failed() ? HPOINTER{0} : CurrentPointer());
+}
+
 BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
   ApiCall call("WinMapWindowPoints");
-  if (call.failed() || !NeedWindow(hwndFrom) || !NeedWindow(hwndTo) || (!prgptl && cwpt > 0)) return call.done(FALSE);
+  if (call.failed() || !NeedWindow(hwndFrom) || !NeedWindow(hwndTo) || (!prgptl && cwpt > 0))
+    return call.done(FALSE);
   for (LONG i = 0; i < cwpt; ++i) {
     const Point p = MapPoint(hwndFrom, hwndTo, {prgptl[i].x, prgptl[i].y});
     prgptl[i] = {p.x, p.y};
@@ -466,7 +491,8 @@ BOOL WinUpdateWindow(HWND hwnd) {
   return call.done(TRUE);
 }
 
-HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PVOID pCreateParams) {
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg,
+                PVOID pCreateParams) {
   ApiCall call("WinLoadDlg", ApiCall::Watched() ? std::to_string(idDlg) : std::string());
   if (call.failed() || !Initialized()) return call.done(0);
   return call.done(LoadDialog(hwndParent, hwndOwner, pfnDlgProc, idDlg, pCreateParams));
@@ -490,7 +516,8 @@ ULONG WinProcessDlg(HWND hwndDlg) {
   return call.done(ProcessDlg(hwndDlg));
 }
 
-ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PVOID pCreateParams) {
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg,
+                PVOID pCreateParams) {
   ApiCall call("WinDlgBox", ApiCall::Watched() ? std::to_string(idDlg) : std::string());
   if (call.failed() || !Initialized()) return call.done(static_cast<ULONG>(DID_ERROR));
   const HWND dlg = LoadDialog(hwndParent, hwndOwner, pfnDlgProc, idDlg, pCreateParams);
@@ -517,5 +544,6 @@ BOOL WinAlarm(HWND, ULONG rgfType) {
 ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle) {
   ApiCall call("WinMessageBox");
   if (call.failed() || !Initialized() || !Sys().hmq) return call.done(static_cast<ULONG>(MBID_ERROR));
-  return call.done(MessageBox(hwndOwner, pszText ? pszText : "", pszCaption ? pszCaption : "", idWindow, flStyle));
+  return call.done(
+      MessageBox(hwndOwner, pszText ? pszText : "", pszCaption ? pszCaption : "", idWindow, flStyle));
 }

@@ -9,7 +9,7 @@
 namespace pm::x11 {
 
 Atoms Atoms::Intern(xcb_connection_t* c) {
-  constexpr std::array<std::pair<const char*, xcb_atom_t Atoms::*>, 13> kNames{{
+  constexpr std::array<std::pair<const char*, xcb_atom_t Atoms::*>, 28> kNames{{
       {"WM_PROTOCOLS", &Atoms::wmProtocols},
       {"WM_DELETE_WINDOW", &Atoms::wmDeleteWindow},
       {"_NET_WM_PING", &Atoms::netWmPing},
@@ -23,6 +23,21 @@ Atoms Atoms::Intern(xcb_connection_t* c) {
       {"TIMESTAMP", &Atoms::timestamp},
       {"INCR", &Atoms::incr},
       {"FOLVEX_SELECTION", &Atoms::transfer},
+      {"WM_STATE", &Atoms::wmState},
+      {"WM_CHANGE_STATE", &Atoms::wmChangeState},
+      {"WM_CLIENT_LEADER", &Atoms::wmClientLeader},
+      {"_MOTIF_WM_HINTS", &Atoms::motifWmHints},
+      {"_NET_SUPPORTED", &Atoms::netSupported},
+      {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
+      {"_NET_WORKAREA", &Atoms::netWorkarea},
+      {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
+      {"_NET_WM_MOVERESIZE", &Atoms::netWmMoveresize},
+      {"_NET_WM_STATE", &Atoms::netWmState},
+      {"_NET_WM_STATE_MODAL", &Atoms::netWmStateModal},
+      {"_NET_WM_WINDOW_TYPE", &Atoms::netWmWindowType},
+      {"_NET_WM_WINDOW_TYPE_NORMAL", &Atoms::netWmWindowTypeNormal},
+      {"_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::netWmWindowTypeDialog},
+      {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &Atoms::netWmWindowTypePopupMenu},
   }};
   std::array<xcb_intern_atom_cookie_t, kNames.size()> cookies;
   for (size_t i = 0; i < kNames.size(); ++i) {

@@ -19,6 +19,22 @@ struct Atoms {
   xcb_atom_t timestamp = XCB_NONE;
   xcb_atom_t incr = XCB_NONE;
   xcb_atom_t transfer = XCB_NONE;  // our window's property that selection owners answer into
+  // The host window manager's hints and requests.
+  xcb_atom_t wmState = XCB_NONE;
+  xcb_atom_t wmChangeState = XCB_NONE;
+  xcb_atom_t wmClientLeader = XCB_NONE;
+  xcb_atom_t motifWmHints = XCB_NONE;
+  xcb_atom_t netSupported = XCB_NONE;
+  xcb_atom_t netSupportingWmCheck = XCB_NONE;
+  xcb_atom_t netWorkarea = XCB_NONE;
+  xcb_atom_t netActiveWindow = XCB_NONE;
+  xcb_atom_t netWmMoveresize = XCB_NONE;
+  xcb_atom_t netWmState = XCB_NONE;
+  xcb_atom_t netWmStateModal = XCB_NONE;
+  xcb_atom_t netWmWindowType = XCB_NONE;
+  xcb_atom_t netWmWindowTypeNormal = XCB_NONE;
+  xcb_atom_t netWmWindowTypeDialog = XCB_NONE;
+  xcb_atom_t netWmWindowTypePopupMenu = XCB_NONE;
 
   // One round trip for all of them.
   static Atoms Intern(xcb_connection_t* c);

@@ -1,15 +1,17 @@
-// The desktop as one X window: the surface lives in memory the server reads (shared
-// when it can), input comes from the window's events, and the window carries the
-// hints a host window manager needs to decorate, name and close it.
+// The X11 backend. By default each top-level window of the platform's is an X window
+// of its own on the host screen, managed by the host's window manager; with a desktop
+// size, the whole desktop is one X window (a virtual desktop). Surfaces live in memory
+// the server reads (shared when it can); input comes from the windows' events.
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
-#include <iterator>
+#include <deque>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include <cairo.h>
 #include <xcb/xcb.h>
@@ -21,7 +23,9 @@
 #include "display/x11_connection.h"
 #include "display/x11_framebuffer.h"
 #include "display/x11_keyboard.h"
-#include "display/x11_text.h"
+#include "display/x11_pointer.h"
+#include "display/x11_screen.h"
+#include "display/x11_window.h"
 
 namespace pm {
 namespace {
@@ -31,13 +35,25 @@ using namespace x11;
 constexpr int kMaxSide = 32767;  // X window sizes and positions are 16-bit
 // After the server has gone, how long a wait without limit pauses before it says so again.
 constexpr auto kLostServerPause = std::chrono::milliseconds(250);
-constexpr uint32_t kEventMask =
-    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-    XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-// WM_SIZE_HINTS flags: program-specified size, minimum and maximum.
-constexpr uint32_t kSizeHintsSize = 8, kSizeHintsMin = 16, kSizeHintsMax = 32;
-constexpr size_t kSizeHintsFields = 18;
+// ICCCM window states (WM_STATE, WM_CHANGE_STATE).
+constexpr uint32_t kNormalState = 1, kIconicState = 3;
+// _NET_WM_MOVERESIZE directions, clockwise from the top left corner; then a move.
+constexpr uint32_t kMoveResizeMove = 8;
+// The edges of a frame being sized (bits: 1 left, 2 right, 4 bottom, 8 top) as a
+// _NET_WM_MOVERESIZE direction.
+uint32_t MoveResizeDirection(unsigned edges) {
+  switch (edges) {
+    case 8 | 1: return 0;
+    case 8: return 1;
+    case 8 | 2: return 2;
+    case 2: return 3;
+    case 4 | 2: return 4;
+    case 4: return 5;
+    case 4 | 1: return 6;
+    case 1: return 7;
+    default: return kMoveResizeMove;
+  }
+}
 
 // A depth-24 TrueColor visual laid out as Cairo's ARGB32 without alpha; the root
 // visual when it is one.
@@ -58,46 +74,62 @@ const xcb_visualtype_t* FindVisual(const xcb_screen_t& screen) {
   return found;
 }
 
-// _NET_WM_ICON wants straight (not premultiplied) alpha.
-uint32_t Unpremultiply(uint32_t argb) {
-  const uint32_t alpha = argb >> 24;
-  if (alpha == 0) return 0;
-  if (alpha == 255) return argb;
-  const auto channel = [&](int shift) {
-    const uint32_t c = (argb >> shift) & 0xFF;
-    return std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha) << shift;
-  };
-  return (alpha << 24) | channel(16) | channel(8) | channel(0);
-}
-
 uint32_t BellValue(uint32_t v) { return std::min<uint32_t>(v, 32767); }  // INT16 in the protocol
+
+// A top-level window on the host screen and what the host was last told about it.
+struct Hosted {
+  uint32_t window = 0;  // the platform's handle
+  std::unique_ptr<HostWindow> host;
+  TopLevel shown;          // as last synced
+  Rect hostRect;           // where the host says it is
+  std::deque<Rect> asked;  // placements asked for that the host has not confirmed yet
+  bool mapped = false;
+  bool iconic = false;
+  bool placePending = false;            // the host moved or sized it; where to is still to be read
+  std::optional<PointerShape> pointer;  // the shape set on it
+  int width = 0, height = 0;            // its size, as the host last said
+};
 
 class X11Display final : public Display {
  public:
   X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t& visual,
-             std::unique_ptr<Framebuffer> fb, std::unique_ptr<Keyboard> keyboard, int width, int height);
+             std::unique_ptr<Keyboard> keyboard, int width, int height);
   ~X11Display() override;
+  bool ready() const { return leader_ != 0 && (!virtual_ || desktop_); }
 
-  cairo_surface_t* surface() override { return framebuffer_->surface(); }
+  cairo_surface_t* surface() override { return desktop_ ? desktop_->surface() : nullptr; }
   Rect size() const override { return {0, 0, width_, height_}; }
+  bool hostsTopLevels() const override { return !virtual_; }
+  WindowSurface canvas(uint32_t window) override;
   void present(const Rect& r) override;
-  void willDraw() override { framebuffer_->awaitRead(); }
+  void present(uint32_t window, const Rect& r) override;
+  void syncTopLevels(const std::vector<TopLevel>& windows) override;
+  void forget(uint32_t window) override;
+  bool hostDrag(uint32_t window, unsigned edges, Point at) override;
+  void willDraw() override;
   std::vector<InputEvent> wait(int timeoutMs) override;
+  void setPointer(uint32_t window, PointerShape shape) override;
   Point hostPosition() override;
   void setTitle(const std::string& utf8) override;
   void setIcon(const std::vector<uint32_t>& argb, int size) override;
   void alarm(int style) override;
   void beep(uint32_t hz, uint32_t ms) override;
-  void setClipboard(const std::string& utf8) override { selection_.set(utf8); }
-  std::string clipboard() override { return selection_.get(); }
-  void setPrimary(const std::string& utf8) override { primary_.set(utf8); }
-  std::string primary() override { return primary_.get(); }
+  void setClipboard(const std::string& utf8) override { selection_->set(utf8); }
+  std::string clipboard() override { return selection_->get(); }
+  void setPrimary(const std::string& utf8) override { primary_->set(utf8); }
+  std::string primary() override { return primary_->get(); }
   bool interactive() const override { return true; }
 
  private:
-  void createWindow(const xcb_visualtype_t& visual);
-  void setHints();
-  void replaceProperty(xcb_atom_t property, xcb_atom_t type, uint8_t format, size_t count, const void* data);
+  Hosted* find(uint32_t window);
+  Hosted* findX(xcb_window_t x);
+  Hosted* make(const TopLevel& t);
+  void place(Hosted& h, const Rect& r);
+  void showState(Hosted& h, const TopLevel& t);
+  void activate(Hosted& h);
+  void sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data);
+  void readPlacements(std::vector<InputEvent>& out);
+  void readWmState(Hosted& h, std::vector<InputEvent>& out);
   std::vector<InputEvent> lostServer(int timeoutMs);
   bool gone() const { return windowGone_ || conn_->broken(); }
 
@@ -106,108 +138,293 @@ class X11Display final : public Display {
   void button(const xcb_button_press_event_t& e, bool up, std::vector<InputEvent>& out);
   void motion(const xcb_motion_notify_event_t& e, std::vector<InputEvent>& out);
   void focus(const xcb_focus_in_event_t& e, bool in, std::vector<InputEvent>& out);
+  void configure(const xcb_configure_notify_event_t& e, std::vector<InputEvent>& out);
   void clientMessage(const xcb_client_message_event_t& e, std::vector<InputEvent>& out);
-  InputEvent pointerEvent(InputEvent::Kind kind, int16_t x, int16_t y, xcb_timestamp_t time) const;
-  // X's y grows down from the top; the desktop's grows up from the bottom.
-  Point toDesktop(int16_t x, int16_t y) const { return {x, height_ - 1 - y}; }
+  InputEvent pointerEvent(InputEvent::Kind kind, xcb_window_t event, int16_t x, int16_t y, int16_t rootX,
+                          int16_t rootY, xcb_timestamp_t time) const;
+  // The window an event came to, as the platform names it: 0 for the virtual desktop.
+  uint32_t platformWindow(xcb_window_t x) {
+    const Hosted* h = findX(x);
+    return h ? h->window : 0;
+  }
+  // X's y grows down from the top; the desktop's grows up from the bottom. On the host
+  // screen the desktop is the work area; a virtual desktop is its own window.
+  Point toDesktop(int x, int y) const { return {x - origin_.x, origin_.y + height_ - 1 - y}; }
+  XArea toRoot(const Rect& r) const { return {origin_.x + r.x, origin_.y + height_ - r.top(), r.cx, r.cy}; }
+  Rect fromRoot(int x, int y, int width, int height) const {
+    return {x - origin_.x, origin_.y + height_ - (y + height), width, height};
+  }
 
   std::unique_ptr<Connection> conn_;
   xcb_connection_t* c_;
   Atoms atoms_;
+  HostScreen screen_;
+  const xcb_visualtype_t& visual_;
+  const bool virtual_;
   int width_, height_;
-  xcb_window_t window_ = 0;
+  Point origin_;                 // the desktop's top left corner in root coordinates (0, 0 for a virtual one)
   xcb_colormap_t colormap_ = 0;  // ours, when the visual is not the root's
-  xcb_gcontext_t gc_ = 0;
-  std::unique_ptr<Framebuffer> framebuffer_;
+  xcb_window_t leader_ = 0;      // never shown: the group leader and the clipboard's window
+  std::unique_ptr<HostWindow> desktop_;  // the virtual desktop's window
+  std::vector<Hosted> hosted_;           // the top-level windows on the host screen
+  uint32_t activeAsked_ = 0;             // the top-level last asked to be activated
+  cairo_surface_t* nowhere_ = nullptr;   // what windows without a host window paint into
   std::unique_ptr<Keyboard> keyboard_;
-  Clipboard selection_;
-  Clipboard primary_;
+  Pointers pointers_;
+  std::optional<PointerShape> desktopPointer_;  // the shape set on the virtual desktop
+  std::optional<Clipboard> selection_;
+  std::optional<Clipboard> primary_;
   bool focused_ = false;
-  bool windowGone_ = false;  // someone destroyed the window: the desktop has nowhere to show
+  bool windowGone_ = false;  // someone destroyed the virtual desktop's window
   bool lostReported_ = false;
   Clock::time_point lastRead_;  // when wait() last read the socket
 };
 
 X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t& visual,
-                       std::unique_ptr<Framebuffer> fb, std::unique_ptr<Keyboard> keyboard, int width,
-                       int height)
+                       std::unique_ptr<Keyboard> keyboard, int width, int height)
     : conn_(std::move(conn)),
       c_(conn_->get()),
       atoms_(Atoms::Intern(c_)),
+      visual_(visual),
+      virtual_(width > 0 && height > 0),
       width_(width),
       height_(height),
-      window_(xcb_generate_id(c_)),
-      framebuffer_(std::move(fb)),
+      nowhere_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
       keyboard_(std::move(keyboard)),
-      selection_(*conn_, atoms_, window_, atoms_.clipboard),
-      primary_(*conn_, atoms_, window_, XCB_ATOM_PRIMARY) {
-  createWindow(visual);
-  setHints();
-  xcb_map_window(c_, window_);
-  xcb_flush(c_);
-}
-
-X11Display::~X11Display() {
-  xcb_free_gc(c_, gc_);
-  if (!windowGone_) xcb_destroy_window(c_, window_);
-  if (colormap_) xcb_free_colormap(c_, colormap_);
-  // A server that sees the connection close may drop what it has not done yet: the
-  // last beep would go unheard.
-  conn_->sync();
-}
-
-void X11Display::createWindow(const xcb_visualtype_t& visual) {
+      pointers_(*conn_) {
   const xcb_screen_t& screen = conn_->screen();
   xcb_colormap_t colormap = screen.default_colormap;
   if (visual.visual_id != screen.root_visual) {
     colormap_ = colormap = xcb_generate_id(c_);
     xcb_create_colormap(c_, XCB_COLORMAP_ALLOC_NONE, colormap, screen.root, visual.visual_id);
   }
-  // No background: exposed areas are filled from the surface, without a flash first.
-  const std::array<uint32_t, 4> values{XCB_BACK_PIXMAP_NONE, 0, kEventMask, colormap};
-  xcb_create_window(c_, Framebuffer::kDepth, window_, screen.root, 0, 0, static_cast<uint16_t>(width_),
-                    static_cast<uint16_t>(height_), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual.visual_id,
-                    XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
-                    values.data());
-  gc_ = xcb_generate_id(c_);
-  const uint32_t noExposures = 0;
-  xcb_create_gc(c_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-}
-
-void X11Display::replaceProperty(xcb_atom_t property, xcb_atom_t type, uint8_t format, size_t count,
-                                 const void* data) {
-  xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, property, type, format,
-                      static_cast<uint32_t>(count), data);
-}
-
-void X11Display::setHints() {
-  constexpr std::string_view kClass{"folvex\0Folvex\0", 14};  // instance and class name
-  replaceProperty(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, kClass.size(), kClass.data());
-
-  const std::array<xcb_atom_t, 2> protocols{atoms_.wmDeleteWindow, atoms_.netWmPing};
-  replaceProperty(atoms_.wmProtocols, XCB_ATOM_ATOM, 32, protocols.size(), protocols.data());
-
-  // The desktop has a fixed size: the host window manager offers no resizing.
-  std::array<uint32_t, kSizeHintsFields> hints{};
-  hints[0] = kSizeHintsSize | kSizeHintsMin | kSizeHintsMax;
-  hints[3] = hints[5] = hints[7] = static_cast<uint32_t>(width_);
-  hints[4] = hints[6] = hints[8] = static_cast<uint32_t>(height_);
-  replaceProperty(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, hints.size(), hints.data());
-
-  // The process id means something only together with the machine it runs on.
-  const uint32_t pid = static_cast<uint32_t>(getpid());
-  replaceProperty(atoms_.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
-  std::array<char, 256> host{};
-  if (gethostname(host.data(), host.size() - 1) == 0) {
-    const std::string_view name(host.data());
-    replaceProperty(XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8, name.size(), name.data());
+  screen_ = ReadHostScreen(*conn_, atoms_);
+  if (!virtual_) {
+    origin_ = {screen_.workArea.x, screen_.workArea.y};
+    width_ = screen_.workArea.width, height_ = screen_.workArea.height;
   }
+  leader_ = xcb_generate_id(c_);
+  const uint32_t leaderEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(c_, XCB_COPY_FROM_PARENT, leader_, screen.root, -1, -1, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &leaderEvents);
+  const WindowContext ctx{*conn_, atoms_, visual, colormap, leader_};
+  if (virtual_) {
+    desktop_ = HostWindow::Create(ctx, HostWindow::Role::Desktop, {0, 0, width_, height_});
+    if (!desktop_) return;
+    desktop_->setSizeHints({0, 0, width_, height_}, 1, 1, false);
+    xcb_map_window(c_, desktop_->id());
+  }
+  const xcb_window_t owner = desktop_ ? desktop_->id() : leader_;
+  selection_.emplace(*conn_, atoms_, owner, atoms_.clipboard);
+  primary_.emplace(*conn_, atoms_, owner, XCB_ATOM_PRIMARY);
+  xcb_flush(c_);
+}
+
+X11Display::~X11Display() {
+  hosted_.clear();
+  desktop_.reset();
+  if (leader_) xcb_destroy_window(c_, leader_);
+  if (colormap_) xcb_free_colormap(c_, colormap_);
+  cairo_surface_destroy(nowhere_);
+  // A server that sees the connection close may drop what it has not done yet: the
+  // last beep would go unheard.
+  conn_->sync();
+}
+
+Hosted* X11Display::find(uint32_t window) {
+  for (Hosted& h : hosted_)
+    if (h.window == window) return &h;
+  return nullptr;
+}
+
+Hosted* X11Display::findX(xcb_window_t x) {
+  for (Hosted& h : hosted_)
+    if (h.host->id() == x) return &h;
+  return nullptr;
+}
+
+WindowSurface X11Display::canvas(uint32_t window) {
+  if (virtual_) return {surface(), size()};
+  if (const Hosted* h = find(window)) return {h->host->surface(), h->shown.rect};
+  return {nowhere_, {}};
+}
+
+void X11Display::willDraw() {
+  if (desktop_) desktop_->awaitRead();
+  for (Hosted& h : hosted_) h.host->awaitRead();
 }
 
 void X11Display::present(const Rect& r) {
   const Rect visible = Intersect(r, size());
-  if (visible.empty() || windowGone_) return;
-  framebuffer_->put(window_, gc_, {visible.x, height_ - visible.top(), visible.cx, visible.cy});
+  if (visible.empty() || !desktop_ || windowGone_) return;
+  desktop_->put({visible.x, height_ - visible.top(), visible.cx, visible.cy});
+}
+
+void X11Display::present(uint32_t window, const Rect& r) {
+  if (virtual_) return present(r);
+  Hosted* h = find(window);
+  if (!h || !h->mapped || !h->host->id()) return;
+  const Rect area = h->shown.rect;
+  const Rect visible = Intersect(r, area);
+  if (visible.empty()) return;
+  h->host->put({visible.x - area.x, area.top() - visible.top(), visible.cx, visible.cy});
+}
+
+Hosted* X11Display::make(const TopLevel& t) {
+  const HostWindow::Role role = t.kind == TopLevel::Kind::Dialog ? HostWindow::Role::Dialog
+                                : t.kind == TopLevel::Kind::Menu ? HostWindow::Role::Menu
+                                                                 : HostWindow::Role::Normal;
+  const WindowContext ctx{*conn_, atoms_, visual_, colormap_ ? colormap_ : conn_->screen().default_colormap,
+                          leader_};
+  auto host = HostWindow::Create(ctx, role, toRoot(t.rect));
+  if (!host) return nullptr;
+  Hosted h;
+  h.window = t.window;
+  h.host = std::move(host);
+  h.hostRect = t.rect;
+  h.shown.rect = t.rect;
+  h.shown.kind = t.kind;
+  h.host->setSizeHints(toRoot(t.rect), t.minCx, t.minCy, t.kind == TopLevel::Kind::Dialog);
+  hosted_.push_back(std::move(h));
+  return &hosted_.back();
+}
+
+// Asks the host to put the window at r; the host's answer comes back as a placement.
+void X11Display::place(Hosted& h, const Rect& r) {
+  const XArea a = toRoot(r);
+  const std::array<uint32_t, 4> values{static_cast<uint32_t>(a.x), static_cast<uint32_t>(a.y),
+                                       static_cast<uint32_t>(std::clamp(a.width, 1, kMaxSide)),
+                                       static_cast<uint32_t>(std::clamp(a.height, 1, kMaxSide))};
+  xcb_configure_window(
+      c_, h.host->id(),
+      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+      values.data());
+  constexpr size_t kAskedKept = 16;
+  h.asked.push_back(r);
+  if (h.asked.size() > kAskedKept) h.asked.pop_front();
+}
+
+void X11Display::sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data) {
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = window;
+  m.type = type;
+  std::copy(data.begin(), data.end(), m.data.data32);
+  xcb_send_event(c_, 0, conn_->screen().root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&m));
+}
+
+// Maps, iconifies or withdraws the window as the platform shows it.
+void X11Display::showState(Hosted& h, const TopLevel& t) {
+  const xcb_window_t id = h.host->id();
+  if (t.minimized && !h.iconic) {
+    h.iconic = true;
+    if (screen_.windowManager && h.mapped) {
+      sendToRoot(id, atoms_.wmChangeState, {kIconicState, 0, 0, 0, 0});
+    } else if (h.mapped) {
+      // Without a window manager there is nowhere to keep an icon: the window goes
+      // until the program shows it again (the Window List does).
+      xcb_unmap_window(c_, id);
+      h.mapped = false;
+    }
+    return;
+  }
+  if (t.minimized) return;
+  if (h.iconic || !h.mapped) {
+    h.iconic = false;
+    h.mapped = true;
+    xcb_map_window(c_, id);
+    if (t.kind == TopLevel::Kind::Menu) {
+      // The menu has the pointer and keyboard to itself while it is open; a click
+      // anywhere else reaches it too, and closes it.
+      constexpr uint16_t kPointerEvents =
+          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+      xcb_grab_pointer(c_, 1, id, kPointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                       XCB_NONE, XCB_CURRENT_TIME);
+      xcb_grab_keyboard(c_, 1, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    }
+  }
+}
+
+void X11Display::activate(Hosted& h) {
+  const xcb_window_t id = h.host->id();
+  if (screen_.activeWindow) {
+    constexpr uint32_t kFromApplication = 1;
+    sendToRoot(id, atoms_.netActiveWindow, {kFromApplication, conn_->time(), 0, 0, 0});
+    return;
+  }
+  const uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(c_, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  if (!screen_.windowManager) xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, id, XCB_CURRENT_TIME);
+}
+
+void X11Display::syncTopLevels(const std::vector<TopLevel>& windows) {
+  if (virtual_ || gone()) return;
+  for (const TopLevel& t : windows) {
+    Hosted* h = find(t.window);
+    if (!h) h = make(t);
+    if (!h || !h->host->id()) continue;
+    HostWindow& host = *h->host;
+    if (!host.resizeSurface(std::max(1, t.rect.cx), std::max(1, t.rect.cy))) continue;
+    const TopLevel before = h->shown;
+    if (t.title != before.title) host.setTitle(t.title);
+    if (t.icon && (t.icon != before.icon || t.iconSize != before.iconSize)) host.setIcon(*t.icon, t.iconSize);
+    if (t.owner != before.owner) {
+      const Hosted* owner = find(t.owner);
+      host.setTransientFor(owner ? owner->host->id() : 0);
+    }
+    if (!h->mapped && t.modal != before.modal) host.setModal(t.modal);
+    if (t.minCx != before.minCx || t.minCy != before.minCy || t.rect.cx != before.rect.cx ||
+        t.rect.cy != before.rect.cy)
+      host.setSizeHints(toRoot(t.rect), t.minCx, t.minCy, t.kind == TopLevel::Kind::Dialog);
+    if (t.rect != h->hostRect && (h->asked.empty() || h->asked.back() != t.rect)) place(*h, t.rect);
+    h->shown = t;
+    showState(*h, t);
+  }
+  for (Hosted& h : hosted_) {
+    const bool listed =
+        std::any_of(windows.begin(), windows.end(), [&](const TopLevel& t) { return t.window == h.window; });
+    if (listed || !h.mapped || !h.host->id()) continue;
+    xcb_unmap_window(c_, h.host->id());
+    h.mapped = h.iconic = false;
+    if (h.shown.kind == TopLevel::Kind::Menu) {
+      xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+      xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+    }
+  }
+  const auto active =
+      std::find_if(windows.begin(), windows.end(), [](const TopLevel& t) { return t.active; });
+  const uint32_t activeNow = active == windows.end() ? 0 : active->window;
+  if (activeNow != activeAsked_) {
+    activeAsked_ = activeNow;
+    if (Hosted* h = find(activeNow); h && h->mapped) activate(*h);
+  }
+  xcb_flush(c_);
+}
+
+void X11Display::forget(uint32_t window) {
+  if (Hosted* h = find(window); h && h->mapped && h->shown.kind == TopLevel::Kind::Menu) {
+    xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+    xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+  }
+  std::erase_if(hosted_, [&](const Hosted& h) { return h.window == window; });
+  if (activeAsked_ == window) activeAsked_ = 0;
+}
+
+bool X11Display::hostDrag(uint32_t window, unsigned edges, Point at) {
+  Hosted* h = find(window);
+  if (!h || !screen_.moveResize) return false;
+  // The window manager grabs the pointer itself; ours from the button press goes first.
+  xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+  const Point root{at.x + origin_.x, origin_.y + height_ - 1 - at.y};
+  constexpr uint32_t kButton1 = 1, kFromApplication = 1;
+  sendToRoot(h->host->id(), atoms_.netWmMoveresize,
+             {static_cast<uint32_t>(root.x), static_cast<uint32_t>(root.y), MoveResizeDirection(edges),
+              kButton1, kFromApplication});
+  xcb_flush(c_);
+  return true;
 }
 
 std::vector<InputEvent> X11Display::wait(int timeoutMs) {
@@ -222,12 +439,14 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   const auto now = Clock::now();
   if (timeoutMs == 0 && now - lastRead_ < kPollInterval) {
     while (const Event e = conn_->pollQueued()) handle(*e, events);
+    readPlacements(events);
     xcb_flush(c_);  // what the program asked of the server goes out all the same
     return events;
   }
   lastRead_ = now;
   for (;;) {
     while (const Event e = conn_->poll()) handle(*e, events);
+    readPlacements(events);
     if (gone()) {
       auto lost = lostServer(0);
       events.insert(events.end(), lost.begin(), lost.end());
@@ -239,10 +458,40 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   return events;
 }
 
+// Where the host put the windows it moved or sized: asked of the server once for all
+// of them, since a reparenting window manager reports positions in its own frame.
+void X11Display::readPlacements(std::vector<InputEvent>& out) {
+  std::vector<std::pair<Hosted*, xcb_translate_coordinates_cookie_t>> asks;
+  for (Hosted& h : hosted_)
+    if (std::exchange(h.placePending, false))
+      asks.emplace_back(&h, xcb_translate_coordinates(c_, h.host->id(), conn_->screen().root, 0, 0));
+  for (auto& [h, cookie] : asks) {
+    const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(c_, cookie, nullptr));
+    if (!at) continue;
+    const Rect r = fromRoot(at->dst_x, at->dst_y, h->width, h->height);
+    h->hostRect = r;
+    // The host confirming what the platform asked for is no news to it.
+    const auto asked = std::find(h->asked.begin(), h->asked.end(), r);
+    if (asked != h->asked.end()) {
+      h->asked.erase(h->asked.begin(), asked + 1);
+      continue;
+    }
+    if (r == h->shown.rect) continue;
+    InputEvent placed;
+    placed.kind = InputEvent::Kind::Placed;
+    placed.window = h->window;
+    placed.rect = r;
+    out.push_back(placed);
+  }
+}
+
+// On the host screen the desktop is the work area; a virtual desktop is where the host
+// put its window.
 Point X11Display::hostPosition() {
-  if (gone()) return {0, 0};
-  const auto reply = x11::Reply<xcb_translate_coordinates_reply_t>(xcb_translate_coordinates_reply(
-      c_, xcb_translate_coordinates(c_, window_, conn_->screen().root, 0, 0), nullptr));
+  if (!virtual_) return origin_;
+  if (gone() || !desktop_) return {0, 0};
+  const auto reply = Reply<xcb_translate_coordinates_reply_t>(xcb_translate_coordinates_reply(
+      c_, xcb_translate_coordinates(c_, desktop_->id(), conn_->screen().root, 0, 0), nullptr));
   return reply ? Point{reply->dst_x, reply->dst_y} : Point{0, 0};
 }
 
@@ -274,26 +523,82 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
     case XCB_MOTION_NOTIFY: motion(reinterpret_cast<const xcb_motion_notify_event_t&>(e), out); break;
     case XCB_FOCUS_IN: focus(reinterpret_cast<const xcb_focus_in_event_t&>(e), true, out); break;
     case XCB_FOCUS_OUT: focus(reinterpret_cast<const xcb_focus_out_event_t&>(e), false, out); break;
+    case XCB_CONFIGURE_NOTIFY:
+      configure(reinterpret_cast<const xcb_configure_notify_event_t&>(e), out);
+      break;
     case XCB_CLIENT_MESSAGE:
       clientMessage(reinterpret_cast<const xcb_client_message_event_t&>(e), out);
       break;
     case XCB_EXPOSE: {
       // Repainted from the surface: the window manager's picture is already there.
       const auto& x = reinterpret_cast<const xcb_expose_event_t&>(e);
-      framebuffer_->put(window_, gc_, {x.x, x.y, x.width, x.height});
+      const XArea area{x.x, x.y, x.width, x.height};
+      if (desktop_ && x.window == desktop_->id()) desktop_->put(area);
+      if (Hosted* h = findX(x.window)) h->host->put(area);
       break;
     }
-    case XCB_DESTROY_NOTIFY:
-      if (reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window == window_) windowGone_ = true;
+    case XCB_DESTROY_NOTIFY: {
+      const xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t&>(e).window;
+      if (desktop_ && w == desktop_->id()) {
+        windowGone_ = true;
+        desktop_->lost();
+      } else if (Hosted* h = findX(w)) {
+        // Someone else destroyed it: the window closes, as its close button would.
+        std::fputs("X11 display: the window was destroyed\n", stderr);
+        h->host->lost();
+        InputEvent close;
+        close.kind = InputEvent::Kind::CloseRequest;
+        close.window = h->window;
+        out.push_back(close);
+      }
       break;
-    case XCB_PROPERTY_NOTIFY:
-      conn_->noteTime(reinterpret_cast<const xcb_property_notify_event_t&>(e).time);
+    }
+    case XCB_PROPERTY_NOTIFY: {
+      const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+      conn_->noteTime(p.time);
+      if (p.atom == atoms_.wmState)
+        if (Hosted* h = findX(p.window)) readWmState(*h, out);
       break;
+    }
     case XCB_SELECTION_REQUEST:
-    case XCB_SELECTION_CLEAR: selection_.handle(e) || primary_.handle(e); break;
+    case XCB_SELECTION_CLEAR: selection_->handle(e) || primary_->handle(e); break;
     default:
       if (type == keyboard_->eventBase()) keyboard_->handleXkbEvent(e);
       break;  // errors (a selection requestor that went away) and events we did not ask for
+  }
+}
+
+// The host iconified the window or showed it again (from a taskbar, say).
+void X11Display::readWmState(Hosted& h, std::vector<InputEvent>& out) {
+  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      c_, xcb_get_property(c_, 0, h.host->id(), atoms_.wmState, atoms_.wmState, 0, 1), nullptr));
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return;
+  const uint32_t state = *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  const bool iconic = state == kIconicState;
+  if (state != kIconicState && state != kNormalState) return;  // withdrawn: the platform hid it
+  if (iconic == h.iconic) return;
+  h.iconic = iconic;
+  InputEvent event;
+  event.kind = iconic ? InputEvent::Kind::Minimized : InputEvent::Kind::Restored;
+  event.window = h.window;
+  out.push_back(event);
+}
+
+void X11Display::configure(const xcb_configure_notify_event_t& e, std::vector<InputEvent>& out) {
+  if (desktop_ && e.window == desktop_->id()) {
+    // The virtual desktop takes the size the host gives its window.
+    if (e.width == width_ && e.height == height_) return;
+    if (!desktop_->resizeSurface(e.width, e.height)) return;
+    width_ = e.width, height_ = e.height;
+    InputEvent placed;
+    placed.kind = InputEvent::Kind::Placed;
+    placed.rect = size();
+    out.push_back(placed);
+    return;
+  }
+  if (Hosted* h = findX(e.window)) {
+    h->placePending = true;
+    h->width = e.width, h->height = e.height;
   }
 }
 
@@ -301,15 +606,18 @@ void X11Display::key(const xcb_key_press_event_t& e, bool up, std::vector<InputE
   conn_->noteTime(e.time);
   auto event = keyboard_->translate(e, up);
   if (!event) return;
-  event->pos = toDesktop(e.event_x, e.event_y);
+  event->window = platformWindow(e.event);
+  event->pos = virtual_ ? toDesktop(e.event_x, e.event_y) : toDesktop(e.root_x, e.root_y);
   event->timeMs = e.time;
   out.push_back(*event);
 }
 
-InputEvent X11Display::pointerEvent(InputEvent::Kind kind, int16_t x, int16_t y, xcb_timestamp_t time) const {
+InputEvent X11Display::pointerEvent(InputEvent::Kind kind, xcb_window_t window, int16_t x, int16_t y,
+                                    int16_t rootX, int16_t rootY, xcb_timestamp_t time) const {
   InputEvent event;
   event.kind = kind;
-  event.pos = toDesktop(x, y);
+  if (const Hosted* h = const_cast<X11Display*>(this)->findX(window)) event.window = h->window;
+  event.pos = virtual_ ? toDesktop(x, y) : toDesktop(rootX, rootY);
   event.timeMs = time;
   const Modifiers m = keyboard_->modifiers();
   event.shift = m.shift, event.ctrl = m.ctrl, event.alt = m.alt;
@@ -323,21 +631,23 @@ void X11Display::button(const xcb_button_press_event_t& e, bool up, std::vector<
   constexpr xcb_button_t kWheelAway = 4, kWheelToward = 5;
   if (e.detail == kWheelAway || e.detail == kWheelToward) {
     if (up) return;
-    InputEvent wheel = pointerEvent(InputEvent::Kind::Wheel, e.event_x, e.event_y, e.time);
+    InputEvent wheel =
+        pointerEvent(InputEvent::Kind::Wheel, e.event, e.event_x, e.event_y, e.root_x, e.root_y, e.time);
     wheel.delta = e.detail == kWheelAway ? 1 : -1;
     out.push_back(wheel);
     return;
   }
   if (e.detail < 1 || e.detail >= kPlatformButton.size()) return;
-  InputEvent event = pointerEvent(up ? InputEvent::Kind::ButtonUp : InputEvent::Kind::ButtonDown, e.event_x,
-                                  e.event_y, e.time);
+  InputEvent event = pointerEvent(up ? InputEvent::Kind::ButtonUp : InputEvent::Kind::ButtonDown, e.event,
+                                  e.event_x, e.event_y, e.root_x, e.root_y, e.time);
   event.button = kPlatformButton[e.detail];
   out.push_back(event);
 }
 
 void X11Display::motion(const xcb_motion_notify_event_t& e, std::vector<InputEvent>& out) {
   conn_->noteTime(e.time);
-  const InputEvent event = pointerEvent(InputEvent::Kind::Motion, e.event_x, e.event_y, e.time);
+  const InputEvent event =
+      pointerEvent(InputEvent::Kind::Motion, e.event, e.event_x, e.event_y, e.root_x, e.root_y, e.time);
   // Only where the pointer went matters, not every step on the way.
   if (!out.empty() && out.back().kind == InputEvent::Kind::Motion) {
     out.back() = event;
@@ -347,15 +657,22 @@ void X11Display::motion(const xcb_motion_notify_event_t& e, std::vector<InputEve
 }
 
 void X11Display::focus(const xcb_focus_in_event_t& e, bool in, std::vector<InputEvent>& out) {
-  // Grabs (a host window manager's key bindings) and moves between our own
-  // windows do not change who has the keyboard.
+  // Grabs (a host window manager's key bindings, an open menu) and moves inside one
+  // window do not change who has the keyboard.
   if (e.mode == XCB_NOTIFY_MODE_GRAB || e.mode == XCB_NOTIFY_MODE_UNGRAB) return;
   if (e.detail == XCB_NOTIFY_DETAIL_INFERIOR || e.detail == XCB_NOTIFY_DETAIL_POINTER) return;
-  if (in == focused_) return;
-  focused_ = in;
-  if (!in) keyboard_->reset();
   InputEvent event;
   event.kind = in ? InputEvent::Kind::FocusGained : InputEvent::Kind::FocusLost;
+  if (virtual_) {
+    if (in == focused_) return;
+    focused_ = in;
+  } else {
+    const Hosted* h = findX(e.event);
+    if (!h) return;
+    event.window = h->window;
+    if (in) activeAsked_ = h->window;  // the host did what activating it would
+  }
+  if (!in) keyboard_->reset();
   out.push_back(event);
 }
 
@@ -367,6 +684,7 @@ void X11Display::clientMessage(const xcb_client_message_event_t& e, std::vector<
   if (protocol == atoms_.wmDeleteWindow) {
     InputEvent close;
     close.kind = InputEvent::Kind::CloseRequest;
+    close.window = platformWindow(e.window);
     close.timeMs = time;
     out.push_back(close);
   } else if (protocol == atoms_.netWmPing) {
@@ -380,24 +698,33 @@ void X11Display::clientMessage(const xcb_client_message_event_t& e, std::vector<
   }
 }
 
+void X11Display::setPointer(uint32_t window, PointerShape shape) {
+  HostWindow* host = desktop_.get();
+  std::optional<PointerShape>* current = &desktopPointer_;
+  if (!virtual_) {
+    Hosted* h = find(window);
+    if (!h) return;
+    host = h->host.get();
+    current = &h->pointer;
+  }
+  if (!host || !host->id() || *current == shape) return;
+  *current = shape;
+  const xcb_cursor_t cursor = pointers_.cursor(shape);
+  xcb_change_window_attributes(c_, host->id(), XCB_CW_CURSOR, &cursor);
+  xcb_flush(c_);
+}
+
+// A virtual desktop's window is named after the active frame; on the host screen each
+// window carries its own name.
 void X11Display::setTitle(const std::string& utf8) {
-  const std::string title = ValidUtf8(utf8);
-  replaceProperty(atoms_.netWmName, atoms_.utf8String, 8, title.size(), title.data());
-  const std::string latin1 = Utf8ToLatin1(title);
-  replaceProperty(XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, latin1.size(), latin1.data());
+  if (!desktop_) return;
+  desktop_->setTitle(utf8);
   xcb_flush(c_);
 }
 
 void X11Display::setIcon(const std::vector<uint32_t>& argb, int size) {
-  if (size <= 0 || argb.size() < static_cast<size_t>(size) * size) return;
-  const size_t words = 2 + static_cast<size_t>(size) * size;
-  if (words + 8 > xcb_get_maximum_request_length(c_)) return;
-  std::vector<uint32_t> icon;
-  icon.reserve(words);
-  icon.push_back(static_cast<uint32_t>(size));
-  icon.push_back(static_cast<uint32_t>(size));
-  std::transform(argb.begin(), argb.begin() + (words - 2), std::back_inserter(icon), Unpremultiply);
-  replaceProperty(atoms_.netWmIcon, XCB_ATOM_CARDINAL, 32, icon.size(), icon.data());
+  if (!desktop_) return;
+  desktop_->setIcon(argb, size);
   xcb_flush(c_);
 }
 
@@ -424,7 +751,7 @@ void X11Display::beep(uint32_t hz, uint32_t ms) {
 }  // namespace
 
 std::unique_ptr<Display> MakeX11Display(int width, int height) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+  if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide || (width == 0) != (height == 0)) {
     std::fprintf(stderr, "X11 display: desktop size %dx%d is outside 1..%d\n", width, height, kMaxSide);
     return nullptr;
   }
@@ -435,18 +762,17 @@ std::unique_ptr<Display> MakeX11Display(int width, int height) {
     std::fputs("X11 display: the screen offers no 24-bit TrueColor visual\n", stderr);
     return nullptr;
   }
-  auto framebuffer = Framebuffer::Create(*conn, width, height);
-  if (!framebuffer) {
-    std::fputs("X11 display: the X server takes no 32-bit pixels at depth 24\n", stderr);
-    return nullptr;
-  }
   auto keyboard = Keyboard::Create(conn->get());
   if (!keyboard) {
     std::fputs("X11 display: the X server offers no usable XKB keyboard extension\n", stderr);
     return nullptr;
   }
-  return std::make_unique<X11Display>(std::move(conn), *visual, std::move(framebuffer), std::move(keyboard),
-                                      width, height);
+  auto display = std::make_unique<X11Display>(std::move(conn), *visual, std::move(keyboard), width, height);
+  if (!display->ready()) {
+    std::fputs("X11 display: the X server takes no 32-bit pixels at depth 24\n", stderr);
+    return nullptr;
+  }
+  return display;
 }
 
 }  // namespace pm

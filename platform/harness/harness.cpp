@@ -41,6 +41,7 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
       return nullptr;
     }
     h->size_ = std::get<Size>(parsed);
+    h->sizeGiven_ = true;
   }
   if (const std::string scale = Env("PM_SCALE"); !scale.empty()) {
     auto parsed = ParseScaleSetting(scale);

@@ -29,6 +29,8 @@ class Harness {
   Size desktopSize() const { return size_; }
   // PM_SCALE in quarters, when it is set.
   std::optional<int> scaleQuarters() const { return scaleQuarters_; }
+  // Whether PM_DESKTOP named the size (else it is the headless default).
+  bool desktopSizeGiven() const { return sizeGiven_; }
   Trace& trace() { return trace_; }
   Recorder& recorder() { return recorder_; }
   // Whether this call of the program's must fail; counts the call.
@@ -50,6 +52,7 @@ class Harness {
   Backend backend_ = Backend::X11;
   Size size_{1024, 768};
   std::optional<int> scaleQuarters_;
+  bool sizeGiven_ = false;
   Trace trace_;
   Recorder recorder_;
   FaultPlan faults_;

@@ -11,6 +11,7 @@
 #include "gpi/scale.h"
 #include "gpi/style.h"
 #include "win/frame_controls.h"
+#include "win/host_windows.h"
 #include "win/input_params.h"
 #include "win/system.h"
 
@@ -87,7 +88,9 @@ void PaintFrame(HWND frame) {
   if (b > 0) style::FrameBorder(p, r, b, Sys().active == frame);
 }
 
-unsigned EdgesAt(HWND frame, Point local) {
+}  // namespace
+
+unsigned FrameEdgesAt(HWND frame, Point local) {
   Window* w = Find(frame);
   FrameState* st = StateOf(frame);
   if (!w || !st || !(st->fcf & FCF_SIZEBORDER) || w->minimized || w->maximized) return 0;
@@ -103,6 +106,8 @@ unsigned EdgesAt(HWND frame, Point local) {
   return onBorder ? e : 0;
 }
 
+namespace {
+
 void Track(HWND frame, Point desktop) {
   FrameState* st = StateOf(frame);
   Window* w = Find(frame);
@@ -114,8 +119,8 @@ void Track(HWND frame, Point desktop) {
     SetWindowPos(frame, 0, r.x + dx, r.y + dy, 0, 0, SWP_MOVE);
     return;
   }
-  const int minCx = 3 * TitleBarHeight() + 2 * Scaled(style::kSizeBorder) + Scaled(40);
-  const int minCy = TitleBarHeight() + 2 * Scaled(style::kSizeBorder) + Scaled(8);
+  const Rect least = FrameMinTrackSize();
+  const int minCx = least.cx, minCy = least.cy;
   if (st->edges & 1) {
     const int nx = std::min(r.x + dx, r.right() - minCx);
     r.cx = r.right() - nx;
@@ -266,8 +271,8 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR: return FrameChar(hwnd, mp1, mp2);
     case WM_BUTTON1DOWN: {
       const Point local = MouseAt(mp1);
-      if (const unsigned edges = EdgesAt(hwnd, local))
-        BeginFrameTrack(hwnd, FrameState::Track::Size, edges, MapPoint(hwnd, HWND_DESKTOP, local));
+      if (const unsigned edges = FrameEdgesAt(hwnd, local))
+        BeginFrameDrag(hwnd, edges, MapPoint(hwnd, HWND_DESKTOP, local));
       return MRFROMLONG(TRUE);
     }
     case WM_BUTTON1DBLCLK:
@@ -311,6 +316,18 @@ bool SysCommandAllowed(HWND frame, USHORT cmd) {
 }
 
 int TitleBarHeight() { return DefaultFontMetrics().height + Scaled(6); }
+
+Rect FrameMinTrackSize() {
+  return {0, 0, 3 * TitleBarHeight() + 2 * Scaled(style::kSizeBorder) + Scaled(40),
+          TitleBarHeight() + 2 * Scaled(style::kSizeBorder) + Scaled(8)};
+}
+
+void BeginFrameDrag(HWND frame, unsigned edges, Point desktop) {
+  Window* w = Find(frame);
+  if (!w || w->minimized || w->maximized) return;
+  if (w->parent == HWND_DESKTOP && TheDisplay().hostDrag(frame, edges, desktop)) return;
+  BeginFrameTrack(frame, edges ? FrameState::Track::Size : FrameState::Track::Move, edges, desktop);
+}
 
 int FrameBorderWidth(ULONG fcf, ULONG style) {
   if ((fcf & FCF_SIZEBORDER) || (style & FS_SIZEBORDER)) return Scaled(style::kSizeBorder);
@@ -387,7 +404,8 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->minimized = true;
     w->maximized = false;
     w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
-    next = {Scaled(8), Scaled(8), Scaled(kIconCellCx), Scaled(kIconCellCy)};
+    // On the host screen the host keeps the icon; the frame keeps its place meanwhile.
+    next = HostsTopLevels() ? w->rect : Rect{Scaled(8), Scaled(8), Scaled(kIconCellCx), Scaled(kIconCellCy)};
     if (Sys().active == frame) Activate(0);
   } else if (fl & SWP_MAXIMIZE) {
     if (!w->minimized && !w->maximized) w->restoreRect = w->rect;

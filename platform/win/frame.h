@@ -35,6 +35,14 @@ HWND CreateStdWindow(HWND parent, ULONG flStyle, ULONG fcf, PCSZ clientClass, st
 // The border width and title-bar height a frame with these flags has.
 int FrameBorderWidth(ULONG fcf, ULONG style);
 int TitleBarHeight();
+// The sizing edges (1 left, 2 right, 4 bottom, 8 top) under a point of the frame, 0
+// for none.
+unsigned FrameEdgesAt(HWND frame, Point local);
+// The smallest frame a user can size (cx, cy): room for the title bar's buttons.
+Rect FrameMinTrackSize();
+// A drag on the title bar (edges 0, a move) or the sizing border begins at a desktop
+// point: the host's window manager takes it over where it can, else the frame tracks it.
+void BeginFrameDrag(HWND frame, unsigned edges, Point desktop);
 // Converts between frame and client rectangles (exclusive right and top edges):
 // with `fromFrame` the frame rectangle becomes the client's, else the other way.
 bool CalcFrameRect(HWND frame, RECTL& rcl, bool fromFrame);

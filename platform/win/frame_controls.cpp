@@ -28,7 +28,7 @@ MRESULT TitleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     }
     case WM_BUTTON1DOWN:
-      BeginFrameTrack(FrameOf(hwnd), FrameState::Track::Move, 0, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
+      BeginFrameDrag(FrameOf(hwnd), 0, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
       return MRFROMLONG(TRUE);
     case WM_BUTTON1DBLCLK: {
       const HWND frame = FrameOf(hwnd);

@@ -5,6 +5,7 @@
 
 #include "harness/harness.h"
 #include "win/frame.h"
+#include "win/host_windows.h"
 #include "win/input.h"
 #include "win/system.h"
 #include "win/winlist.h"
@@ -61,10 +62,21 @@ ULONG ButtonMessage(int button, int which) {  // which: 0 down, 1 up, 2 double c
   return base + static_cast<ULONG>(which);
 }
 
+// The window under the pointer. On the host screen the event names the top-level it
+// came to, which the host's stacking put there.
+HWND PointerTarget(const InputEvent& ev) {
+  if (ev.window) {
+    Window* top = Find(ev.window);
+    if (!top) return 0;
+    if (HWND h = HitTest(*top, ev.pos)) return IsEnabled(h) ? h : 0;
+  }
+  return WindowFromPoint(ev.pos);
+}
+
 void RouteMouse(const InputEvent& ev) {
   System& sys = Sys();
   sys.lastPointer = ev.pos;
-  HWND target = sys.capture ? sys.capture : WindowFromPoint(ev.pos);
+  HWND target = sys.capture ? sys.capture : PointerTarget(ev);
   if (!target) return;
   switch (ev.kind) {
     case InputEvent::Kind::Motion:
@@ -155,13 +167,9 @@ void QueueInput(const InputEvent& ev) { Sys().rawInput.push_back(ev); }
 void RouteInput(const InputEvent& ev) {
   System& sys = Sys();
   if (Recorder& recorder = sys.harness->recorder(); recorder.active()) recorder.input(ev, NowMs());
+  if (HandleHostEvent(ev)) return;
   switch (ev.kind) {
     case InputEvent::Kind::Key: RouteKey(ev); return;
-    case InputEvent::Kind::CloseRequest: {
-      // The host closes the desktop: every frame is closed as its user would.
-      for (HWND frame : DesktopFrames()) PostMsg(frame, WM_CLOSE);
-      return;
-    }
     case InputEvent::Kind::FocusLost:
       // The frame keeps its focus window for later; meanwhile no caret blinks.
       if (sys.active) Activate(0);

@@ -7,6 +7,7 @@
 #include "win/input.h"
 #include "win/message_names.h"
 #include "win/paint_internal.h"
+#include "win/pointer_shape.h"
 #include "win/out_of_memory.h"
 #include "win/system.h"
 
@@ -143,6 +144,9 @@ MRESULT DispatchMsg(const QMSG& qmsg) {
     if (Window* after = Find(qmsg.hwnd); after && after->invalid == before) MarkValid(*after);
     return r;
   }
+  if (qmsg.msg == WM_MOUSEMOVE)
+    ShowDefaultPointer(
+        qmsg.hwnd, {static_cast<SHORT>(SHORT1FROMMP(qmsg.mp1)), static_cast<SHORT>(SHORT2FROMMP(qmsg.mp1))});
   if (qmsg.msg == WM_TIMER) {
     const bool live = std::any_of(Sys().timers.begin(), Sys().timers.end(), [&](const Timer& t) {
       return t.hwnd == qmsg.hwnd && t.id == SHORT1FROMMP(qmsg.mp1);
@@ -194,6 +198,7 @@ MRESULT DefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (w->keysTo && Find(w->keysTo)) return SendMsg(w->keysTo, msg, mp1, mp2);
       if (w->owner && w->owner != HWND_DESKTOP) return SendMsg(w->owner, msg, mp1, mp2);
       return nullptr;
+    case WM_CONTROLPOINTER: return mp2;  // the control's own pointer will do
     case WM_SYSCOMMAND:
       if (HWND frame = TopFrameOf(hwnd); frame && frame != hwnd) return SendMsg(frame, msg, mp1, mp2);
       return nullptr;

@@ -95,8 +95,10 @@ ULONG MessageBox(HWND owner, std::string_view text, std::string_view caption, UL
   const ULONG fcf = FCF_TITLEBAR | FCF_DLGBORDER;
   const HWND frame = CreateStdWindow(HWND_DESKTOP, 0, fcf, kClientClass, caption, 0, 0, &client);
   if (!frame) return MBID_ERROR;
+  // A box without an owner of its own belongs to the frame the user was working in.
+  const HWND ownerFrame = owner && owner != HWND_DESKTOP ? owner : sys.active;
   if (Window* f = Find(frame)) {
-    f->owner = owner == HWND_DESKTOP ? 0 : owner;
+    f->owner = ownerFrame;
     f->id = static_cast<USHORT>(id);
   }
   auto st = std::make_unique<BoxState>();
@@ -109,8 +111,11 @@ ULONG MessageBox(HWND owner, std::string_view text, std::string_view caption, UL
   CalcFrameRect(frame, rcl, false);
   const int cx = rcl.xRight - rcl.xLeft, cy = rcl.yTop - rcl.yBottom;
   const HWND previousFocus = Focus();
-  SetWindowPos(frame, HWND_TOP, (desk.cx - cx) / 2, (desk.cy - cy) / 2, cx, cy,
-               SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  // Centred on its owner where that shows, else on the desktop; kept on the desktop.
+  const Rect around = ownerFrame && IsVisible(ownerFrame) ? DesktopRect(TopFrameOf(ownerFrame)) : desk;
+  const int x = std::clamp(around.x + (around.cx - cx) / 2, 0, std::max(0, desk.cx - cx));
+  const int y = std::clamp(around.y + (around.cy - cy) / 2, 0, std::max(0, desk.cy - cy));
+  SetWindowPos(frame, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
   SetFocus(client);
   PushModal(frame);
   ModalLoop([client] {

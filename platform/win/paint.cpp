@@ -1,11 +1,13 @@
-// Invalidation and painting: windows paint into the desktop surface through a
-// presentation space clipped to what is visible of them.
+// Invalidation and painting: windows paint into their canvas (the surface of their
+// top-level window where the display hosts top-levels, else the desktop surface)
+// through a presentation space clipped to what is visible of them.
 #include <algorithm>
 #include <cstring>
 
 #include <cairo.h>
 
 #include "gpi/painter.h"
+#include "win/host_windows.h"
 #include "win/paint_internal.h"
 #include "win/region.h"
 #include "win/system.h"
@@ -14,16 +16,49 @@ namespace pm {
 
 namespace {
 
-// The part of a window not covered by windows above it or by its children, in desktop pixels.
+// The window whose canvas a window paints into: its top-level window where each has
+// its own, else the desktop.
+HWND CanvasOwner(HWND hwnd) {
+  if (!HostsTopLevels()) return HWND_DESKTOP;
+  const HWND top = TopFrameOf(hwnd);
+  return top ? top : HWND_DESKTOP;
+}
+
+// The canvas of a window's top-level, made or resized first when the display has not
+// caught up with the window yet.
+WindowSurface CanvasOf(HWND owner) {
+  Display& display = *Sys().display;
+  WindowSurface canvas = display.canvas(owner);
+  if (owner != HWND_DESKTOP && canvas.area != DesktopRect(owner)) {
+    SyncTopLevels();
+    canvas = display.canvas(owner);
+  }
+  return canvas;
+}
+
+void AddDirty(HWND owner, const Rect& r) {
+  if (r.empty()) return;
+  auto& dirty = Sys().dirty;
+  for (auto& [canvas, area] : dirty)
+    if (canvas == owner) {
+      area = Union(area, r);
+      return;
+    }
+  dirty.push_back({owner, r});
+}
+
+// The part of a window not covered by windows above it or by its children, in desktop
+// pixels. Top-level windows with canvases of their own do not cover one another.
 Region VisibleRegion(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w || !IsVisible(hwnd)) return {};
   const Rect own = DesktopRect(hwnd);
   Region region(own);
+  const bool ownCanvases = HostsTopLevels();
   for (HWND cur = hwnd; cur != HWND_DESKTOP;) {
     Window* c = Find(cur);
     Window* p = Find(c->parent);
-    if (!p) break;
+    if (!p || (ownCanvases && p->hwnd == HWND_DESKTOP)) break;
     if (p->hwnd != HWND_DESKTOP) region.intersect(DesktopRect(p->hwnd));
     const auto& shown = p->shown;
     for (auto sib = std::find(shown.begin(), shown.end(), cur); sib != shown.end(); ++sib) {
@@ -68,6 +103,8 @@ HWND FirstInvalid(Window& w) {
 
 void MarkInvalid(Window& w, const Rect& r) {
   if (r.empty()) return;
+  // Nothing is drawn for a desktop that is the host's screen.
+  if (w.hwnd == HWND_DESKTOP && HostsTopLevels()) return;
   if (w.invalid.empty()) Sys().invalidCount++;
   w.invalid = Union(w.invalid, r);
   // A few separate pieces are kept apart; beyond that the bounding box will do.
@@ -95,10 +132,11 @@ HWND NextWindowToPaint() {
 
 void PresentDirty() {
   System& sys = Sys();
+  SyncTopLevels();
   if (sys.dirty.empty()) return;
-  const Rect r = sys.dirty;
-  sys.dirty = {};
-  sys.display->present(r);
+  const auto dirty = std::move(sys.dirty);
+  sys.dirty.clear();
+  for (const auto& [canvas, area] : dirty) sys.display->present(canvas, area);
   sys.lastPresent = std::chrono::steady_clock::now();
 }
 
@@ -148,8 +186,10 @@ bool ScrollPixels(HWND hwnd, const Rect& area, int32_t dx, int32_t dy) {
   int64_t shownPixels = 0;
   for (const Rect& r : shown.rects()) shownPixels += int64_t{r.cx} * r.cy;
   if (shownPixels != int64_t{onDesktop.cx} * onDesktop.cy) return false;
-  cairo_surface_t* surface = sys.display->surface();
-  if (Intersect(onDesktop, sys.display->size()) != onDesktop) return false;
+  const HWND owner = CanvasOwner(hwnd);
+  const WindowSurface canvas = CanvasOf(owner);
+  cairo_surface_t* surface = canvas.surface;
+  if (!surface || Intersect(onDesktop, canvas.area) != onDesktop) return false;
   sys.display->willDraw();
   // The pixels that stay inside the area, before and after the move.
   const Rect target = Intersect(onDesktop, onDesktop.offset(dx, dy));
@@ -158,9 +198,9 @@ bool ScrollPixels(HWND hwnd, const Rect& area, int32_t dx, int32_t dy) {
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   if (!data) return false;
-  const int32_t height = sys.display->size().cy;
+  const Rect& covered = canvas.area;
   auto row = [&](int32_t y, int32_t x) {
-    return data + static_cast<ptrdiff_t>(height - 1 - y) * stride + x * 4;
+    return data + static_cast<ptrdiff_t>(covered.top() - 1 - y) * stride + (x - covered.x) * 4;
   };
   const size_t bytes = static_cast<size_t>(target.cx) * 4;
   // Rows are copied in the order that reads each source row before it is overwritten.
@@ -172,7 +212,7 @@ bool ScrollPixels(HWND hwnd, const Rect& area, int32_t dx, int32_t dy) {
       std::memmove(row(y, target.x), row(y - dy, target.x - dx), bytes);
   }
   cairo_surface_mark_dirty(surface);
-  sys.dirty = Union(sys.dirty, onDesktop);
+  AddDirty(owner, onDesktop);
   return true;
 }
 
@@ -191,9 +231,11 @@ PaintSession::PaintSession(HWND hwnd, Mode mode) {
     parts = {whole};
   }
   const Rect desktop = DesktopRect(hwnd);
-  const Region visible = VisibleRegion(hwnd);
+  const HWND owner = CanvasOwner(hwnd);
+  const WindowSurface canvas = CanvasOf(owner);
+  Region visible = VisibleRegion(hwnd);
+  visible.intersect(canvas.area);
   Rect painted;
-  const int32_t height = sys.display->size().cy;
   sys.display->willDraw();
   // The pieces may overlap; the clip must not, as text blended twice comes out darker.
   std::vector<Rect> clip;
@@ -201,12 +243,13 @@ PaintSession::PaintSession(HWND hwnd, Mode mode) {
     Region piece = visible;
     piece.intersect(part.offset(desktop.x, desktop.y));
     for (const Rect& earlier : clip) piece.subtract(earlier);
-    clip.insert(clip.end(), piece.rects().begin(), piece.rects().end());
+    for (const Rect& r : piece.rects()) clip.push_back(r.offset(-canvas.area.x, -canvas.area.y));
     painted = Union(painted, piece.bounds());
   }
-  sys.dirty = Union(sys.dirty, painted);
-  painter_ =
-      std::make_unique<Painter>(sys.display->surface(), Point{desktop.x, desktop.y}, height, std::move(clip));
+  AddDirty(owner, painted);
+  // The painter works in the canvas's own pixels.
+  const Point origin{desktop.x - canvas.area.x, desktop.y - canvas.area.y};
+  painter_ = std::make_unique<Painter>(canvas.surface, origin, canvas.area.cy, std::move(clip));
   painter_->limitTo(std::move(parts));
 }
 

@@ -55,7 +55,8 @@ bool OpenDisplay() {
   if (sys.harness->backend() == Backend::Headless) {
     sys.display = MakeHeadlessDisplay(size.cx, size.cy);
   } else {
-    sys.display = MakeX11Display(size.cx, size.cy);
+    const bool virtualDesktop = sys.harness->desktopSizeGiven();
+    sys.display = MakeX11Display(virtualDesktop ? size.cx : 0, virtualDesktop ? size.cy : 0);
   }
   if (!sys.display) return false;
   // The font is loaded below at the session's scale: PM_SCALE, else the host's Xft.dpi

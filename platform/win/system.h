@@ -60,13 +60,16 @@ struct System {
   HWND capture = 0;
   std::vector<HWND> modal;  // innermost last
 
-  Rect dirty;  // desktop area painted since the last present
+  // Desktop areas painted since the last present, by the window owning the canvas
+  // (the desktop, or a top-level window with its own).
+  std::vector<std::pair<HWND, Rect>> dirty;
   std::chrono::steady_clock::time_point lastPresent;
   int64_t paintSequence = 0;
   size_t invalidCount = 0;  // windows with a non-empty invalid rectangle
 
   // Mouse state for double clicks and motion.
   Point lastPointer;
+  HPOINTER pointer = 0;  // the pointer showing, 0 before any was set
   uint32_t lastClickTime = 0;
   Point lastClickPos;
   int lastClickButton = 0;

@@ -193,6 +193,7 @@ bool DestroyWindow(HWND hwnd) {
   w = Find(hwnd);
   if (!w) return true;
   const bool wasActive = Sys().active && IsDescendant(Sys().active, hwnd);
+  if (w->parent == HWND_DESKTOP) Sys().display->forget(hwnd);
   if (Window* p = Find(w->parent)) RemoveChild(*p, hwnd);
   ReleaseTree(hwnd);
   if (visible) InvalidateDesktop(area);
@@ -407,8 +408,14 @@ bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy
 
   const bool sized = old.cx != next.cx || old.cy != next.cy;
   const bool moved = old.x != next.x || old.y != next.y;
-  if (wasVisible && (!visible || sized || moved || (fl & SWP_ZORDER))) InvalidateDesktop(oldDesktop);
-  if (visible && (!wasVisible || sized || moved || (fl & SWP_ZORDER))) InvalidateDesktop(DesktopRect(hwnd));
+  if (w->parent == HWND_DESKTOP && Sys().display->hostsTopLevels()) {
+    // A top-level window with a surface of its own keeps its pixels when it moves,
+    // hides or changes places with another; the host shows them where it now is.
+    if (visible && (!wasVisible || sized)) Invalidate(hwnd);
+  } else {
+    if (wasVisible && (!visible || sized || moved || (fl & SWP_ZORDER))) InvalidateDesktop(oldDesktop);
+    if (visible && (!wasVisible || sized || moved || (fl & SWP_ZORDER))) InvalidateDesktop(DesktopRect(hwnd));
+  }
   if (!visible) MarkValid(*w);
   if (wasVisible != visible) {
     SendMsg(hwnd, WM_SHOW, MPFROMSHORT(visible ? 1 : 0));

@@ -338,6 +338,12 @@ TEST(WindowList, ListsTheTaskFramesAndSwitchesToOneHowEverItIsHidden) {
        "dblclick-row"},
       // Start-up failed before the frame was placed, titled or shown.
       {"hidden", "BKM_QUERYPAGEID@1", {}, " (hidden)", "key Enter"},
+      {"dragged off the desktop",
+       "",
+       {"drag " + std::to_string(Centre(s.titleBar).x) + " " + std::to_string(Centre(s.titleBar).y) +
+        " 3000 3000"},
+       e2e::kTitle,
+       "key Enter"},
   };
   for (const auto& row : rows) {
     std::vector<std::string> script = row.before;
@@ -369,7 +375,15 @@ TEST(WindowList, ListsTheTaskFramesAndSwitchesToOneHowEverItIsHidden) {
     EXPECT_FALSE(now.minimized()) << row.what;
     EXPECT_EQ(now.maximized(), row.what == std::string("maximised")) << row.what;
     EXPECT_GT(now.box().cx, 0) << row.what;
-    if (row.faults.empty() && !now.maximized()) {
+    if (row.what == std::string("dragged off the desktop")) {
+      // Brought back: all of it on the desktop, at its size.
+      const Box b = now.box();
+      EXPECT_GE(b.x, 0);
+      EXPECT_GE(b.y, 0);
+      EXPECT_LE(b.x + b.cx, listDump["desktop"]["cx"].get<int>());
+      EXPECT_LE(b.y + b.cy, listDump["desktop"]["cy"].get<int>());
+      EXPECT_EQ(b.cx, s.box().cx);
+    } else if (row.faults.empty() && !now.maximized()) {
       EXPECT_EQ(now.box(), s.box()) << row.what;
     }
   }

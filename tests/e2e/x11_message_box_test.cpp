@@ -2,7 +2,6 @@
 // application from input, moves by its title bar, and once dismissed the program
 // goes on to its window.
 #include <gtest/gtest.h>
-#include <os2.h>
 
 #include <string>
 #include <vector>
@@ -59,7 +58,7 @@ TEST_F(X11MessageBoxTest, RefusesOtherClicksMovesByItsTitleAndEnterDismissesIt) 
   EXPECT_NEAR((*boxFrame)["x"].get<int>() + (*boxFrame)["cx"].get<int>() / 2, kWidth / 2, 1);
   EXPECT_NEAR((*boxFrame)["y"].get<int>() + (*boxFrame)["cy"].get<int>() / 2, kHeight / 2, 1);
 
-  xdo("mousemove --sync 40 40 click 1");  // the desktop beside the box
+  xdo("mousemove --sync 40 40 click 1");  // the host's desktop beside the box: not the program's
   const json* title = e2e::FindWindow(*boxFrame, [](const json& w) { return w["class"] == "WC_TITLEBAR"; });
   ASSERT_NE(title, nullptr);
   const Point grip = Centre(*title);
@@ -78,10 +77,8 @@ TEST_F(X11MessageBoxTest, RefusesOtherClicksMovesByItsTitleAndEnterDismissesIt) 
   const auto boxes = r.events("msgbox");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]["text"], "BKM_SETNOTEBOOKCOLORS failed! RC(1001)");
-  // The report's own alarm, then the refused click's.
-  const auto alarms = r.events("alarm");
-  ASSERT_EQ(alarms.size(), 2u);
-  EXPECT_EQ(alarms[1]["style"], WA_WARNING);
+  // The report's own alarm; the click beside the box never reached the program.
+  EXPECT_EQ(r.events("alarm").size(), 1u);
 }
 
 TEST_F(X11MessageBoxTest, EscapeAndTheOkButtonDismissItToo) {

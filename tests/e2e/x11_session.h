@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/desktop_dump.h"
@@ -20,6 +22,7 @@ class X11Session : public ::testing::Test {
  protected:
   static constexpr int kPhaseMs = 2000;  // how long a script waits for the test's input to arrive
   static constexpr int kExitWaitMs = 10000;
+  static constexpr int kShowWaitMs = 3000;
 
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool"})
@@ -39,9 +42,21 @@ class X11Session : public ::testing::Test {
     program_.emplace(test::RunOptions{
         .script = std::move(script), .faults = faults, .backend = "x11", .env = std::move(env)});
     const json dump = program_->waitForJson(first);
-    window_ = server_->findWindow("folvex");
+    window_ = shownWindow();
     if (window_) xdo("windowfocus --sync " + std::to_string(window_));
     return dump;
+  }
+
+  // The X window of the program's main frame, once it shows (a window manager takes a
+  // moment to put it on the screen), or 0.
+  uint32_t frameWindow() const { return shownWindow(kTitle); }
+  // The same for the first of the program's windows with that title (any, for "").
+  uint32_t shownWindow(const std::string& title = "") const {
+    for (int waited = 0; waited < kShowWaitMs; waited += 10) {
+      if (const uint32_t w = server_->findWindow("folvex", title)) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
   }
 
   void xdo(const std::string& args) { EXPECT_EQ(server_->run("xdotool " + args), 0) << args; }
@@ -54,9 +69,10 @@ class X11Session : public ::testing::Test {
         XPos({(from.x + to.x) / 2, (from.y + to.y) / 2}) + " mousemove --sync " + XPos(to) + " mouseup 1");
   }
 
-  // Closes the host window as a window manager does, and answers what the program left.
-  test::RunResult CloseHostWindow() {
-    EXPECT_TRUE(server_->sendDeleteWindow(window_));
+  // Closes the frame's X window (or another, one not shown) as a window manager does,
+  // and answers what the program left.
+  test::RunResult CloseHostWindow(uint32_t window = 0) {
+    EXPECT_TRUE(server_->sendDeleteWindow(window ? window : frameWindow()));
     EXPECT_TRUE(program_->waitForExit(kExitWaitMs)) << "still running after the close";
     return program_->finish();
   }

@@ -42,6 +42,17 @@ uint32_t PixelAt(cairo_surface_t* s, int x, int y) {
   return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
 }
 
+// The part of `s` at (x, y) from its top left corner, `w` x `h` pixels.
+Surface Crop(cairo_surface_t* s, int x, int y, int w, int h) {
+  Surface part(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+  cairo_t* cr = cairo_create(part.get());
+  cairo_set_source_surface(cr, s, -x, -y);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(part.get());
+  return part;
+}
+
 // How many pixels differ by more than a rounding step in some channel; the differing
 // ones are painted red on a faded copy of `expected`, written to `diffPath`.
 int CountDifferences(cairo_surface_t* actual, cairo_surface_t* expected, const std::string& diffPath) {
@@ -102,8 +113,13 @@ TEST_F(X11WindowTest, RealInputTurnsPagesTypesAndLooksAsHeadlessDraws) {
   const auto headless = test::Run(
       {.script = {"key Alt+PageDown", e2e::At("click", tab3), "type Hello X", "shot headless.png"}});
   ASSERT_EQ(headless.exitCode, 0) << headless.stderrText;
-  const Surface actual = LoadPng(actualPath), expected = LoadPng(headless.path("headless.png"));
-  ASSERT_TRUE(actual && expected);
+  const Surface actual = LoadPng(actualPath), desktop = LoadPng(headless.path("headless.png"));
+  ASSERT_TRUE(actual && desktop);
+  // The frame is an X window of its own: it is compared with its place on the desktop.
+  const json* frame = e2e::TopFrame(after, e2e::kTitle);
+  ASSERT_NE(frame, nullptr);
+  const int frameTop = kHeight - ((*frame)["y"].get<int>() + (*frame)["cy"].get<int>());
+  const Surface expected = Crop(desktop.get(), (*frame)["x"], frameTop, (*frame)["cx"], (*frame)["cy"]);
   // The caret blinks on its own clock: its cell may differ, nothing else.
   const std::string diffPath = program_->path("x11-diff.png");
   EXPECT_LE(CountDifferences(actual.get(), expected.get(), diffPath), 40)
@@ -172,7 +188,7 @@ TEST_F(X11WindowTest, CharactersBeyondSixteenBitsAreTypedIntoTheMle) {
   EXPECT_EQ(CloseHostWindow().exitCode, 0);
 }
 
-// While the host window is in the background nothing in it is active and no caret
+// While the frame's window is in the background nothing in it is active and no caret
 // blinks; when it comes back, so does the frame with the focus where it was.
 TEST_F(X11WindowTest, HostFocusDeactivatesAndReactivatesTheFrame) {
   const json start =

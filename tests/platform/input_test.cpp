@@ -7,60 +7,43 @@
 
 namespace {
 
-struct Delivered {
-  ULONG msg;
-  pm::Point at;
-  pm::KeyStroke key;
-};
-
-std::vector<Delivered>* g_delivered = nullptr;
-
-MRESULT InputProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (g_delivered && (msg == WM_CHAR || msg == WM_MOUSEMOVE || msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP))
-    g_delivered->push_back({msg, pm::MouseAt(mp1), pm::KeyOf(mp1, mp2)});
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
 class InputTest : public test::PmTest {
  protected:
   void SetUp() override {
     PmTest::SetUp();
-    g_delivered = &delivered;
-    ASSERT_TRUE(WinRegisterClass(hab, "Input", InputProc, 0, 0));
+    ASSERT_TRUE(WinRegisterClass(hab, "Input", pm::DefWindowProc, 0, 0));
     target = WinCreateWindow(HWND_DESKTOP, "Input", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 1, nullptr,
                              nullptr);
     ASSERT_NE(target, 0u);
     pm::SetFocus(target);
     Pump();
-    delivered.clear();
   }
-  void TearDown() override {
-    g_delivered = nullptr;
-    PmTest::TearDown();
-  }
-  std::vector<pm::KeyStroke> KeysDown() const {
+  // The key downs that reach the target, unpacked.
+  std::vector<pm::KeyStroke> KeysDown(const test::MessageLog& log) const {
     std::vector<pm::KeyStroke> keys;
-    for (const Delivered& d : delivered)
-      if (d.msg == WM_CHAR && !d.key.up()) keys.push_back(d.key);
+    for (const test::Received& r : log.received())
+      if (r.hwnd == target && r.msg == WM_CHAR && !pm::KeyOf(r.mp1, r.mp2).up())
+        keys.push_back(pm::KeyOf(r.mp1, r.mp2));
     return keys;
   }
 
   HWND target = 0;
-  std::vector<Delivered> delivered;
 };
 
 // What a keyboard sends for Shift+Tab is a back-tab, whoever makes the key up.
 TEST_F(InputTest, ShiftTabGoesOutAsBackTab) {
+  test::MessageLog log;
   Key(VK_TAB, 0, true);
-  const auto keys = KeysDown();
+  const auto keys = KeysDown(log);
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].vk, VK_BACKTAB);
   EXPECT_TRUE(keys[0].shift());
 }
 
 TEST_F(InputTest, TypedTextIsOneCharacterEachAndSpaceIsAlsoItsKey) {
+  test::MessageLog log;
   Type("a \xC3\xA9");
-  const auto keys = KeysDown();
+  const auto keys = KeysDown(log);
   ASSERT_EQ(keys.size(), 3u);
   EXPECT_EQ(keys[0].chr, U'a');
   EXPECT_TRUE(keys[0].typed());
@@ -71,18 +54,17 @@ TEST_F(InputTest, TypedTextIsOneCharacterEachAndSpaceIsAlsoItsKey) {
 
 // A test sees each step of a drag: the press, every move on the way, the release.
 TEST_F(InputTest, DragPressesMovesInStepsAndReleasesAtTheEnd) {
+  test::MessageLog log;
+  log.Watch(target, "target").Keep([](const test::Received& r) {
+    return r.msg == WM_MOUSEMOVE || r.msg == WM_BUTTON1DOWN || r.msg == WM_BUTTON1UP;
+  });
   Drag({10, 20}, {170, 100});
-  ASSERT_GE(delivered.size(), 3u);
-  EXPECT_EQ(delivered.front().msg, WM_MOUSEMOVE);
-  std::vector<pm::Point> moves;
-  for (const Delivered& d : delivered)
-    if (d.msg == WM_MOUSEMOVE) moves.push_back(d.at);
-  EXPECT_EQ(moves.size(), 9u);  // to the start, then eight steps
-  EXPECT_EQ(moves[1], (pm::Point{30, 30}));
-  EXPECT_EQ(delivered[1].msg, WM_BUTTON1DOWN);
-  EXPECT_EQ(delivered[1].at, (pm::Point{10, 20}));
-  EXPECT_EQ(delivered.back().msg, WM_BUTTON1UP);
-  EXPECT_EQ(delivered.back().at, (pm::Point{170, 100}));
+  auto at = [this](ULONG msg, SHORT x, SHORT y) { return test::Posted(target, msg).Mp1(MPFROM2SHORT(x, y)); };
+  // To the start, then eight steps of (20, 10).
+  EXPECT_TRUE(log.Matches({at(WM_MOUSEMOVE, 10, 20), at(WM_BUTTON1DOWN, 10, 20), at(WM_MOUSEMOVE, 30, 30),
+                           at(WM_MOUSEMOVE, 50, 40), at(WM_MOUSEMOVE, 70, 50), at(WM_MOUSEMOVE, 90, 60),
+                           at(WM_MOUSEMOVE, 110, 70), at(WM_MOUSEMOVE, 130, 80), at(WM_MOUSEMOVE, 150, 90),
+                           at(WM_MOUSEMOVE, 170, 100), at(WM_BUTTON1UP, 170, 100)}));
 }
 
 // The key and the character count only where their flag says they are there.

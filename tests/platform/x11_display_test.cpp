@@ -222,9 +222,8 @@ TEST_F(X11DisplayTest, WindowHasTheAskedSizeAndHints) {
   EXPECT_EQ(Property(probe_, window_, XCB_ATOM_WM_CLASS), std::string("folvex\0Folvex\0", 14));
   const auto hints = Words(Property(probe_, window_, XCB_ATOM_WM_NORMAL_HINTS).value_or(""));
   ASSERT_EQ(hints.size(), 18u);
-  EXPECT_EQ(hints[0] & (16 | 32), 16u | 32u) << "minimum and maximum size given";
-  EXPECT_EQ((std::vector<uint32_t>{hints[5], hints[6], hints[7], hints[8]}),
-            (std::vector<uint32_t>{kWidth, kHeight, kWidth, kHeight}));
+  EXPECT_EQ(hints[0] & (16 | 32), 16u) << "a minimum size and no maximum: the host may resize the desktop";
+  EXPECT_EQ((std::vector<uint32_t>{hints[3], hints[4]}), (std::vector<uint32_t>{kWidth, kHeight}));
   EXPECT_EQ(Words(Property(probe_, window_, Atom(probe_, "_NET_WM_PID")).value_or("")),
             std::vector<uint32_t>{static_cast<uint32_t>(getpid())});
   const auto protocols = Words(Property(probe_, window_, Atom(probe_, "WM_PROTOCOLS")).value_or(""));

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 namespace test {
 
@@ -94,6 +96,11 @@ Xvfb::Xvfb(int width, int height) {
 Xvfb::~Xvfb() { kill(); }
 
 void Xvfb::kill() {
+  if (windowManager_ > 0) {
+    ::kill(windowManager_, SIGTERM);
+    waitpid(windowManager_, nullptr, 0);
+    windowManager_ = -1;
+  }
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
@@ -110,39 +117,193 @@ uint32_t Xvfb::root() const {
   return conn.ok() ? conn.root() : 0;
 }
 
-uint32_t Xvfb::findWindow(const std::string& instance) const {
+namespace {
+
+std::string PropertyText(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
+  const Reply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1024), nullptr));
+  if (!reply) return {};
+  return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+          static_cast<size_t>(xcb_get_property_value_length(reply.get()))};
+}
+
+bool HasProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      c, xcb_get_property(c, 0, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+  return reply && reply->type != XCB_NONE;
+}
+
+std::vector<uint32_t> PropertyWords(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+  const std::string bytes = PropertyText(c, w, property, XCB_GET_PROPERTY_TYPE_ANY);
+  std::vector<uint32_t> words(bytes.size() / 4);
+  if (!words.empty()) std::memcpy(words.data(), bytes.data(), words.size() * 4);
+  return words;
+}
+
+std::string AtomName(xcb_connection_t* c, xcb_atom_t atom) {
+  const Reply<xcb_get_atom_name_reply_t> reply(
+      xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+  if (!reply) return {};
+  return {xcb_get_atom_name_name(reply.get()),
+          static_cast<size_t>(xcb_get_atom_name_name_length(reply.get()))};
+}
+
+std::vector<xcb_window_t> Children(xcb_connection_t* c, xcb_window_t w) {
+  const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+  if (!tree) return {};
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  return {children, children + xcb_query_tree_children_length(tree.get())};
+}
+
+bool Viewable(xcb_connection_t* c, xcb_window_t w, bool* overrideRedirect = nullptr) {
+  const Reply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+  if (overrideRedirect) *overrideRedirect = attributes && attributes->override_redirect;
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::string Instance(xcb_connection_t* c, xcb_window_t w) {
+  const std::string value = PropertyText(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+  return value.substr(0, value.find('\0'));
+}
+
+}  // namespace
+
+std::vector<HostWindow> Xvfb::windows(const std::string& instance) const {
+  const Connection conn(display_);
+  if (!conn.ok()) return {};
+  xcb_connection_t* c = conn.get();
+  std::vector<HostWindow> found;
+  const auto look = [&](xcb_window_t w) {
+    HostWindow info;
+    if (Instance(c, w) != instance || !Viewable(c, w, &info.overrideRedirect)) return false;
+    info.id = w;
+    info.name = PropertyText(c, w, conn.atom("_NET_WM_NAME"), conn.atom("UTF8_STRING"));
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> at(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, conn.root(), 0, 0), nullptr));
+    if (geometry && at) {
+      info.x = at->dst_x, info.y = at->dst_y;
+      info.width = geometry->width, info.height = geometry->height;
+    }
+    const auto transient = PropertyWords(c, w, XCB_ATOM_WM_TRANSIENT_FOR);
+    info.transientFor = transient.empty() ? 0 : transient[0];
+    for (uint32_t atom : PropertyWords(c, w, conn.atom("_NET_WM_WINDOW_TYPE")))
+      info.type.push_back(AtomName(c, atom));
+    for (uint32_t atom : PropertyWords(c, w, conn.atom("_NET_WM_STATE")))
+      info.state.push_back(AtomName(c, atom));
+    found.push_back(info);
+    return true;
+  };
+  for (xcb_window_t top : Children(c, conn.root())) {
+    if (look(top)) continue;
+    // A window manager's frame holds the client a level or two down.
+    for (xcb_window_t inner : Children(c, top))
+      if (!look(inner))
+        for (xcb_window_t innermost : Children(c, inner)) look(innermost);
+  }
+  return found;
+}
+
+int Xvfb::viewableRootChildren() const {
   const Connection conn(display_);
   if (!conn.ok()) return 0;
-  xcb_connection_t* c = conn.get();
-  const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, conn.root()), nullptr));
-  if (!tree) return 0;
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-    const Reply<xcb_get_property_reply_t> wmClass(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr));
-    if (!wmClass) continue;
-    const std::string_view value(static_cast<const char*>(xcb_get_property_value(wmClass.get())),
-                                 static_cast<size_t>(xcb_get_property_value_length(wmClass.get())));
-    if (value.substr(0, value.find('\0')) == instance) return children[i];
-  }
+  const auto children = Children(conn.get(), conn.root());
+  return static_cast<int>(std::count_if(children.begin(), children.end(),
+                                        [&](xcb_window_t w) { return Viewable(conn.get(), w); }));
+}
+
+uint32_t Xvfb::findWindow(const std::string& instance, const std::string& title) const {
+  for (const HostWindow& w : windows(instance))
+    if (title.empty() || w.name == title) return w.id;
   return 0;
 }
 
-bool Xvfb::sendDeleteWindow(uint32_t window) const {
-  const Connection conn(display_);
-  if (!conn.ok()) return false;
+namespace {
+
+// Sends a client message about `window` to `to`, and waits until the server has passed
+// it on.
+bool SendClientMessage(const Connection& conn, xcb_window_t to, uint32_t mask, xcb_window_t window,
+                       xcb_atom_t type, const std::vector<uint32_t>& data) {
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = window;
-  message.type = conn.atom("WM_PROTOCOLS");
-  message.data.data32[0] = conn.atom("WM_DELETE_WINDOW");
-  message.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(conn.get(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-  // A round trip makes sure the server has passed the message on before we go.
+  message.type = type;
+  std::copy_n(data.begin(), std::min<size_t>(data.size(), 5), message.data.data32);
+  xcb_send_event(conn.get(), 0, to, mask, reinterpret_cast<const char*>(&message));
   const Reply<xcb_get_input_focus_reply_t> sync(
       xcb_get_input_focus_reply(conn.get(), xcb_get_input_focus(conn.get()), nullptr));
   return sync != nullptr;
+}
+
+}  // namespace
+
+bool Xvfb::sendDeleteWindow(uint32_t window) const {
+  const Connection conn(display_);
+  if (!conn.ok()) return false;
+  return SendClientMessage(conn, window, XCB_EVENT_MASK_NO_EVENT, window, conn.atom("WM_PROTOCOLS"),
+                           {conn.atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
+}
+
+bool Xvfb::askWindowManager(uint32_t window, const std::string& type, const std::vector<uint32_t>& words,
+                            const std::vector<std::string>& atoms) const {
+  const Connection conn(display_);
+  if (!conn.ok()) return false;
+  std::vector<uint32_t> data = words;
+  for (const std::string& name : atoms) data.push_back(conn.atom(name));
+  return SendClientMessage(conn, conn.root(),
+                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, window,
+                           conn.atom(type), data);
+}
+
+std::string Xvfb::cursorName() const {
+  const Connection conn(display_);
+  if (!conn.ok()) return {};
+  xcb_connection_t* c = conn.get();
+  const Reply<xcb_xfixes_query_version_reply_t> version(
+      xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+  if (!version) return {};
+  const Reply<xcb_xfixes_get_cursor_image_and_name_reply_t> cursor(
+      xcb_xfixes_get_cursor_image_and_name_reply(c, xcb_xfixes_get_cursor_image_and_name(c), nullptr));
+  if (!cursor) return {};
+  return {xcb_xfixes_get_cursor_image_and_name_name(cursor.get()),
+          static_cast<size_t>(xcb_xfixes_get_cursor_image_and_name_name_length(cursor.get()))};
+}
+
+uint32_t Xvfb::wmState(uint32_t window) const {
+  const Connection conn(display_);
+  if (!conn.ok()) return 0;
+  const auto words = PropertyWords(conn.get(), window, conn.atom("WM_STATE"));
+  return words.empty() ? 0 : words[0];
+}
+
+bool Xvfb::startWindowManager(const std::string& home) {
+  if (display_.empty()) return false;
+  windowManager_ = fork();
+  if (windowManager_ == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    setenv("DISPLAY", display_.c_str(), 1);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Up once it has listed the windows it manages (none yet) on the root: it names its
+  // check window before it is ready to take new ones.
+  constexpr int kWindowManagerStartMs = 15000;
+  for (int waited = 0; waited < kWindowManagerStartMs; waited += 10) {
+    {
+      const Connection conn(display_);
+      if (conn.ok() && HasProperty(conn.get(), conn.root(), conn.atom("_NET_CLIENT_LIST"))) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 }  // namespace test

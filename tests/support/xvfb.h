@@ -6,11 +6,24 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace test {
 
 // Whether an executable of this name is on PATH.
 bool HaveProgram(const std::string& name);
+
+// A client's top-level window as the server shows it.
+struct HostWindow {
+  uint32_t id = 0;
+  std::string name;  // _NET_WM_NAME
+  int x = 0, y = 0;  // the top left corner, root coordinates
+  int width = 0, height = 0;
+  bool overrideRedirect = false;
+  uint32_t transientFor = 0;
+  std::vector<std::string> type;   // _NET_WM_WINDOW_TYPE, by atom name
+  std::vector<std::string> state;  // _NET_WM_STATE
+};
 
 // Xvfb picks a free display number itself and tells it through a pipe (-displayfd),
 // so that tests running side by side never meet.
@@ -29,15 +42,34 @@ class Xvfb {
   int run(const std::string& command) const;
   // The root window of the screen.
   uint32_t root() const;
-  // The top-level window of the given WM_CLASS instance name, or 0 when there is none yet.
-  uint32_t findWindow(const std::string& instance) const;
+  // The top-level window of the given WM_CLASS instance name (and, when given, title),
+  // or 0 when there is none yet.
+  uint32_t findWindow(const std::string& instance, const std::string& title = "") const;
+  // The viewable top-level windows of that instance name, bottom to top; inside a
+  // window manager's frames too.
+  std::vector<HostWindow> windows(const std::string& instance) const;
+  // Every viewable child of the root window.
+  int viewableRootChildren() const;
   // Asks the window to close as a window manager does: WM_PROTOCOLS / WM_DELETE_WINDOW.
   bool sendDeleteWindow(uint32_t window) const;
+  // Sends a client message about `window` to the root, as pagers and taskbars ask a
+  // window manager for things (_NET_WM_STATE, _NET_ACTIVE_WINDOW); `atoms` named in
+  // the data words are interned.
+  bool askWindowManager(uint32_t window, const std::string& type, const std::vector<uint32_t>& words,
+                        const std::vector<std::string>& atoms = {}) const;
+  // The name of the cursor the pointer shows now (XFixes), "" when it has none.
+  std::string cursorName() const;
+  // The window's ICCCM state (WM_STATE: 1 normal, 3 iconic), 0 when it has none.
+  uint32_t wmState(uint32_t window) const;
+  // Starts openbox on the server, its settings and cache in `home`; false when it does
+  // not come up. It goes with the server.
+  bool startWindowManager(const std::string& home);
   // Stops the server at once, as when the machine's display goes away.
   void kill();
 
  private:
   pid_t pid_ = -1;
+  pid_t windowManager_ = -1;
   std::string display_;
 };
 

@@ -1,0 +1,108 @@
+#include "win/host_windows.h"
+
+#include <algorithm>
+
+#include "win/frame.h"
+#include "win/system.h"
+
+namespace pm {
+
+namespace {
+
+constexpr uint32_t kMenuAtom = 0xFFFF0004u;  // WC_MENU
+
+TopLevel Describe(const Window& w) {
+  const System& sys = Sys();
+  TopLevel t;
+  t.window = w.hwnd;
+  t.rect = w.rect;
+  t.minimized = w.minimized;
+  t.active = sys.active == w.hwnd;
+  t.modal = std::find(sys.modal.begin(), sys.modal.end(), w.hwnd) != sys.modal.end();
+  if (IsClass(w.hwnd, kMenuAtom)) {
+    t.kind = TopLevel::Kind::Menu;
+    return t;
+  }
+  t.title = w.text;
+  const auto* frame = dynamic_cast<const FrameState*>(w.state.get());
+  const HWND owner = w.owner ? TopFrameOf(w.owner) : 0;
+  // Dialogs and message boxes belong to a frame; the Window List, modal as it is, to none.
+  if (!frame || frame->fcf == 0 || owner) t.kind = TopLevel::Kind::Dialog;
+  t.owner = owner != w.hwnd ? owner : 0;
+  if (frame && !frame->icon.empty()) {
+    t.icon = &frame->icon;
+    t.iconSize = frame->iconSize;
+  }
+  const Rect least = FrameMinTrackSize();
+  t.minCx = least.cx, t.minCy = least.cy;
+  return t;
+}
+
+void Close(HWND hwnd) {
+  if (IsClass(hwnd, kMenuAtom)) {
+    DestroyWindow(hwnd);
+  } else {
+    PostMsg(hwnd, WM_CLOSE);
+  }
+}
+
+}  // namespace
+
+bool HostsTopLevels() { return Sys().display->hostsTopLevels(); }
+
+void SyncTopLevels() {
+  System& sys = Sys();
+  if (!sys.display->hostsTopLevels()) return;
+  std::vector<TopLevel> shown;
+  if (const Window* desktop = Find(HWND_DESKTOP))
+    for (HWND child : desktop->shown)
+      if (const Window* w = Find(child)) shown.push_back(Describe(*w));
+  sys.display->syncTopLevels(shown);
+}
+
+bool HandleHostEvent(const InputEvent& ev) {
+  System& sys = Sys();
+  Window* w = ev.window ? Find(ev.window) : nullptr;
+  switch (ev.kind) {
+    case InputEvent::Kind::Placed:
+      if (!ev.window) {
+        // The virtual desktop has a new size: every window shows on it afresh.
+        if (Window* desktop = Find(HWND_DESKTOP)) desktop->rect = ev.rect;
+        InvalidateDesktop(ev.rect);
+      } else if (w && w->rect != ev.rect && !w->minimized) {
+        SetWindowPos(ev.window, 0, ev.rect.x, ev.rect.y, ev.rect.cx, ev.rect.cy, SWP_MOVE | SWP_SIZE);
+      }
+      return true;
+    case InputEvent::Kind::Minimized:
+      if (w && !w->minimized) SetWindowPos(ev.window, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+      return true;
+    case InputEvent::Kind::Restored:
+      if (w && w->minimized) SetWindowPos(ev.window, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW);
+      return true;
+    case InputEvent::Kind::CloseRequest:
+      if (!ev.window) {
+        // The host closes the desktop: every frame is closed as its user would.
+        for (HWND frame : DesktopFrames()) PostMsg(frame, WM_CLOSE);
+      } else if (w) {
+        Close(ev.window);
+      }
+      return true;
+    case InputEvent::Kind::FocusGained:
+      // While a message box is up its owner stays inactive, as its input does.
+      if (w && !w->minimized && (sys.modal.empty() || TopFrameOf(sys.modal.back()) == ev.window) &&
+          IsClass(ev.window, kFrameAtom))
+        Activate(ev.window);
+      return ev.window != 0;
+    case InputEvent::Kind::FocusLost:
+      if (!ev.window) return false;
+      // The frame keeps its focus window for later; meanwhile no caret blinks.
+      if (sys.active == ev.window) {
+        Activate(0);
+        SetFocus(0);
+      }
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace pm
