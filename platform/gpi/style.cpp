@@ -294,11 +294,16 @@ void TitleBar(Painter& p, const Rect& r, std::string_view title, bool active) {
   p.textIn(area, title, active ? kActiveTitleText : kInactiveTitleText, align | DT_VCENTER);
 }
 
+int32_t IconSide(int32_t room, int32_t iconSize) {
+  if (iconSize <= 0 || room < iconSize) return room;
+  return room / iconSize * iconSize;
+}
+
 void SysMenuButton(Painter& p, const Rect& r, std::span<const uint32_t> icon, int iconSize, bool pressed) {
   if (r.empty()) return;
   const Rect area = SmallButton(p, r, pressed);
   if (iconSize > 0 && icon.size() >= static_cast<size_t>(iconSize) * static_cast<size_t>(iconSize)) {
-    p.image(icon, iconSize, iconSize, Square(area, std::min(area.cx, area.cy)));
+    p.image(icon, iconSize, iconSize, Square(area, IconSide(std::min(area.cx, area.cy), iconSize)));
     return;
   }
   const int32_t barCy = Scaled(3);
@@ -351,14 +356,15 @@ void Tab(Painter& p, const Rect& r, Direction outward, bool rounded, bool front,
     case Direction::Up: corners = 4 | 8; break;
     case Direction::Down: corners = 1 | 2; break;
   }
-  p.roundedRect(r, rounded ? Scaled(kTabRadius) : 0, corners, faceColour, kOutline);
+  const int32_t w = Scaled(1);
+  p.roundedRect(r, rounded ? Scaled(kTabRadius) : 0, corners, faceColour, kOutline, w);
   // The front tab opens into the page: no outline on the side that touches it.
   if (front) {
     switch (outward) {
-      case Direction::Right: p.vline(r.x, r.y + 1, r.top() - 2, faceColour); break;
-      case Direction::Left: p.vline(r.right() - 1, r.y + 1, r.top() - 2, faceColour); break;
-      case Direction::Up: p.hline(r.x + 1, r.right() - 2, r.y, faceColour); break;
-      case Direction::Down: p.hline(r.x + 1, r.right() - 2, r.top() - 1, faceColour); break;
+      case Direction::Right: p.fill({r.x, r.y + w, w, r.cy - 2 * w}, faceColour); break;
+      case Direction::Left: p.fill({r.right() - w, r.y + w, w, r.cy - 2 * w}, faceColour); break;
+      case Direction::Up: p.fill({r.x + w, r.y, r.cx - 2 * w, w}, faceColour); break;
+      case Direction::Down: p.fill({r.x + w, r.top() - w, r.cx - 2 * w, w}, faceColour); break;
     }
   }
   const Rect inside = r.inset(Scaled(2));

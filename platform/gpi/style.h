@@ -57,6 +57,9 @@ void TitleBar(Painter& p, const Rect& r, std::string_view title, bool active);
 // The system-menu button showing an icon (premultiplied ARGB, row 0 at the top), or a
 // plain bar when there is no icon.
 void SysMenuButton(Painter& p, const Rect& r, std::span<const uint32_t> icon, int iconSize, bool pressed);
+// The side to draw a pixel-art icon of `iconSize` at in `room` pixels: shrunk to fit, or
+// its own size times the largest whole factor that fits, so that it never blurs.
+int32_t IconSide(int32_t room, int32_t iconSize);
 enum class FrameButton { Minimize, Maximize, Restore, Close };
 void FrameButtonFace(Painter& p, const Rect& r, FrameButton which, bool pressed);
 

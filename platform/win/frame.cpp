@@ -70,8 +70,9 @@ void PaintFrame(HWND frame) {
   }
   if (w->minimized) {
     p.fill(r, palette::kDesktop);
-    const int iconSide = Scaled(32);
-    const Rect icon{(r.cx - iconSide) / 2, r.cy - Scaled(kIconTop), iconSide, iconSide};
+    const int slot = Scaled(32), iconSide = style::IconSide(slot, st->iconSize);
+    const Rect icon{(r.cx - iconSide) / 2, r.cy - Scaled(kIconTop) + (slot - iconSide) / 2, iconSide,
+                    iconSide};
     if (!st->icon.empty()) p.image(st->icon, st->iconSize, st->iconSize, icon);
     const bool active = Sys().active == frame;
     // Whole lines only: a line cut in half reads as a smudge.
