@@ -422,6 +422,14 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     next = w->restoreRect;
     fl |= SWP_ACTIVATE;
   }
+  // The frame hears of the change before it happens, with where it is going, whether
+  // its own buttons, its menu, the Window List or the host asked for it; a subclass may
+  // move it elsewhere.
+  SWP swp{fl | SWP_MOVE | SWP_SIZE, next.cy, next.cx, next.y, next.x, 0, frame, 0, 0};
+  SendMsg(frame, WM_MINMAXFRAME, MPFROMP(&swp));
+  w = Find(frame);
+  if (!w) return false;
+  next = {swp.x, swp.y, swp.cx, swp.cy};
   // The frame controls show or hide with the new state on the WM_SIZE that follows;
   // force one even when the size does not change.
   if (next.cx == w->rect.cx && next.cy == w->rect.cy) FormatFrame(frame);
