@@ -248,13 +248,15 @@ class Table {
 
 class Xvfb {
  public:
-  // Starts an X server of our own; display() is empty when that fails.
+  // Starts an X server of our own; display() is empty when that fails. Its screen is
+  // the size of the headless desktop, so that on the host screen the program's windows
+  // stand where a headless dump places them.
   Xvfb() {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", fd,    "-screen", "0",
-                                     "1280x1024x24",  "-nolisten",  "tcp", "-noreset"};
+                                     "1024x768x24",   "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -463,7 +465,7 @@ class Bench {
     table_.add(
         "peak RSS of that run (" + b.name + ")", "MiB",
         Summarise(Each(outcomes, [](const Outcome& o) { return static_cast<double>(o.maxRssKb) / 1024; })),
-        AtMost(8, "MiB", kRssWhy), floorRss);
+        AtMost(8, "MiB", x11 ? kRssWhyX11 : kRssWhyHeadless), floorRss);
     startupMedianS_[b.name] = Summarise(Each(outcomes, [](const Outcome& o) { return o.wallS; })).median;
   }
 
@@ -683,10 +685,12 @@ class Bench {
 
   // Where each miss is known to come from (measured with callgrind and perf).
   static constexpr const char* kStartupWhy = "loading the shared objects and the first paint";
-  static constexpr const char* kServerWhy =
-      "the server takes the whole 1024 x 768 desktop window, 4.5 times the frame's pixels";
-  static constexpr const char* kRssWhy =
-      "the 3 MiB desktop surface (a surface per window would be 0.7 MiB) and 6 MiB of shared objects";
+  static constexpr const char* kServerWhy = "the copies of the frame's pixels to the server";
+  static constexpr const char* kRssWhyHeadless =
+      "the 3 MiB desktop surface that shots are taken from, and about 6 MiB of shared objects";
+  static constexpr const char* kRssWhyX11 =
+      "about 6 MiB of shared objects (cairo, pixman, fontconfig, freetype, xcb) and the frame's 0.7 MiB "
+      "surface";
   static constexpr const char* kClickWhy = "the repaint of the page and its copy to the server";
   static constexpr const char* kTypingWhy = "the read-back: the floor answering a key takes about as long";
   static constexpr const char* kPresentedWhy =

@@ -17,6 +17,7 @@
 #include "controls/controls.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/wm.h"
@@ -46,13 +47,15 @@ struct ComboBox : ControlState {
   }
 };
 
-int32_t FieldHeight() { return DefaultFontMetrics().height + 2 * (style::kSunkenBorderWidth + kFieldPad); }
+int32_t FieldHeight() {
+  return DefaultFontMetrics().height + 2 * (Scaled(style::kSunkenBorderWidth) + Scaled(kFieldPad));
+}
 
 void Arrange(HWND hwnd, const ComboBox& cb) {
   const Rect r = WindowRect(hwnd);
   const int32_t field = std::min(FieldHeight(), r.cy);
   SetWindowPos(cb.field, 0, 0, r.cy - field, r.cx, field, SWP_MOVE | SWP_SIZE);
-  const int32_t list = std::max(0, r.cy - field - kGap);
+  const int32_t list = std::max(0, r.cy - field - Scaled(kGap));
   SetWindowPos(cb.list, 0, 0, 0, r.cx, list, SWP_MOVE | SWP_SIZE);
 }
 

@@ -14,6 +14,7 @@
 #include "controls/text_rows.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/wm.h"
@@ -52,7 +53,7 @@ struct Container : ControlState {
   }
 };
 
-Rect ViewOf(HWND hwnd) { return WindowRect(hwnd).inset(style::kSunkenBorderWidth); }
+Rect ViewOf(HWND hwnd) { return WindowRect(hwnd).inset(Scaled(style::kSunkenBorderWidth)); }
 int VisibleRows(HWND hwnd) { return rows::FullRows(ViewOf(hwnd).cy); }
 
 void Reveal(HWND hwnd, Container& c, int index) {
@@ -302,7 +303,7 @@ void Paint(HWND hwnd, const Container& c) {
   if (Focus() == hwnd) {
     const int cursor = c.find(CRA_CURSORED);
     if (cursor < 0)
-      style::FocusRect(p, view.inset(1));
+      style::FocusRect(p, view.inset(Scaled(1)));
     else
       rows::PaintCursor(p, rows::RowRect(view, c.top, cursor),
                         (c.order[static_cast<size_t>(cursor)]->flRecordAttr & CRA_SELECTED) != 0);

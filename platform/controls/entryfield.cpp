@@ -21,6 +21,7 @@
 #include "controls/text_undo.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/utf8.h"
 #include "win/wm.h"
@@ -67,9 +68,10 @@ Areas AreasOf(HWND hwnd) {
   const FontMetrics fm = DefaultFontMetrics();
   Areas a;
   if (w->style & ES_MARGIN)
-    a.borderWidth = all.cy - 2 * style::kSunkenBorderWidth >= fm.height ? style::kSunkenBorderWidth : 1;
+    a.borderWidth =
+        all.cy - 2 * Scaled(style::kSunkenBorderWidth) >= fm.height ? Scaled(style::kSunkenBorderWidth) : 1;
   a.interior = all.inset(a.borderWidth);
-  a.text = a.interior.inset(kTextPad, 0);
+  a.text = a.interior.inset(Scaled(kTextPad), 0);
   // Centred; when the cell is taller than the field, the part above the capitals
   // (the accent room) is what gets cut, never the descenders.
   a.baseline = a.interior.y + fm.descent + std::max(0, (a.interior.cy - fm.height) / 2);
@@ -419,7 +421,7 @@ void PaintCaret(Painter& p, HWND hwnd, const EntryField& st, const Areas& a) {
   const FontMetrics fm = DefaultFontMetrics();
   const std::string_view text = TextOf(hwnd);
   const int32_t x = XOf(hwnd, st, a, st.caret);
-  const Rect cell = Intersect({x, a.baseline - fm.descent, 1, fm.height}, a.interior);
+  const Rect cell = Intersect({x, a.baseline - fm.descent, Scaled(1), fm.height}, a.interior);
   // On the first selected character the caret is drawn in the selection's text colour.
   const Rgb colour =
       st.hasSelection() && st.caret == st.selStart() ? palette::kHighlightText : palette::kText;
@@ -431,7 +433,7 @@ void PaintCaret(Painter& p, HWND hwnd, const EntryField& st, const Areas& a) {
   const int32_t width = st.caret < text.size()
                             ? TextWidth(text.substr(st.caret, edit::NextChar(text, st.caret) - st.caret))
                             : fm.aveCharWidth;
-  p.fill({x, cell.y, std::max(width, 2), 2}, colour);
+  p.fill({x, cell.y, std::max(width, Scaled(2)), Scaled(2)}, colour);
 }
 
 void Paint(HWND hwnd, const EntryField& st) {
@@ -441,7 +443,7 @@ void Paint(HWND hwnd, const EntryField& st) {
   const std::string_view text = TextOf(hwnd);
   const bool focused = Focus() == hwnd;
   p.fill(WindowRect(hwnd), palette::kField);
-  if (a.borderWidth == style::kSunkenBorderWidth) {
+  if (a.borderWidth == Scaled(style::kSunkenBorderWidth)) {
     style::SunkenBorder(p, WindowRect(hwnd));
   } else if (a.borderWidth > 0) {
     style::Bevel(p, WindowRect(hwnd), false, a.borderWidth);
@@ -555,8 +557,6 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void RegisterEntryFieldClass() {
-  RegisterPredefinedClass(kEntryFieldAtom, EntryFieldProc, CS_SYNCPAINT);
-}
+void RegisterEntryFieldClass() { RegisterPredefinedClass(kEntryFieldAtom, EntryFieldProc, CS_SYNCPAINT); }
 
 }  // namespace pm

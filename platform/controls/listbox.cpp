@@ -20,6 +20,7 @@
 #include "base/utf8.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/wm.h"
@@ -63,8 +64,8 @@ struct Layout {
 };
 
 Layout LayoutOf(HWND hwnd) {
-  const Rect inside = WindowRect(hwnd).inset(style::kSunkenBorderWidth);
-  const int32_t barWidth = std::min(style::kScrollBarWidth, std::max(0, inside.cx));
+  const Rect inside = WindowRect(hwnd).inset(Scaled(style::kSunkenBorderWidth));
+  const int32_t barWidth = std::min(Scaled(style::kScrollBarWidth), std::max(0, inside.cx));
   return {{inside.x, inside.y, inside.cx - barWidth, inside.cy},
           {inside.right() - barWidth, inside.y, barWidth, inside.cy}};
 }
@@ -400,7 +401,7 @@ void Paint(HWND hwnd, const ListBox& lb) {
     if (row.top() <= l.list.y) break;
     rows::PaintRow(p, row, lb.items[static_cast<size_t>(i)].text, i == lb.selected);
   }
-  if (Focus() == hwnd && lb.items.empty()) style::FocusRect(p, l.list.inset(1));
+  if (Focus() == hwnd && lb.items.empty()) style::FocusRect(p, l.list.inset(Scaled(1)));
   if (Focus() == hwnd && lb.valid(lb.cursor))
     rows::PaintCursor(p, rows::RowRect(l.list, lb.top, lb.cursor), lb.cursor == lb.selected);
   p.popClip();

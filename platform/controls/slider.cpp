@@ -18,6 +18,7 @@
 #include "controls/scroll_input.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/wm.h"
@@ -49,17 +50,17 @@ struct Geometry {
   int32_t range = 0;  // pixels the arm's left edge travels
 
   Rect arm(int32_t pixel) const {
-    return {shaft.x + pixel, shaft.y + (shaft.cy - armHeight) / 2, kArmWidth, armHeight};
+    return {shaft.x + pixel, shaft.y + (shaft.cy - armHeight) / 2, Scaled(kArmWidth), armHeight};
   }
 };
 
 Geometry GeometryOf(HWND hwnd) {
   const Rect r = WindowRect(hwnd);
   Geometry g;
-  const int32_t shaftHeight = std::min(kShaftHeight, std::max(0, r.cy - 2 * kMargin));
-  g.shaft = {kMargin, (r.cy - shaftHeight) / 2, std::max(0, r.cx - 2 * kMargin), shaftHeight};
-  g.armHeight = std::clamp(r.cy - 2 * kMargin, shaftHeight, kMaxArmHeight);
-  g.range = std::max(0, g.shaft.cx - kArmWidth);
+  const int32_t shaftHeight = std::min(Scaled(kShaftHeight), std::max(0, r.cy - 2 * Scaled(kMargin)));
+  g.shaft = {Scaled(kMargin), (r.cy - shaftHeight) / 2, std::max(0, r.cx - 2 * Scaled(kMargin)), shaftHeight};
+  g.armHeight = std::clamp(r.cy - 2 * Scaled(kMargin), shaftHeight, Scaled(kMaxArmHeight));
+  g.range = std::max(0, g.shaft.cx - Scaled(kArmWidth));
   return g;
 }
 
@@ -202,11 +203,12 @@ MRESULT OnSetFocus(HWND hwnd, bool gaining) {
 // The arm: a small raised button with a groove down its middle.
 void PaintArm(Painter& p, const Rect& arm) {
   p.fill(arm, palette::kFace);
-  p.frame(arm, palette::kOutline);
-  style::Bevel(p, arm.inset(1), true, 2);
-  const int32_t mid = arm.x + arm.cx / 2;
-  p.vline(mid - 1, arm.y + 4, arm.top() - 5, palette::kDark);
-  p.vline(mid, arm.y + 4, arm.top() - 5, palette::kLight);
+  style::Outline(p, arm, palette::kOutline);
+  style::Bevel(p, arm.inset(Scaled(1)), true, 2);
+  const int32_t mid = arm.x + arm.cx / 2, groove = Scaled(1);
+  const int32_t bottom = arm.y + Scaled(4), height = arm.cy - Scaled(8);
+  p.fill({mid - groove, bottom, groove, height}, palette::kDark);
+  p.fill({mid, bottom, groove, height}, palette::kLight);
 }
 
 void Paint(HWND hwnd, const Slider& s) {
@@ -216,7 +218,7 @@ void Paint(HWND hwnd, const Slider& s) {
   const Geometry g = GeometryOf(hwnd);
   p.fill(r, palette::kFace);
   style::SunkenBorder(p, g.shaft);
-  p.fill(g.shaft.inset(style::kSunkenBorderWidth), palette::kDark);
+  p.fill(g.shaft.inset(Scaled(style::kSunkenBorderWidth)), palette::kDark);
   PaintArm(p, g.arm(ArmPixel(hwnd, s)));
   if (Focus() == hwnd) style::FocusRect(p, r);
 }

@@ -6,6 +6,7 @@
 
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 
 namespace pm::rows {
@@ -15,7 +16,7 @@ constexpr int32_t kRowPad = 1;      // above and below the text
 constexpr int32_t kTextIndent = 3;  // from the row's left edge
 }  // namespace
 
-int32_t RowHeight() { return DefaultFontMetrics().height + 2 * kRowPad; }
+int32_t RowHeight() { return DefaultFontMetrics().height + 2 * Scaled(kRowPad); }
 
 int FullRows(int32_t viewHeight) { return std::max(1, viewHeight / RowHeight()); }
 
@@ -39,7 +40,7 @@ int ClampTop(int top, int count, int visible) { return std::clamp(top, 0, std::m
 
 void PaintRow(Painter& p, const Rect& row, std::string_view text, bool selected) {
   if (selected) p.fill(row, palette::kHighlight);
-  const Rect area{row.x + kTextIndent, row.y, row.cx - kTextIndent, row.cy};
+  const Rect area{row.x + Scaled(kTextIndent), row.y, row.cx - Scaled(kTextIndent), row.cy};
   p.textIn(area, text, selected ? palette::kHighlightText : palette::kText, DT_LEFT | DT_VCENTER);
 }
 

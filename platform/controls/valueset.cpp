@@ -16,6 +16,7 @@
 #include "controls/controls.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/wm.h"
@@ -70,7 +71,7 @@ Rgb ColourOf(HWND hwnd, ULONG item) {
 
 Rect GridOf(HWND hwnd) {
   const Rect r = WindowRect(hwnd);
-  return (Find(hwnd)->style & VS_BORDER) ? r.inset(kBorderSpace) : r;
+  return (Find(hwnd)->style & VS_BORDER) ? r.inset(Scaled(kBorderSpace)) : r;
 }
 
 // Cells tile the grid exactly: edges at whole-pixel fractions of its size.
@@ -214,17 +215,17 @@ void Paint(HWND hwnd, const ValueSet& vs) {
   const Rect r = WindowRect(hwnd);
   const Rect grid = GridOf(hwnd);
   p.fill(r, palette::kFace);
-  if (Find(hwnd)->style & VS_BORDER) p.frame(r, palette::kDark);
+  if (Find(hwnd)->style & VS_BORDER) style::Outline(p, r, palette::kDark);
   for (int row = 1; row <= vs.rows; ++row)
     for (int col = 1; col <= vs.cols; ++col) {
-      const Rect swatch = CellRect(grid, vs, {row, col}).inset(kSwatchInset);
+      const Rect swatch = CellRect(grid, vs, {row, col}).inset(Scaled(kSwatchInset));
       p.fill(swatch, ColourOf(hwnd, vs.item({row, col})));
-      p.frame(swatch, palette::kDark);
+      style::Outline(p, swatch, palette::kDark);
     }
   if (!vs.selected.valid()) return;
   const Rect cell = CellRect(grid, vs, vs.selected);
   style::FocusRect(p, cell);
-  if (Focus() == hwnd) p.frame(cell.inset(1), palette::kOutline);
+  if (Focus() == hwnd) style::Outline(p, cell, palette::kOutline, 1);
 }
 
 MRESULT ValueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "gpi/scale.h"
 #include "gpi/shaping.h"
 
 namespace pm {
@@ -229,18 +230,22 @@ Glyph GlyphIn(cairo_scaled_font_t* font, char32_t code) {
 
 class DefaultFont {
  public:
-  DefaultFont() {
+  // The font at `scale` times its family's usual size.
+  explicit DefaultFont(double scale) {
     const FontOptionsPtr options = RenderingOptions();
     for (const Candidate& c : kPreferred) {
-      if (use(LoadFileFont(c.file, c.pixelSize, options.get()), c.pixelSize)) return;
+      const double size = c.pixelSize * scale;
+      if (use(LoadFileFont(c.file, size, options.get()), size)) return;
     }
     for (const Candidate& c : kPreferred) {
+      const double size = c.pixelSize * scale;
       if (PatternPtr file = FindFontFile(c.family, true);
-          file && use(LoadFontconfigFont(file.get(), c.pixelSize, options.get()), c.pixelSize))
+          file && use(LoadFontconfigFont(file.get(), size, options.get()), size))
         return;
     }
+    const double size = kAnySans.pixelSize * scale;
     if (PatternPtr file = FindFontFile(kAnySans.family, false))
-      use(LoadFontconfigFont(file.get(), kAnySans.pixelSize, options.get()), kAnySans.pixelSize);
+      use(LoadFontconfigFont(file.get(), size, options.get()), size);
   }
 
   cairo_scaled_font_t* scaled() const { return scaled_.get(); }
@@ -404,10 +409,13 @@ class DefaultFont {
   mutable std::unordered_map<unsigned long, font::GlyphImage> images_;
 };
 
-// Per-process window-system state: loaded on first use, never changed afterwards.
+// Per-process window-system state: loaded the first time the current scale asks for
+// it and kept, so that a later session at the same scale finds it ready.
 const DefaultFont& Font() {
-  static const DefaultFont font;
-  return font;
+  static std::array<std::unique_ptr<const DefaultFont>, kMaxScaleQuarters + 1> fonts;
+  std::unique_ptr<const DefaultFont>& font = fonts[static_cast<size_t>(ScaleQuarters())];
+  if (!font) font = std::make_unique<const DefaultFont>(ScaleFactor());
+  return *font;
 }
 
 bool IsSpaceAt(std::string_view text, const font::Line& line, size_t i) {

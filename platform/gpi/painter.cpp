@@ -247,17 +247,23 @@ void Painter::polyline(std::span<const Point> pts, Rgb c, double width) {
   cairo_stroke(cr);
 }
 
-void Painter::roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb fillColour, Rgb outline) {
+void Painter::roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb fillColour, Rgb outline,
+                          int32_t lineWidth) {
   if (r.empty() || skipped(r)) return;
+  const int32_t w = std::clamp(lineWidth, 1, std::max(1, std::min(r.cx, r.cy) / 2));
   if (radius <= 0 || corners == 0) {
     fill(r, fillColour);
-    frame(r, outline);
+    fill({r.x, r.y, r.cx, w}, outline);
+    fill({r.x, r.top() - w, r.cx, w}, outline);
+    fill({r.x, r.y, w, r.cy}, outline);
+    fill({r.right() - w, r.y, w, r.cy}, outline);
     return;
   }
   const Flip f{origin_, desktopHeight_};
-  // The outline runs through the centres of the edge pixels.
-  const double left = f.x(r.x) + 0.5, right = f.x(r.right()) - 0.5;
-  const double top = f.y(r.top()) + 0.5, bottom = f.y(r.y) - 0.5;
+  // The outline runs through the middle of the edge pixels.
+  const double half = w / 2.0;
+  const double left = f.x(r.x) + half, right = f.x(r.right()) - half;
+  const double top = f.y(r.top()) + half, bottom = f.y(r.y) - half;
   const double rad = std::clamp<double>(radius, 0.0, std::min(right - left, bottom - top) / 2);
   auto cornerRadius = [&](unsigned bit) { return (corners & bit) ? rad : 0.0; };
   const double bl = cornerRadius(1), br = cornerRadius(2), tr = cornerRadius(4), tl = cornerRadius(8);
@@ -273,7 +279,7 @@ void Painter::roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb f
   SetColour(cr, fillColour);
   cairo_fill_preserve(cr);
   SetColour(cr, outline);
-  cairo_set_line_width(cr, 1.0);
+  cairo_set_line_width(cr, w);
   cairo_stroke(cr);
 }
 

@@ -76,8 +76,9 @@ class Painter {
   // Through the centres of the pixels named by pts.
   void polyline(std::span<const Point> pts, Rgb c, double width = 1.0);
   // A rectangle with rounded corners; `corners` is a mask: 1 bottom-left, 2 bottom-right,
-  // 4 top-right, 8 top-left.
-  void roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb fill, Rgb outline);
+  // 4 top-right, 8 top-left. The outline is `lineWidth` pixels wide, inside r.
+  void roundedRect(const Rect& r, int32_t radius, unsigned corners, Rgb fill, Rgb outline,
+                   int32_t lineWidth = 1);
   void ellipse(const Rect& r, Rgb fill, Rgb outline, bool filled, bool outlined);
   // Angles in degrees, counter-clockwise from the positive x axis; centre is a pixel's centre.
   void arc(Point centre, double radius, double angle1, double angle2, Rgb c, double width = 1.0);

@@ -1,5 +1,6 @@
 // The shapes of the platform's look. Everything here is whole pixels in the one
 // palette; text goes through the Painter's default font.
+#include "gpi/scale.h"
 #include "gpi/style.h"
 
 #include <algorithm>
@@ -23,14 +24,17 @@ constexpr int kMinThumb = 8;
 constexpr int kTabRadius = 4;
 constexpr int kTitleMargin = 4;
 
-// One ring of a 3D edge: `topLeft` along the top and left, `bottomRight` along the
+// Ring `ring` of a 3D edge inside r (ring 0 outermost), as thick as one pixel of the
+// look at the current scale: `topLeft` along the top and left, `bottomRight` along the
 // bottom and right, which own the two corners they share.
-void Edge(Painter& p, const Rect& r, Rgb topLeft, Rgb bottomRight) {
-  if (r.empty()) return;
-  p.hline(r.x, r.right() - 1, r.top() - 1, topLeft);
-  p.vline(r.x, r.y, r.top() - 1, topLeft);
-  p.hline(r.x, r.right() - 1, r.y, bottomRight);
-  p.vline(r.right() - 1, r.y, r.top() - 1, bottomRight);
+void Edge(Painter& p, const Rect& r, Rgb topLeft, Rgb bottomRight, int ring = 0) {
+  const Rect band = r.inset(Scaled(ring));
+  const int32_t w = std::min({Scaled(ring + 1) - Scaled(ring), band.cx, band.cy});
+  if (band.empty() || w <= 0) return;
+  p.fill({band.x, band.top() - w, band.cx, w}, topLeft);
+  p.fill({band.x, band.y, w, band.cy}, topLeft);
+  p.fill({band.x, band.y, band.cx, w}, bottomRight);
+  p.fill({band.right() - w, band.y, w, band.cy}, bottomRight);
 }
 
 // The face of the small buttons (arrows, frame buttons, scroll thumbs): raised with an
@@ -39,12 +43,12 @@ void Edge(Painter& p, const Rect& r, Rgb topLeft, Rgb bottomRight) {
 Rect SmallButton(Painter& p, const Rect& r, bool pressed) {
   p.fill(r, kFace);
   if (pressed) {
-    p.frame(r, kDark);
-    return r.inset(2).offset(1, -1);
+    Outline(p, r, kDark);
+    return r.inset(Scaled(2)).offset(Scaled(1), -Scaled(1));
   }
   Edge(p, r, kLight, kOutline);
-  Edge(p, r.inset(1), kFace, kDark);
-  return r.inset(2);
+  Edge(p, r, kFace, kDark, 1);
+  return r.inset(Scaled(2));
 }
 
 // The box textIn gives one line of text centred in `area`.
@@ -61,16 +65,16 @@ Rect LeftTextBox(const Rect& area, std::string_view text) {
 }
 
 void FocusAround(Painter& p, const Rect& textBox, const Rect& within) {
-  const Rect focus = Intersect(textBox.inset(-kFocusGap, -1), within);
+  const Rect focus = Intersect(textBox.inset(-Scaled(kFocusGap), -Scaled(1)), within);
   FocusRect(p, focus);
 }
 
 void CheckMark(Painter& p, int32_t left, int32_t top, Rgb c) {
-  // Seven columns of three pixels: down to the bottom of the tick, then up.
+  // Seven columns of three pixels of the look: down to the bottom of the tick, then up.
   constexpr int kFirstRow[7] = {2, 3, 4, 3, 2, 1, 0};
   for (int col = 0; col < 7; ++col) {
-    const int32_t y = top - kFirstRow[col];
-    p.vline(left + col, y - 2, y, c);
+    const int32_t x = left + Scaled(col), y = top + 1 - Scaled(kFirstRow[col] + 3);
+    p.fill({x, y, Scaled(col + 1) - Scaled(col), Scaled(kFirstRow[col] + 3) - Scaled(kFirstRow[col])}, c);
   }
 }
 
@@ -96,8 +100,8 @@ void Triangle(Painter& p, const Rect& r, Direction dir, Rgb c) {
 
 // A little window: outline with a heavier top, like the frames it stands for.
 void WindowGlyph(Painter& p, const Rect& r) {
-  p.frame(r, kOutline);
-  p.hline(r.x, r.right() - 1, r.top() - 2, kOutline);
+  Outline(p, r, kOutline);
+  Outline(p, {r.x, r.y, r.cx, r.cy - Scaled(1)}, kOutline, 0);
 }
 
 Rect Square(const Rect& area, int32_t side) {
@@ -108,15 +112,19 @@ Rect Square(const Rect& area, int32_t side) {
 
 void Bevel(Painter& p, const Rect& r, bool raised, int width) {
   const Rgb topLeft = raised ? kLight : kDark, bottomRight = raised ? kDark : kLight;
-  for (int i = 0; i < width; ++i) Edge(p, r.inset(i), topLeft, bottomRight);
+  for (int i = 0; i < width; ++i) Edge(p, r, topLeft, bottomRight, i);
 }
 
 void SunkenBorder(Painter& p, const Rect& r) {
   Edge(p, r, kDark, kLight);
-  Edge(p, r.inset(1), kOutline, kFace);
+  Edge(p, r, kOutline, kFace, 1);
 }
 
-void FocusRect(Painter& p, const Rect& r) { p.frame(r, kOutline, LineStyle::Dotted); }
+void Outline(Painter& p, const Rect& r, Rgb c, int ring) { Edge(p, r, c, c, ring); }
+
+void FocusRect(Painter& p, const Rect& r) {
+  for (int32_t i = 0; i < Scaled(1); ++i) p.frame(r.inset(i), kOutline, LineStyle::Dotted);
+}
 
 void Arrow(Painter& p, const Rect& r, Direction dir, bool enabled) {
   if (enabled) {
@@ -124,7 +132,7 @@ void Arrow(Painter& p, const Rect& r, Direction dir, bool enabled) {
     return;
   }
   // Greyed: engraved, a light copy below and to the right.
-  Triangle(p, r.offset(1, -1), dir, kLight);
+  Triangle(p, r.offset(Scaled(1), -Scaled(1)), dir, kLight);
   Triangle(p, r, dir, kDark);
 }
 
@@ -133,19 +141,20 @@ void PushButton(Painter& p, const Rect& r, std::string_view text, bool pressed, 
   if (r.empty()) return;
   p.fill(r, kFace);
   // The outline leaves the corner pixels out, which softens the corners.
-  p.hline(r.x + 1, r.right() - 2, r.top() - 1, kOutline);
-  p.hline(r.x + 1, r.right() - 2, r.y, kOutline);
-  p.vline(r.x, r.y + 1, r.top() - 2, kOutline);
-  p.vline(r.right() - 1, r.y + 1, r.top() - 2, kOutline);
-  if (isDefault) p.frame(r.inset(1), kOutline);
-  const Rect bevel = r.inset(isDefault ? 2 : 1);
+  const int32_t w = Scaled(1);
+  p.fill({r.x + w, r.top() - w, r.cx - 2 * w, w}, kOutline);
+  p.fill({r.x + w, r.y, r.cx - 2 * w, w}, kOutline);
+  p.fill({r.x, r.y + w, w, r.cy - 2 * w}, kOutline);
+  p.fill({r.right() - w, r.y + w, w, r.cy - 2 * w}, kOutline);
+  if (isDefault) Outline(p, r, kOutline, 1);
+  const Rect bevel = r.inset(Scaled(isDefault ? 2 : 1));
   if (pressed) {
     Edge(p, bevel, kDark, kFace);
   } else {
     Bevel(p, bevel, true, 2);
   }
-  const Rect inside = bevel.inset(2);
-  const Rect area = pressed ? inside.offset(1, -1) : inside;
+  const Rect inside = bevel.inset(Scaled(2));
+  const Rect area = pressed ? inside.offset(Scaled(1), -Scaled(1)) : inside;
   p.textIn(area, text, enabled ? kText : kDisabledText, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
   if (focused) FocusAround(p, CentredTextBox(area, text, true), inside);
 }
@@ -156,32 +165,36 @@ void ArrowButton(Painter& p, const Rect& r, Direction dir, bool pressed, bool en
 }
 
 void CheckBox(Painter& p, const Rect& r, std::string_view text, int state, bool focused, bool enabled) {
-  const Rect box{r.x, r.y + (r.cy - kIndicatorSize) / 2, kIndicatorSize, kIndicatorSize};
+  const Rect box{r.x, r.y + (r.cy - Scaled(kIndicatorSize)) / 2, Scaled(kIndicatorSize),
+                 Scaled(kIndicatorSize)};
   SunkenBorder(p, box);
-  const Rect inside = box.inset(kSunkenBorderWidth);
+  const Rect inside = box.inset(Scaled(kSunkenBorderWidth));
   const bool indeterminate = state == 2;
   p.fill(inside, enabled && !indeterminate ? kField : kFace);
   if (state == 1 || indeterminate) {
-    CheckMark(p, inside.x + 1, inside.top() - 2, enabled && !indeterminate ? kOutline : kDark);
+    CheckMark(p, inside.x + Scaled(1), inside.top() - Scaled(2),
+              enabled && !indeterminate ? kOutline : kDark);
   }
-  const int32_t textLeft = box.right() + kIndicatorGap;
+  const int32_t textLeft = box.right() + Scaled(kIndicatorGap);
   const Rect area{textLeft, r.y, r.right() - textLeft, r.cy};
   p.textIn(area, text, enabled ? kText : kDisabledText, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
   if (focused) FocusAround(p, LeftTextBox(area, text), r);
 }
 
 void RadioButton(Painter& p, const Rect& r, std::string_view text, bool checked, bool focused, bool enabled) {
-  const Rect box{r.x, r.y + (r.cy - kIndicatorSize) / 2, kIndicatorSize, kIndicatorSize};
-  const Point centre{box.x + kIndicatorSize / 2, box.y + kIndicatorSize / 2};
-  p.ellipse(box.inset(2), enabled ? kField : kFace, kFace, true, false);
+  const Rect box{r.x, r.y + (r.cy - Scaled(kIndicatorSize)) / 2, Scaled(kIndicatorSize),
+                 Scaled(kIndicatorSize)};
+  const Point centre{box.x + Scaled(kIndicatorSize) / 2, box.y + Scaled(kIndicatorSize) / 2};
+  p.ellipse(box.inset(Scaled(2)), enabled ? kField : kFace, kFace, true, false);
   // Like the sunken square: dark then outline at the upper left, light at the lower right.
-  const double outer = kIndicatorSize / 2.0 - 0.5, inner = outer - 1.0;
-  p.arc(centre, outer, 45, 225, kDark);
-  p.arc(centre, outer, 225, 405, kLight);
-  p.arc(centre, inner, 45, 225, kOutline);
-  p.arc(centre, inner, 225, 405, kFace);
-  if (checked) p.ellipse(box.inset(4), enabled ? kOutline : kDark, kOutline, true, false);
-  const int32_t textLeft = box.right() + kIndicatorGap;
+  const double line = Scaled(1);
+  const double outer = Scaled(kIndicatorSize) / 2.0 - line / 2, inner = outer - line;
+  p.arc(centre, outer, 45, 225, kDark, line);
+  p.arc(centre, outer, 225, 405, kLight, line);
+  p.arc(centre, inner, 45, 225, kOutline, line);
+  p.arc(centre, inner, 225, 405, kFace, line);
+  if (checked) p.ellipse(box.inset(Scaled(4)), enabled ? kOutline : kDark, kOutline, true, false);
+  const int32_t textLeft = box.right() + Scaled(kIndicatorGap);
   const Rect area{textLeft, r.y, r.right() - textLeft, r.cy};
   p.textIn(area, text, enabled ? kText : kDisabledText, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
   if (focused) FocusAround(p, LeftTextBox(area, text), r);
@@ -194,25 +207,29 @@ void GroupBox(Painter& p, const Rect& r, std::string_view title) {
   const int32_t line = r.top() - 1 - fm.height / 2;
   const int32_t left = r.x, right = r.right() - 1, bottom = r.y;
   // The title's gap [gapStart, gapEnd) in the top line; none without a title.
-  const int32_t gapStart = title.empty() ? left : std::min(left + kGroupTitleIndent, right);
+  const int32_t gapStart = title.empty() ? left : std::min(left + Scaled(kGroupTitleIndent), right);
   const int32_t gapEnd =
-      title.empty() ? left : std::min(gapStart + TextWidth(title, true) + 2 * kGroupTitlePad, right);
-  auto segment = [&](int32_t from, int32_t to, int32_t y, Rgb c) {
-    if (from <= to) p.hline(from, to, y, c);
+      title.empty() ? left : std::min(gapStart + TextWidth(title, true) + 2 * Scaled(kGroupTitlePad), right);
+  const int32_t w = Scaled(1);
+  // Columns [from, to] of the rows [top - w + 1, top].
+  auto segment = [&](int32_t from, int32_t to, int32_t top, Rgb c) {
+    if (from <= to) p.fill({from, top - w + 1, to - from + 1, w}, c);
   };
-  // Etched: a dark frame and a light one a pixel to the lower right.
+  // Etched: a dark frame and a light one a line of the look to the lower right.
   auto etch = [&](int32_t d, Rgb c) {
-    segment(left + d, gapStart - 1, line - d, c);
-    segment(std::max(gapEnd, left + d), right - 1 + d, line - d, c);
-    p.hline(left + d, right - 1 + d, bottom + 1 - d, c);
-    p.vline(left + d, bottom + 1 - d, line - d, c);
-    p.vline(right - 1 + d, bottom + 1 - d, line - d, c);
+    const int32_t leftX = left + d * w, rightX = right - 2 * w + 1 + d * w;
+    const int32_t topY = line - d * w, bottomY = bottom + w - d * w;
+    segment(leftX, gapStart - 1, topY, c);
+    segment(std::max(gapEnd, leftX), rightX + w - 1, topY, c);
+    segment(leftX, rightX + w - 1, bottomY + w - 1, c);
+    p.fill({leftX, bottomY, w, topY - bottomY + 1}, c);
+    p.fill({rightX, bottomY, w, topY - bottomY + 1}, c);
   };
   etch(0, kDark);
   etch(1, kLight);
   if (title.empty()) return;
   p.pushClip(r);
-  p.text(gapStart + kGroupTitlePad, r.top() - fm.height + fm.descent, title, kText, true);
+  p.text(gapStart + Scaled(kGroupTitlePad), r.top() - fm.height + fm.descent, title, kText, true);
   p.popClip();
 }
 
@@ -234,7 +251,7 @@ ScrollBarParts ScrollBarLayout(const Rect& r, bool vertical, int total, int visi
   if (total <= 0 || visible <= 0 || visible >= total || trackLength <= 0) return parts;
   const int64_t proportional = static_cast<int64_t>(trackLength) * visible / total;
   const int32_t thumb =
-      static_cast<int32_t>(std::max<int64_t>(std::min(kMinThumb, trackLength), proportional));
+      static_cast<int32_t>(std::max<int64_t>(std::min(Scaled(kMinThumb), trackLength), proportional));
   const int64_t range = static_cast<int64_t>(total) - visible;
   const int64_t at = std::clamp<int64_t>(pos, 0, range);
   const int32_t offset = static_cast<int32_t>((trackLength - thumb) * at / range);
@@ -265,38 +282,44 @@ void FrameBorder(Painter& p, const Rect& r, int width, bool) {
   p.fill({r.x, r.y, width, r.cy}, kFace);
   p.fill({r.right() - width, r.y, width, r.cy}, kFace);
   Edge(p, r, kLight, kOutline);
-  if (width >= 2) Edge(p, r.inset(1), kFace, kDark);
-  if (width >= 3) Edge(p, r.inset(width - 1), kDark, kLight);
+  if (width >= Scaled(2)) Edge(p, r, kFace, kDark, 1);
+  if (width >= Scaled(3)) Edge(p, r.inset(width - Scaled(1)), kDark, kLight);
 }
 
 void TitleBar(Painter& p, const Rect& r, std::string_view title, bool active) {
   p.fill(r, active ? kActiveTitle : kInactiveTitle);
-  const Rect area = r.inset(kTitleMargin, 0);
+  const Rect area = r.inset(Scaled(kTitleMargin), 0);
   // A title too long to centre starts at the left, so that its beginning shows.
   const uint32_t align = TextWidth(title) > area.cx ? DT_LEFT : DT_CENTER;
   p.textIn(area, title, active ? kActiveTitleText : kInactiveTitleText, align | DT_VCENTER);
+}
+
+int32_t IconSide(int32_t room, int32_t iconSize) {
+  if (iconSize <= 0 || room < iconSize) return room;
+  return room / iconSize * iconSize;
 }
 
 void SysMenuButton(Painter& p, const Rect& r, std::span<const uint32_t> icon, int iconSize, bool pressed) {
   if (r.empty()) return;
   const Rect area = SmallButton(p, r, pressed);
   if (iconSize > 0 && icon.size() >= static_cast<size_t>(iconSize) * static_cast<size_t>(iconSize)) {
-    p.image(icon, iconSize, iconSize, Square(area, std::min(area.cx, area.cy)));
+    p.image(icon, iconSize, iconSize, Square(area, IconSide(std::min(area.cx, area.cy), iconSize)));
     return;
   }
-  const Rect bar{area.x + 1, area.y + (area.cy - 3) / 2, area.cx - 2, 3};
+  const int32_t barCy = Scaled(3);
+  const Rect bar{area.x + Scaled(1), area.y + (area.cy - barCy) / 2, area.cx - 2 * Scaled(1), barCy};
   p.fill(bar, kLight);
-  p.frame(bar, kOutline);
+  Outline(p, bar, kOutline);
 }
 
 void FrameButtonFace(Painter& p, const Rect& r, FrameButton which, bool pressed) {
   if (r.empty()) return;
-  const Rect area = SmallButton(p, r, pressed).inset(1);
+  const Rect area = SmallButton(p, r, pressed).inset(Scaled(1));
   const int32_t side = std::min(area.cx, area.cy);
   switch (which) {
     case FrameButton::Minimize: {
-      const int32_t small = std::max(4, side / 2);
-      WindowGlyph(p, {area.x + (area.cx - small) / 2, area.y, small, std::max(3, small - 1)});
+      const int32_t small = std::max(Scaled(4), side / 2);
+      WindowGlyph(p, {area.x + (area.cx - small) / 2, area.y, small, std::max(Scaled(3), small - Scaled(1))});
       break;
     }
     case FrameButton::Maximize: WindowGlyph(p, Square(area, side)); break;
@@ -312,10 +335,11 @@ void FrameButtonFace(Painter& p, const Rect& r, FrameButton which, bool pressed)
     }
     case FrameButton::Close: {
       // Two diagonals, two pixels thick.
-      const Rect cross = Square(area, side).inset(1);
-      for (int32_t i = 0; i + 1 < cross.cx; ++i) {
-        p.fill({cross.x + i, cross.top() - 1 - i, 2, 1}, kOutline);
-        p.fill({cross.x + i, cross.y + i, 2, 1}, kOutline);
+      const Rect cross = Square(area, side).inset(Scaled(1));
+      const int32_t thick = Scaled(2);
+      for (int32_t i = 0; i + thick - 1 < cross.cx; ++i) {
+        p.fill({cross.x + i, cross.top() - 1 - i, thick, 1}, kOutline);
+        p.fill({cross.x + i, cross.y + i, thick, 1}, kOutline);
       }
       break;
     }
@@ -332,19 +356,20 @@ void Tab(Painter& p, const Rect& r, Direction outward, bool rounded, bool front,
     case Direction::Up: corners = 4 | 8; break;
     case Direction::Down: corners = 1 | 2; break;
   }
-  p.roundedRect(r, rounded ? kTabRadius : 0, corners, faceColour, kOutline);
+  const int32_t w = Scaled(1);
+  p.roundedRect(r, rounded ? Scaled(kTabRadius) : 0, corners, faceColour, kOutline, w);
   // The front tab opens into the page: no outline on the side that touches it.
   if (front) {
     switch (outward) {
-      case Direction::Right: p.vline(r.x, r.y + 1, r.top() - 2, faceColour); break;
-      case Direction::Left: p.vline(r.right() - 1, r.y + 1, r.top() - 2, faceColour); break;
-      case Direction::Up: p.hline(r.x + 1, r.right() - 2, r.y, faceColour); break;
-      case Direction::Down: p.hline(r.x + 1, r.right() - 2, r.top() - 1, faceColour); break;
+      case Direction::Right: p.fill({r.x, r.y + w, w, r.cy - 2 * w}, faceColour); break;
+      case Direction::Left: p.fill({r.right() - w, r.y + w, w, r.cy - 2 * w}, faceColour); break;
+      case Direction::Up: p.fill({r.x + w, r.y, r.cx - 2 * w, w}, faceColour); break;
+      case Direction::Down: p.fill({r.x + w, r.top() - w, r.cx - 2 * w, w}, faceColour); break;
     }
   }
-  const Rect inside = r.inset(2);
+  const Rect inside = r.inset(Scaled(2));
   p.textIn(inside, text, kText, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
-  if (focusCursor) FocusAround(p, CentredTextBox(inside, text, true), r.inset(1));
+  if (focusCursor) FocusAround(p, CentredTextBox(inside, text, true), r.inset(Scaled(1)));
 }
 
 }  // namespace pm::style

@@ -43,6 +43,14 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
     h->size_ = std::get<Size>(parsed);
     h->sizeGiven_ = true;
   }
+  if (const std::string scale = Env("PM_SCALE"); !scale.empty()) {
+    auto parsed = ParseScaleSetting(scale);
+    if (auto* err = std::get_if<std::string>(&parsed)) {
+      problem = *err;
+      return nullptr;
+    }
+    h->scaleQuarters_ = std::get<int>(parsed);
+  }
   if (const std::string plan = Env("PM_FAULTS"); !plan.empty()) {
     auto parsed = FaultPlan::Parse(plan);
     if (auto* err = std::get_if<std::string>(&parsed)) {

@@ -11,6 +11,7 @@
 #include "harness/desktop_size.h"
 #include "harness/faults.h"
 #include "harness/recorder.h"
+#include "harness/scale_setting.h"
 #include "harness/script.h"
 #include "harness/trace.h"
 
@@ -20,12 +21,14 @@ enum class Backend { X11, Headless };
 
 class Harness {
  public:
-  // Reads PM_BACKEND, PM_DESKTOP, PM_SCRIPT, PM_TRACE, PM_FAULTS and PM_RECORD; nullptr
+  // Reads PM_BACKEND, PM_DESKTOP, PM_SCALE, PM_SCRIPT, PM_TRACE, PM_FAULTS and PM_RECORD; nullptr
   // with the reason in `problem` when one of them is malformed.
   static std::unique_ptr<Harness> FromEnvironment(std::string& problem);
 
   Backend backend() const { return backend_; }
   Size desktopSize() const { return size_; }
+  // PM_SCALE in quarters, when it is set.
+  std::optional<int> scaleQuarters() const { return scaleQuarters_; }
   // Whether PM_DESKTOP named the size (else it is the headless default).
   bool desktopSizeGiven() const { return sizeGiven_; }
   Trace& trace() { return trace_; }
@@ -48,6 +51,7 @@ class Harness {
 
   Backend backend_ = Backend::X11;
   Size size_{1024, 768};
+  std::optional<int> scaleQuarters_;
   bool sizeGiven_ = false;
   Trace trace_;
   Recorder recorder_;

@@ -11,12 +11,18 @@
 
 #include "base/utf8.h"
 #include "base/quote.h"
+#include "gpi/scale.h"
 #include "harness/file_output.h"
 #include "harness/script.h"
 #include "harness/stop.h"
 #include "win/input.h"
 
 namespace pm {
+
+namespace {
+// The digits after the point of n quarters.
+constexpr const char* kQuarterDigits[] = {"", ".25", ".5", ".75"};
+}  // namespace
 
 namespace {
 
@@ -65,7 +71,13 @@ bool Recorder::open(const std::string& path) {
 
 void Recorder::begin(Size desktop, uint32_t nowMs) {
   if (!active()) return;
-  writeLine("# PM_DESKTOP=" + std::to_string(desktop.cx) + "x" + std::to_string(desktop.cy));
+  std::string settings = "# PM_DESKTOP=" + std::to_string(desktop.cx) + "x" + std::to_string(desktop.cy);
+  // A session at another scale replays only at that scale: its points are its pixels.
+  if (const int quarters = ScaleQuarters(); quarters != kQuartersPerUnit) {
+    settings += " PM_SCALE=" + std::to_string(quarters / kQuartersPerUnit);
+    if (const int part = quarters % kQuartersPerUnit; part != 0) settings += kQuarterDigits[part];
+  }
+  writeLine(settings);
   lastEndMs_ = nowMs;
 }
 

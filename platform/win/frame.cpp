@@ -8,6 +8,7 @@
 #include "dos/resource_table.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "win/frame_controls.h"
 #include "win/host_windows.h"
@@ -69,13 +70,15 @@ void PaintFrame(HWND frame) {
   }
   if (w->minimized) {
     p.fill(r, palette::kDesktop);
-    const Rect icon{(r.cx - 32) / 2, r.cy - kIconTop, 32, 32};
+    const int slot = Scaled(32), iconSide = style::IconSide(slot, st->iconSize);
+    const Rect icon{(r.cx - iconSide) / 2, r.cy - Scaled(kIconTop) + (slot - iconSide) / 2, iconSide,
+                    iconSide};
     if (!st->icon.empty()) p.image(st->icon, st->iconSize, st->iconSize, icon);
     const bool active = Sys().active == frame;
     // Whole lines only: a line cut in half reads as a smudge.
     const int lineCy = DefaultFontMetrics().height;
-    const int labelCy = std::max(0, r.cy - kLabelTop) / lineCy * lineCy;
-    const Rect label{0, r.cy - kLabelTop - labelCy, r.cx, labelCy};
+    const int labelCy = std::max(0, r.cy - Scaled(kLabelTop)) / lineCy * lineCy;
+    const Rect label{0, r.cy - Scaled(kLabelTop) - labelCy, r.cx, labelCy};
     if (active) p.fill(label, palette::kHighlight);
     p.textIn(label, w->text, active ? palette::kHighlightText : palette::kLight,
              DT_CENTER | DT_TOP | DT_WORDBREAK);
@@ -92,7 +95,7 @@ unsigned FrameEdgesAt(HWND frame, Point local) {
   Window* w = Find(frame);
   FrameState* st = StateOf(frame);
   if (!w || !st || !(st->fcf & FCF_SIZEBORDER) || w->minimized || w->maximized) return 0;
-  const int grip = std::max(style::kSizeBorder, 8);
+  const int grip = Scaled(std::max(style::kSizeBorder, 8));
   unsigned e = 0;
   if (local.x < grip) e |= 1;
   if (local.x >= w->rect.cx - grip) e |= 2;
@@ -154,10 +157,10 @@ bool TrackKey(HWND frame, USHORT vk) {
   FrameState* st = StateOf(frame);
   Point to = st->trackPoint;
   switch (vk) {
-    case VK_LEFT: to.x -= kKeyTrackStep; break;
-    case VK_RIGHT: to.x += kKeyTrackStep; break;
-    case VK_DOWN: to.y -= kKeyTrackStep; break;
-    case VK_UP: to.y += kKeyTrackStep; break;
+    case VK_LEFT: to.x -= Scaled(kKeyTrackStep); break;
+    case VK_RIGHT: to.x += Scaled(kKeyTrackStep); break;
+    case VK_DOWN: to.y -= Scaled(kKeyTrackStep); break;
+    case VK_UP: to.y += Scaled(kKeyTrackStep); break;
     case VK_ENTER:
     case VK_NEWLINE: EndTrack(frame, false); return true;
     case VK_ESC: EndTrack(frame, true); return true;
@@ -313,11 +316,11 @@ bool SysCommandAllowed(HWND frame, USHORT cmd) {
   }
 }
 
-int TitleBarHeight() { return DefaultFontMetrics().height + 6; }
+int TitleBarHeight() { return DefaultFontMetrics().height + Scaled(6); }
 
 Rect FrameMinTrackSize() {
-  return {0, 0, 3 * TitleBarHeight() + 2 * style::kSizeBorder + 40,
-          TitleBarHeight() + 2 * style::kSizeBorder + 8};
+  return {0, 0, 3 * TitleBarHeight() + 2 * Scaled(style::kSizeBorder) + Scaled(40),
+          TitleBarHeight() + 2 * Scaled(style::kSizeBorder) + Scaled(8)};
 }
 
 void BeginFrameDrag(HWND frame, unsigned edges, Point desktop) {
@@ -328,9 +331,9 @@ void BeginFrameDrag(HWND frame, unsigned edges, Point desktop) {
 }
 
 int FrameBorderWidth(ULONG fcf, ULONG style) {
-  if ((fcf & FCF_SIZEBORDER) || (style & FS_SIZEBORDER)) return style::kSizeBorder;
-  if ((fcf & FCF_DLGBORDER) || (style & FS_DLGBORDER)) return style::kDlgBorder;
-  if ((fcf & FCF_BORDER) || (style & FS_BORDER)) return 1;
+  if ((fcf & FCF_SIZEBORDER) || (style & FS_SIZEBORDER)) return Scaled(style::kSizeBorder);
+  if ((fcf & FCF_DLGBORDER) || (style & FS_DLGBORDER)) return Scaled(style::kDlgBorder);
+  if ((fcf & FCF_BORDER) || (style & FS_BORDER)) return Scaled(1);
   return 0;
 }
 
@@ -403,7 +406,7 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->maximized = false;
     w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
     // On the host screen the host keeps the icon; the frame keeps its place meanwhile.
-    next = HostsTopLevels() ? w->rect : Rect{8, 8, kIconCellCx, kIconCellCy};
+    next = HostsTopLevels() ? w->rect : Rect{Scaled(8), Scaled(8), Scaled(kIconCellCx), Scaled(kIconCellCy)};
     if (Sys().active == frame) Activate(0);
   } else if (fl & SWP_MAXIMIZE) {
     if (!w->minimized && !w->maximized) w->restoreRect = w->rect;
@@ -419,6 +422,14 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     next = w->restoreRect;
     fl |= SWP_ACTIVATE;
   }
+  // The frame hears of the change before it happens, with where it is going, whether
+  // its own buttons, its menu, the Window List or the host asked for it; a subclass may
+  // move it elsewhere.
+  SWP swp{fl | SWP_MOVE | SWP_SIZE, next.cy, next.cx, next.y, next.x, 0, frame, 0, 0};
+  SendMsg(frame, WM_MINMAXFRAME, MPFROMP(&swp));
+  w = Find(frame);
+  if (!w) return false;
+  next = {swp.x, swp.y, swp.cx, swp.cy};
   // The frame controls show or hide with the new state on the WM_SIZE that follows;
   // force one even when the size does not change.
   if (next.cx == w->rect.cx && next.cy == w->rect.cy) FormatFrame(frame);

@@ -4,6 +4,7 @@
 
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "harness/harness.h"
 #include "win/frame.h"
@@ -83,13 +84,13 @@ ULONG MessageBox(HWND owner, std::string_view text, std::string_view caption, UL
 
   const Rect desk = WindowRect(HWND_DESKTOP);
   const FontMetrics fm = DefaultFontMetrics();
-  const int maxText = std::max(200, desk.cx / 2);
-  const int textCx = std::clamp(TextWidth(text) + 2, 120, maxText);
+  const int maxText = std::max(Scaled(200), desk.cx / 2);
+  const int textCx = std::clamp(TextWidth(text) + Scaled(2), Scaled(120), maxText);
   const int lines = std::max<int>(1, static_cast<int>(WrapText(text, textCx).size()));
   const int textCy = lines * fm.height;
-  const int buttonCy = fm.height + 10;
-  const int clientCx = std::max(textCx, kButtonCx) + 2 * kMargin;
-  const int clientCy = textCy + buttonCy + 3 * kMargin;
+  const int buttonCy = fm.height + Scaled(10);
+  const int clientCx = std::max(textCx, Scaled(kButtonCx)) + 2 * Scaled(kMargin);
+  const int clientCy = textCy + buttonCy + 3 * Scaled(kMargin);
 
   HWND client = 0;
   const ULONG fcf = FCF_TITLEBAR | FCF_DLGBORDER;
@@ -103,8 +104,8 @@ ULONG MessageBox(HWND owner, std::string_view text, std::string_view caption, UL
   }
   auto st = std::make_unique<BoxState>();
   st->text = text;
-  st->textRect = {kMargin, buttonCy + 2 * kMargin, clientCx - 2 * kMargin, textCy};
-  st->button = {(clientCx - kButtonCx) / 2, kMargin, kButtonCx, buttonCy};
+  st->textRect = {Scaled(kMargin), buttonCy + 2 * Scaled(kMargin), clientCx - 2 * Scaled(kMargin), textCy};
+  st->button = {(clientCx - Scaled(kButtonCx)) / 2, Scaled(kMargin), Scaled(kButtonCx), buttonCy};
   SetState(client, std::move(st));
 
   RECTL rcl{0, 0, clientCx, clientCy};

@@ -5,6 +5,7 @@
 
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/input_params.h"
@@ -38,13 +39,13 @@ struct PopupState : ControlState {
   }
 };
 
-int ItemHeight() { return DefaultFontMetrics().height + 4; }
+int ItemHeight() { return DefaultFontMetrics().height + Scaled(4); }
 
 int ItemAt(HWND hwnd, Point p) {
   const Rect r = WindowRect(hwnd);
   auto* st = State<PopupState>(hwnd);
   if (!st || !r.contains(p)) return -1;
-  const int fromTop = r.cy - kPad - 1 - p.y;
+  const int fromTop = r.cy - Scaled(kPad) - 1 - p.y;
   const int i = fromTop / ItemHeight();
   return i >= 0 && i < static_cast<int>(st->items.size()) ? i : -1;
 }
@@ -97,19 +98,21 @@ void Paint(HWND hwnd) {
   const Rect r = WindowRect(hwnd);
   p.fill(r, palette::kFace);
   style::Bevel(p, r, true, 1);
-  p.frame(r, palette::kOutline);
+  style::Outline(p, r, palette::kOutline);
   if (!st) return;
   const int h = ItemHeight();
   for (size_t i = 0; i < st->items.size(); ++i) {
     const PopupItem& item = st->items[i];
-    const Rect row{kPad, r.cy - kPad - static_cast<int>(i + 1) * h, r.cx - 2 * kPad, h};
+    const Rect row{Scaled(kPad), r.cy - Scaled(kPad) - static_cast<int>(i + 1) * h, r.cx - 2 * Scaled(kPad),
+                   h};
     const bool current = static_cast<int>(i) == st->current;
     if (current) p.fill(row, palette::kHighlight);
     const Rgb fg = !item.enabled ? palette::kDisabledText
                    : current     ? palette::kHighlightText
                                  : palette::kText;
-    p.textIn({row.x + 6, row.y, row.cx - 12, row.cy}, item.text, fg, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
-    p.textIn({row.x + 6, row.y, row.cx - 12, row.cy}, item.accel, fg, DT_RIGHT | DT_VCENTER);
+    const Rect textArea{row.x + Scaled(6), row.y, row.cx - Scaled(12), row.cy};
+    p.textIn(textArea, item.text, fg, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    p.textIn(textArea, item.accel, fg, DT_RIGHT | DT_VCENTER);
   }
 }
 
@@ -118,8 +121,8 @@ void Paint(HWND hwnd) {
 HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor, ULONG commandMsg) {
   int width = 0;
   for (const PopupItem& item : items)
-    width = std::max(width, TextWidth(item.text, true) + TextWidth(item.accel) + 40);
-  const int height = static_cast<int>(items.size()) * ItemHeight() + 2 * kPad;
+    width = std::max(width, TextWidth(item.text, true) + TextWidth(item.accel) + Scaled(40));
+  const int height = static_cast<int>(items.size()) * ItemHeight() + 2 * Scaled(kPad);
   const Rect desk = WindowRect(HWND_DESKTOP);
   const int x = std::clamp(anchor.x, 0, std::max(0, desk.cx - width));
   const int y = std::clamp(anchor.y - height, 0, std::max(0, desk.cy - height));

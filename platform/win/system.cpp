@@ -5,7 +5,9 @@
 
 #include "a11y/bridge.h"
 #include "controls/controls.h"
+#include "display/x11_resources.h"
 #include "gpi/font.h"
+#include "gpi/scale.h"
 #include "harness/harness.h"
 #include "win/desktop.h"
 #include "win/frame.h"
@@ -15,6 +17,8 @@
 namespace pm {
 
 namespace {
+// The density at which the look is drawn at its own pixel sizes.
+constexpr double kBaseDpi = 96.0;
 // Constant-initialised, so that reaching it needs no check that it was set up.
 std::unique_ptr<System> instance;
 }  // namespace
@@ -27,6 +31,7 @@ Harness* SessionHarness() { return instance ? instance->harness.get() : nullptr;
 bool ReadSettings() {
   InstallOutOfMemoryReport();
   instance.reset();
+  SetScaleQuarters(kQuartersPerUnit);
   std::string problem;
   auto harness = Harness::FromEnvironment(problem);
   if (!harness) {
@@ -54,6 +59,15 @@ bool OpenDisplay() {
     sys.display = MakeX11Display(virtualDesktop ? size.cx : 0, virtualDesktop ? size.cy : 0);
   }
   if (!sys.display) return false;
+  // The font is loaded below at the session's scale: PM_SCALE, else the host's Xft.dpi
+  // (96 is 1). The headless desktop stays at 1 unless told, so its pictures keep their pixels.
+  int quarters = kQuartersPerUnit;
+  if (const std::optional<int> asked = sys.harness->scaleQuarters()) {
+    quarters = *asked;
+  } else if (sys.harness->backend() == Backend::X11) {
+    if (const std::optional<double> dpi = x11::ReadXftDpi()) quarters = NearestScaleQuarters(*dpi / kBaseDpi);
+  }
+  SetScaleQuarters(quarters);
   // Without a font every text would be invisible: better to say so and not start.
   if (!font::ScaledFont()) {
     std::fputs(("No usable font: looked for " + font::FontsSearched() + "\n").c_str(), stderr);
@@ -79,6 +93,7 @@ void StopSystem() {
   if (!instance) return;
   Sys().harness->finish();
   instance.reset();
+  SetScaleQuarters(kQuartersPerUnit);
 }
 
 void SetError(USHORT error, USHORT severity) {

@@ -5,6 +5,7 @@
 
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/frame.h"
@@ -51,18 +52,20 @@ struct ListState : ControlState {
   }
 };
 
-int RowHeight() { return DefaultFontMetrics().height + 4; }
-int ButtonHeight() { return DefaultFontMetrics().height + 10; }
+int RowHeight() { return DefaultFontMetrics().height + Scaled(4); }
+int ButtonHeight() { return DefaultFontMetrics().height + Scaled(10); }
 
 Rect RowRect(HWND client, int i) {
   const Rect r = WindowRect(client);
-  return {kMargin, r.cy - kMargin - (i + 1) * RowHeight(), r.cx - 2 * kMargin, RowHeight()};
+  return {Scaled(kMargin), r.cy - Scaled(kMargin) - (i + 1) * RowHeight(), r.cx - 2 * Scaled(kMargin),
+          RowHeight()};
 }
 
 Rect ButtonRect(HWND client, int which) {
   const Rect r = WindowRect(client);
-  const int total = 2 * kButtonCx + kMargin;
-  return {(r.cx - total) / 2 + which * (kButtonCx + kMargin), kMargin, kButtonCx, ButtonHeight()};
+  const int total = 2 * Scaled(kButtonCx) + Scaled(kMargin);
+  return {(r.cx - total) / 2 + which * (Scaled(kButtonCx) + Scaled(kMargin)), Scaled(kMargin),
+          Scaled(kButtonCx), ButtonHeight()};
 }
 
 HWND ListFrame() {
@@ -117,8 +120,10 @@ MRESULT ListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       PaintSession ps(hwnd);
       Painter& p = ps.painter();
       p.fill(WindowRect(hwnd), palette::kFace);
-      const Rect list{kMargin - 2, RowRect(hwnd, std::max(count, 1) - 1).y - 2,
-                      WindowRect(hwnd).cx - 2 * kMargin + 4, std::max(count, 1) * RowHeight() + 4};
+      const int border = Scaled(style::kSunkenBorderWidth);
+      const Rect list{Scaled(kMargin) - border, RowRect(hwnd, std::max(count, 1) - 1).y - border,
+                      WindowRect(hwnd).cx - 2 * Scaled(kMargin) + 2 * border,
+                      std::max(count, 1) * RowHeight() + 2 * border};
       p.fill(list, palette::kField);
       style::SunkenBorder(p, list);
       for (int i = 0; i < count; ++i) {
@@ -195,10 +200,11 @@ void ShowWindowList() {
                                      "Window List", 0, 0, &client);
   if (!frame) return;
   SetState(client, std::make_unique<ListState>());
-  int width = 2 * kButtonCx + 3 * kMargin;
-  for (HWND h : entries) width = std::max(width, TextWidth(WindowText(h) + " (minimized)") + 4 * kMargin);
+  int width = 2 * Scaled(kButtonCx) + 3 * Scaled(kMargin);
+  for (HWND h : entries)
+    width = std::max(width, TextWidth(WindowText(h) + " (minimized)") + 4 * Scaled(kMargin));
   const int rows = std::max(static_cast<int>(entries.size()), 1);
-  RECTL rcl{0, 0, width, rows * RowHeight() + ButtonHeight() + 3 * kMargin + 4};
+  RECTL rcl{0, 0, width, rows * RowHeight() + ButtonHeight() + 3 * Scaled(kMargin) + Scaled(4)};
   CalcFrameRect(frame, rcl, false);
   const Rect desk = WindowRect(HWND_DESKTOP);
   const int cx = rcl.xRight - rcl.xLeft, cy = rcl.yTop - rcl.yBottom;

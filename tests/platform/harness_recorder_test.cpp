@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <os2.h>
 
+#include "gpi/scale.h"
 #include "harness/recorder.h"
 #include "harness/script.h"
 
@@ -186,6 +187,27 @@ TEST(KeyComboName, ReadsBackAsTheSameCombo) {
     const KeyCombo key = std::get<std::vector<ScriptCommand>>(parsed).at(0).key;
     EXPECT_EQ(KeyComboName(key), combo);
   }
+}
+
+TEST_F(RecorderTest, TheHeaderNamesAScaleOtherThanOne) {
+  const int kept = ScaleQuarters();
+  for (const auto& [quarters, header] : {std::pair{4, std::string("# PM_DESKTOP=800x600")},
+                                         {6, "# PM_DESKTOP=800x600 PM_SCALE=1.5"},
+                                         {8, "# PM_DESKTOP=800x600 PM_SCALE=2"},
+                                         {9, "# PM_DESKTOP=800x600 PM_SCALE=2.25"}}) {
+    SetScaleQuarters(quarters);
+    {
+      Recorder recorder;
+      ASSERT_TRUE(recorder.open(path_));
+      recorder.begin({800, 600}, 0);
+      recorder.finish();
+    }
+    std::ifstream in(path_);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, header);
+  }
+  SetScaleQuarters(kept);
 }
 
 TEST_F(RecorderTest, AFileThatCannotBeMadeIsRefused) {

@@ -7,6 +7,7 @@
 #include "gpi/painter.h"
 #include "support/pm_fixture.h"
 #include "win/frame.h"
+#include "win/input.h"
 #include "win/message_names.h"
 #include "win/system.h"
 
@@ -257,6 +258,56 @@ TEST_F(FrameTest, StandardFrameHasRealControls) {
   WinSetWindowPos(frame, 0, 10, 10, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
   EXPECT_TRUE(WinIsWindowVisible(client));
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+}
+
+// Minimising, maximising and restoring tell the frame first, with the flag and where the
+// frame goes, whether the program, the frame's own menu or the host asked for it.
+TEST_F(FrameTest, MinMaxTellsTheFrameFirst) {
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX;
+  HWND client = 0;
+  const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestParent", "t", 0, 0, 1, &client);
+  ASSERT_NE(frame, 0u);
+  WinSetWindowPos(frame, 0, 10, 10, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+  struct Heard {
+    ULONG fl;
+    pm::Rect to;
+    pm::Rect was;  // where the frame stood when it heard
+  };
+  std::vector<Heard> heard;
+  test::MessageLog log;
+  log.Watch(frame, "frame").Keep([&](const test::Received& r) {
+    if (r.msg != WM_MINMAXFRAME) return false;
+    const auto* swp = static_cast<const SWP*>(r.mp1);
+    heard.push_back({swp->fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE),
+                     {swp->x, swp->y, swp->cx, swp->cy},
+                     pm::Find(r.hwnd)->rect});
+    return true;
+  });
+  const auto host = [&](pm::InputEvent::Kind kind) {
+    pm::InputEvent ev;
+    ev.kind = kind;
+    ev.window = frame;
+    pm::QueueInput(ev);
+    Pump();
+  };
+
+  WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+  WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), nullptr);
+  host(pm::InputEvent::Kind::Minimized);
+  host(pm::InputEvent::Kind::Minimized);  // already an icon: nothing to tell
+  host(pm::InputEvent::Kind::Restored);
+
+  ASSERT_EQ(heard.size(), 4u);
+  EXPECT_EQ(heard[0].fl, ULONG{SWP_MAXIMIZE});
+  EXPECT_EQ(heard[0].to, (pm::Rect{-4, -4, 1032, 776})) << "the desktop, the sizing border outside it";
+  EXPECT_EQ(heard[0].was, (pm::Rect{10, 10, 400, 300})) << "told before it moved";
+  EXPECT_EQ(heard[1].fl, ULONG{SWP_RESTORE});
+  EXPECT_EQ(heard[1].to, (pm::Rect{10, 10, 400, 300}));
+  EXPECT_EQ(heard[2].fl, ULONG{SWP_MINIMIZE});
+  EXPECT_EQ(heard[3].fl, ULONG{SWP_RESTORE});
+  EXPECT_EQ(heard[3].to, (pm::Rect{10, 10, 400, 300}));
+  EXPECT_EQ(pm::Find(frame)->rect, (pm::Rect{10, 10, 400, 300}));
+  WinDestroyWindow(frame);
 }
 
 // A client that refuses WM_CREATE makes the whole frame creation fail and leaves nothing.

@@ -84,6 +84,7 @@ TEST(Startup, MalformedHarnessSettingsStopWithOneLine) {
   } cases[] = {
       {{"PM_FAULTS=WinGetPS@x"}, "PM_FAULTS"},
       {{"PM_DESKTOP=0x768"}, "PM_DESKTOP"},
+      {{"PM_SCALE=2x"}, "PM_SCALE"},
       {{"PM_BACKEND=vga"}, "PM_BACKEND"},
       {{"PM_RECORD=no_such_folder/session.txt"}, "PM_RECORD"},
   };

@@ -24,6 +24,7 @@
 #include "controls/text_menu.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "win/wm.h"
 
@@ -36,8 +37,8 @@ constexpr int32_t kPadTop = 1;          // above the first line
 constexpr ULONG kRepeatTimer = 0x7E02;  // a held scroll-bar arrow or track
 
 Parts PartsFor(const Rect& window, ULONG style) {
-  const Rect inner = style & MLS_BORDER ? window.inset(style::kSunkenBorderWidth) : window;
-  const int32_t bar = style::kScrollBarWidth;
+  const Rect inner = style & MLS_BORDER ? window.inset(Scaled(style::kSunkenBorderWidth)) : window;
+  const int32_t bar = Scaled(style::kScrollBarWidth);
   const int32_t v = style & MLS_VSCROLL ? bar : 0, h = style & MLS_HSCROLL ? bar : 0;
   Parts parts;
   parts.view = {inner.x, inner.y + h, std::max(0, inner.cx - v), std::max(0, inner.cy - h)};
@@ -49,8 +50,8 @@ Parts PartsFor(const Rect& window, ULONG style) {
 
 int32_t LineHeight() { return std::max(1, DefaultFontMetrics().height); }
 
-int32_t TextWidthOf(const Parts& parts) { return std::max(1, parts.view.cx - 2 * kPadX); }
-int VisibleLines(const Parts& parts) { return std::max(1, (parts.view.cy - kPadTop) / LineHeight()); }
+int32_t TextWidthOf(const Parts& parts) { return std::max(1, parts.view.cx - 2 * Scaled(kPadX)); }
+int VisibleLines(const Parts& parts) { return std::max(1, (parts.view.cy - Scaled(kPadTop)) / LineHeight()); }
 // The horizontal extent to scroll over: the widest line and the caret after it.
 int32_t ContentWidth(const Mle& st) { return st.layout.width() + 1; }
 
@@ -77,11 +78,12 @@ struct Hit {
 };
 
 Hit HitAt(const Mle& st, const Parts& parts, Point p) {
-  const int32_t fromTop = parts.view.top() - kPadTop - 1 - p.y;
+  const int32_t fromTop = parts.view.top() - Scaled(kPadTop) - 1 - p.y;
   const int64_t row = fromTop >= 0 ? fromTop / LineHeight() : -1 - (-fromTop - 1) / LineHeight();
   const int64_t last = static_cast<int64_t>(st.layout.lineCount()) - 1;
   const auto line = static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(st.top) + row, 0, last));
-  const size_t offset = st.layout.offsetAt(st.buffer.text(), line, p.x - parts.view.x - kPadX + st.scrollX);
+  const size_t offset =
+      st.layout.offsetAt(st.buffer.text(), line, p.x - parts.view.x - Scaled(kPadX) + st.scrollX);
   const MleLine& l = st.layout.line(line);
   return {offset, l.wrapped && offset == l.end};
 }
@@ -315,8 +317,8 @@ void OpenMenu(HWND hwnd, Mle& st, std::optional<Point> desktop = {}) {
   if (!desktop) {
     const Parts parts = PartsOf(hwnd);
     const auto row = static_cast<int32_t>(st.caretLine() > st.top ? st.caretLine() - st.top : 0);
-    const int32_t y = std::max(parts.view.y, parts.view.top() - kPadTop - (row + 1) * LineHeight());
-    desktop = MapPoint(hwnd, HWND_DESKTOP, {parts.view.x + kPadX - st.scrollX + CaretX(st), y});
+    const int32_t y = std::max(parts.view.y, parts.view.top() - Scaled(kPadTop) - (row + 1) * LineHeight());
+    desktop = MapPoint(hwnd, HWND_DESKTOP, {parts.view.x + Scaled(kPadX) - st.scrollX + CaretX(st), y});
   }
   const edit::MenuState state{st.undo.canUndo(), st.buffer.hasSelection(), !st.buffer.text().empty(),
                               st.readOnly};
@@ -619,20 +621,21 @@ void PaintLine(Painter& p, const Mle& st, size_t index, int32_t left, int32_t li
 void PaintCaret(Painter& p, const Mle& st, const Parts& parts, int32_t left) {
   const size_t line = st.caretLine();
   if (line < st.top) return;
-  const int32_t lineTop = parts.view.top() - kPadTop - static_cast<int32_t>(line - st.top) * LineHeight();
+  const int32_t lineTop =
+      parts.view.top() - Scaled(kPadTop) - static_cast<int32_t>(line - st.top) * LineHeight();
   const int32_t x = left + CaretX(st);
   const std::string_view text = st.buffer.text();
   const size_t caret = st.buffer.caret();
   const bool onSelection = st.buffer.hasSelection() && caret == st.buffer.selStart();
   const Rgb colour = onSelection ? palette::kHighlightText : palette::kText;
   if (st.insert) {
-    p.fill({x, lineTop - LineHeight(), 1, LineHeight()}, colour);
+    p.fill({x, lineTop - LineHeight(), Scaled(1), LineHeight()}, colour);
     return;
   }
   const bool onChar = caret < text.size() && text[caret] != '\n';
   const int32_t width = onChar ? TextWidth(text.substr(caret, edit::NextChar(text, caret) - caret))
                                : DefaultFontMetrics().aveCharWidth;
-  p.fill({x, lineTop - LineHeight(), std::max(width, 2), 2}, colour);
+  p.fill({x, lineTop - LineHeight(), std::max(width, Scaled(2)), Scaled(2)}, colour);
 }
 
 void Paint(HWND hwnd, const Mle& st) {
@@ -644,10 +647,11 @@ void Paint(HWND hwnd, const Mle& st) {
   if (Find(hwnd)->style & MLS_BORDER) style::SunkenBorder(p, all);
   p.fill(parts.view, palette::kField);
   p.pushClip(parts.view);
-  const int32_t left = parts.view.x + kPadX - st.scrollX;
+  const int32_t left = parts.view.x + Scaled(kPadX) - st.scrollX;
   const size_t last = std::min(st.layout.lineCount(), st.top + static_cast<size_t>(VisibleLines(parts)) + 1);
   for (size_t i = st.top; i < last; ++i) {
-    const int32_t lineTop = parts.view.top() - kPadTop - static_cast<int32_t>(i - st.top) * LineHeight();
+    const int32_t lineTop =
+        parts.view.top() - Scaled(kPadTop) - static_cast<int32_t>(i - st.top) * LineHeight();
     PaintLine(p, st, i, left, lineTop, enabled ? palette::kText : palette::kDisabledText, focused);
   }
   if (focused && st.blink.shown) PaintCaret(p, st, parts, left);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "gpi/scale.h"
 
 namespace pm::notebook {
 
@@ -40,11 +41,13 @@ inline constexpr int32_t kPagePad = 3;        // page outline to page window, to
 inline constexpr int32_t kOutline = 1;        // the page's outline
 inline constexpr int32_t kBackPageStep = 3;   // offset of each page behind
 inline constexpr int32_t kMaxBackPages = 5;
-inline constexpr int32_t kBackBand = kBackPageStep * kMaxBackPages;  // room kept for them
 inline constexpr int32_t kTabStart = 4;      // first tab's distance from the page corner
 inline constexpr int32_t kTabGap = 2;        // between neighbouring tabs
 inline constexpr int32_t kScrollArrow = 14;  // the square tab scroll arrows
 inline constexpr int32_t kStatusPad = 2;     // round the status line and page buttons
+
+// The room kept for the pages behind, at the current scale.
+inline int32_t BackBand() { return Scaled(kBackPageStep) * kMaxBackPages; }
 
 inline constexpr Size kDefaultMajorTab{64, 28};
 inline constexpr Size kDefaultMinorTab{64, 28};

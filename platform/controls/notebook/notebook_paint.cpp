@@ -6,6 +6,7 @@
 
 #include "controls/notebook/notebook_state.h"
 #include "gpi/painter.h"
+#include "gpi/scale.h"
 #include "gpi/style.h"
 #include "win/wm.h"
 
@@ -27,37 +28,44 @@ constexpr Rgb kCoilShine{160, 160, 160};
 // A loop of wire from the hole over the page's edge and round behind it: an arc whose
 // right end lies in the hole, centred just outside the edge. Relative to the hole's
 // centre pixel, kHoleInset inside the page's edge.
-constexpr Point kCoilCentre{-(kHoleInset + kCoilOutside), kCoilRise};
+Point CoilCentre() { return {-Scaled(kHoleInset + kCoilOutside), Scaled(kCoilRise)}; }
 
 double CoilRadius() {
-  const double dx = -kCoilCentre.x, dy = -kCoilCentre.y;
+  const Point centre = CoilCentre();
+  const double dx = -centre.x, dy = -centre.y;
   return std::sqrt(dx * dx + dy * dy);
 }
 
+double CoilWidth() { return kCoilWidth * ScaleFactor(); }
+
 // The hole with its rim, the wire and its shine, in the order they are drawn.
 std::vector<Stamp> CoilStamps() {
-  const double holeAngle = std::atan2(-kCoilCentre.y, -kCoilCentre.x) * 180.0 / std::numbers::pi;
-  std::vector<Stamp> stamps = EllipseStamps({-kHoleSize / 2, -kHoleSize / 2, kHoleSize, kHoleSize},
-                                            palette::kDark, palette::kOutline, true, true);
-  stamps.push_back(ArcStamp(kCoilCentre, CoilRadius(), holeAngle, kCoilEndAngle, kCoil, kCoilWidth));
-  stamps.push_back(ArcStamp(kCoilCentre, CoilRadius() - 1, holeAngle + 30, 150, kCoilShine, 1.0));
+  const Point centre = CoilCentre();
+  const double holeAngle = std::atan2(-centre.y, -centre.x) * 180.0 / std::numbers::pi;
+  std::vector<Stamp> stamps =
+      EllipseStamps({-Scaled(kHoleSize) / 2, -Scaled(kHoleSize) / 2, Scaled(kHoleSize), Scaled(kHoleSize)},
+                    palette::kDark, palette::kOutline, true, true);
+  stamps.push_back(ArcStamp(centre, CoilRadius(), holeAngle, kCoilEndAngle, kCoil, CoilWidth()));
+  stamps.push_back(
+      ArcStamp(centre, CoilRadius() - ScaleFactor(), holeAngle + 30, 150, kCoilShine, ScaleFactor()));
   return stamps;
 }
 
 void DrawSheet(Painter& p, const Rect& r, Rgb fill) {
   p.fill(r, fill);
-  p.frame(r, palette::kOutline);
+  style::Outline(p, r, palette::kOutline);
 }
 
 void DrawBridge(Painter& p, const Rect& bridge, bool vertical, Rgb fill) {
   if (bridge.empty()) return;
   p.fill(bridge, fill);
+  const int32_t w = Scaled(kOutline);
   if (vertical) {
-    p.vline(bridge.x, bridge.y, bridge.top() - 1, palette::kOutline);
-    p.vline(bridge.right() - 1, bridge.y, bridge.top() - 1, palette::kOutline);
+    p.fill({bridge.x, bridge.y, w, bridge.cy}, palette::kOutline);
+    p.fill({bridge.right() - w, bridge.y, w, bridge.cy}, palette::kOutline);
   } else {
-    p.hline(bridge.x, bridge.right() - 1, bridge.y, palette::kOutline);
-    p.hline(bridge.x, bridge.right() - 1, bridge.top() - 1, palette::kOutline);
+    p.fill({bridge.x, bridge.y, bridge.cx, w}, palette::kOutline);
+    p.fill({bridge.x, bridge.top() - w, bridge.cx, w}, palette::kOutline);
   }
 }
 
@@ -137,10 +145,11 @@ class NotebookPainter {
 
   // The page's outline gives way where the front tab joins it.
   void openIntoPage(const Rect& bridge, bool major, Rgb face) {
+    const int32_t w = Scaled(kOutline);
     if (major)
-      p_.vline(layout_.page.right() - 1, bridge.y + 1, bridge.top() - 2, face);
+      p_.fill({layout_.page.right() - w, bridge.y + w, w, bridge.cy - 2 * w}, face);
     else
-      p_.hline(bridge.x + 1, bridge.right() - 2, layout_.page.y, face);
+      p_.fill({bridge.x + w, layout_.page.y, bridge.cx - 2 * w, w}, face);
   }
 
   void binding() {
@@ -148,15 +157,15 @@ class NotebookPainter {
     const Rect& page = layout_.page;
     if (b.empty() || page.empty()) return;
     if (!(windowStyle() & BKS_SPIRALBIND)) {
-      p_.fill({page.x, page.y, kHoleSize, page.cy}, palette::kDark);
+      p_.fill({page.x, page.y, Scaled(kHoleSize), page.cy}, palette::kDark);
       return;
     }
     // Every coil is the same drawing at another height: drawn once, then stamped.
     if (st_.coil.empty()) st_.coil = CoilStamps();
-    const int32_t holeX = page.x + kHoleInset;
-    const int32_t reach = static_cast<int32_t>(std::ceil(CoilRadius() + kCoilWidth));
-    for (const int32_t y : CoilCentres({b.x, b.y, b.cx, b.cy - kCoilHeadroom})) {
-      const Point centre{page.x - kCoilOutside, y + kCoilRise};
+    const int32_t holeX = page.x + Scaled(kHoleInset);
+    const int32_t reach = static_cast<int32_t>(std::ceil(CoilRadius() + CoilWidth()));
+    for (const int32_t y : CoilCentres({b.x, b.y, b.cx, b.cy - Scaled(kCoilHeadroom)})) {
+      const Point centre{page.x - Scaled(kCoilOutside), y + Scaled(kCoilRise)};
       if (!shows({centre.x - reach, centre.y - reach, 2 * reach + 1, 2 * reach + 1})) continue;
       for (const Stamp& s : st_.coil) p_.stamp(s, {holeX, y});
     }

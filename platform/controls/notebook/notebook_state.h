@@ -20,9 +20,9 @@ struct NotebookState final : ControlState {
   PageList pages;
   PageId top = 0;     // the page on top; 0 only while there are no pages
   PageId cursor = 0;  // the tab with the dotted cursor while the notebook has the focus
-  Size majorTab = kDefaultMajorTab;
-  Size minorTab = kDefaultMinorTab;
-  Size pageButton = kDefaultPageButton;
+  Size majorTab = Scaled(kDefaultMajorTab);
+  Size minorTab = Scaled(kDefaultMinorTab);
+  Size pageButton = Scaled(kDefaultPageButton);
   Rgb pageColour = palette::kPage;
   Rgb majorColour = palette::kFace;
   Rgb minorColour = palette::kFace;
