@@ -35,11 +35,13 @@ TEST_F(X11StackingTest, TheHostRaisingTheLowerWindowPutsItOnTopOfTheDesktop) {
       if (!test::HaveProgram("openbox")) GTEST_SKIP() << "openbox is not installed";
       ASSERT_TRUE(server_->startWindowManager(test::FreshDir("openbox"))) << "openbox did not come up";
     }
-    const json list = Start(
-        {"key Ctrl+Escape", "dump list.json", Phase(), "dump raised.json", "key Escape", "dump closed.json"},
-        "list.json");
-    ASSERT_LT(StackPlace(list, e2e::kTitle), StackPlace(list, kWindowList)) << "the list opens on top";
+    const json list = Start({"key Ctrl+Escape", Phase(), "dump list.json", Phase(), "dump raised.json",
+                             "key Escape", "dump closed.json"},
+                            "list.json");
+    // The list opens on top, once the host has put it there.
+    ASSERT_LT(StackPlace(list, e2e::kTitle), StackPlace(list, kWindowList));
     ASSERT_EQ(server_->windows("folvex").size(), 2u);
+    ASSERT_EQ(server_->windows("folvex").back().name, kWindowList) << "the host agrees";
     const uint32_t frame = frameWindow();
     ASSERT_NE(frame, 0u);
 
