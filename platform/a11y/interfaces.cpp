@@ -60,6 +60,12 @@ sd_bus_vtable End() {
 
 Node NodeAt(const char* path) { return NodeOfPath(path ? path : "").value_or(Node{}); }
 
+// The item at a client's index, or an empty one when the index is out of range.
+template <typename T>
+T ItemAt(const std::vector<T>& items, int index) {
+  return index >= 0 && static_cast<size_t>(index) < items.size() ? items[static_cast<size_t>(index)] : T{};
+}
+
 template <typename T>
 T Arg(BusBridge& b, sd_bus_message* m, const char* type) {
   T value{};
@@ -217,10 +223,7 @@ int GetChildAtIndex(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
   const int index = Arg<int>(b, m, "i");
-  const std::vector<Node> kids = ChildrenOf(n);
-  return ReplyRef(
-      b, m,
-      index >= 0 && static_cast<size_t>(index) < kids.size() ? kids[static_cast<size_t>(index)] : Node{});
+  return ReplyRef(b, m, ItemAt(ChildrenOf(n), index));
 }
 
 int GetChildren(sd_bus_message* m, void* u, sd_bus_error*) {
@@ -403,11 +406,7 @@ int NActionsProp(sd_bus*, const char* path, const char*, const char*, sd_bus_mes
   return B(u).lib().message_append(r, "i", static_cast<int>(ActionsOf(NodeAt(path)).size()));
 }
 
-std::string ActionName(const Node& n, int index) {
-  const std::vector<std::string> names = ActionsOf(n);
-  return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)]
-                                                                 : std::string();
-}
+std::string ActionName(const Node& n, int index) { return ItemAt(ActionsOf(n), index); }
 
 int GetActionName(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
@@ -664,10 +663,8 @@ int GetSelectedChild(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   const int index = Arg<int>(b, m, "i");
   const std::vector<int> selected = SelectedChildren(n);
-  const std::vector<Node> kids = ChildrenOf(n);
   if (index < 0 || static_cast<size_t>(index) >= selected.size()) return ReplyRef(b, m, Node{});
-  const int child = selected[static_cast<size_t>(index)];
-  return ReplyRef(b, m, child < static_cast<int>(kids.size()) ? kids[static_cast<size_t>(child)] : Node{});
+  return ReplyRef(b, m, ItemAt(ChildrenOf(n), selected[static_cast<size_t>(index)]));
 }
 
 int SelectChildCall(sd_bus_message* m, void* u, sd_bus_error*) {
