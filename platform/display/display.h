@@ -71,6 +71,7 @@ struct TopLevel {
   int minCx = 0, minCy = 0;  // the smallest size the window can be tracked to
   bool modal = false;
   bool minimized = false;
+  bool maximized = false;
   bool active = false;  // the platform's active frame
   friend bool operator==(const TopLevel&, const TopLevel&) = default;
 };
@@ -143,6 +144,10 @@ class Display {
   // host's X PRIMARY; the headless backend keeps its own.
   virtual void setPrimary(const std::string& utf8) { primary_ = utf8; }
   virtual std::string primary() { return primary_; }
+  // The scale the host asks for on its screens, where it tells one.
+  virtual std::optional<double> hostScale() { return std::nullopt; }
+  // The platform draws at this scale (in quarters): the host is told so.
+  virtual void useScale(int quarters) { (void)quarters; }
   // Whether a script should wait for real input (true under a real display).
   virtual bool interactive() const { return false; }
 
@@ -157,5 +162,8 @@ std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height);
 // X11 through XCB; nullptr when no display can be opened. With a size, the desktop is
 // one host window of that size (a virtual desktop); with 0 x 0, the host screen.
 std::unique_ptr<Display> MakeX11Display(int width, int height);
+// Wayland, each top-level an xdg_toplevel of the compositor WAYLAND_DISPLAY names;
+// nullptr when it cannot be reached.
+std::unique_ptr<Display> MakeWaylandDisplay();
 
 }  // namespace pm

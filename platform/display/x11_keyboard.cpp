@@ -132,6 +132,33 @@ std::unique_ptr<Keyboard> Keyboard::Create(xcb_connection_t* c) {
   return keyboard;
 }
 
+std::unique_ptr<Keyboard> Keyboard::FromKeymap(std::string_view text) {
+  std::unique_ptr<Keyboard> keyboard(new Keyboard(nullptr, -1, 0));
+  keyboard->context_.reset(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
+  if (!keyboard->context_) return nullptr;
+  // The compositor's text may end in a NUL, which the parser does not want.
+  while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  xkb_keymap* keymap = xkb_keymap_new_from_buffer(keyboard->context_.get(), text.data(), text.size(),
+                                                  XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  if (!keymap || !keyboard->adopt(keymap)) return nullptr;
+  return keyboard;
+}
+
+bool Keyboard::adopt(xkb_keymap* keymap) {
+  std::unique_ptr<xkb_keymap, Unreffer<xkb_keymap_unref>> owned(keymap);
+  std::unique_ptr<xkb_state, Unreffer<xkb_state_unref>> state(xkb_state_new(keymap));
+  if (!state) return false;
+  keymap_ = std::move(owned);
+  state_ = std::move(state);
+  return true;
+}
+
+void Keyboard::setModifierState(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
+  xkb_state_update_mask(state_.get(), depressed, latched, locked, 0, 0, group);
+}
+
+bool Keyboard::repeats(xkb_keycode_t key) const { return xkb_keymap_key_repeats(keymap_.get(), key) != 0; }
+
 bool Keyboard::loadKeymap() {
   std::unique_ptr<xkb_keymap, Unreffer<xkb_keymap_unref>> keymap(
       xkb_x11_keymap_new_from_device(context_.get(), c_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS));
@@ -207,11 +234,11 @@ std::optional<uint32_t> Keyboard::typedCharacter(xkb_keycode_t key, xkb_keysym_t
   return xkb_state_key_get_utf32(state_.get(), key);
 }
 
-std::optional<InputEvent> Keyboard::translate(const xcb_key_press_event_t& e, bool up) {
+std::optional<InputEvent> Keyboard::translate(xkb_keycode_t key, bool up) {
   // Reading the compose table is half of all the work of starting up, and a program
   // that is never typed into needs none of it.
   if (!composeLoaded_) loadComposeTable();
-  const xkb_keycode_t key = e.detail;
+  if (key >= pressed_.size()) return std::nullopt;  // beyond what a keymap's keycodes reach
   InputEvent event;
   event.kind = InputEvent::Kind::Key;
   event.up = up;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-compose.h>
@@ -38,6 +39,9 @@ class Keyboard {
  public:
   // nullptr when the server has no usable XKB extension.
   static std::unique_ptr<Keyboard> Create(xcb_connection_t* c);
+  // A keyboard whose keymap comes as XKB text (as a Wayland compositor sends it), its
+  // modifier state told through setModifierState; nullptr when the text is no keymap.
+  static std::unique_ptr<Keyboard> FromKeymap(std::string_view text);
 
   // The XKB extension's event code: its events arrive with this response type.
   uint8_t eventBase() const { return eventBase_; }
@@ -46,7 +50,11 @@ class Keyboard {
   void handleXkbEvent(const xcb_generic_event_t& e);
   // The Key event for a press or release (both have the layout of a press);
   // nullopt for a key that only fed a compose sequence.
-  std::optional<InputEvent> translate(const xcb_key_press_event_t& e, bool up);
+  std::optional<InputEvent> translate(const xcb_key_press_event_t& e, bool up) { return translate(e.detail, up); }
+  std::optional<InputEvent> translate(xkb_keycode_t key, bool up);
+  void setModifierState(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
+  // Whether the keymap has the key repeat while it is held.
+  bool repeats(xkb_keycode_t key) const;
   Modifiers modifiers() const;
   // The keyboard focus went away: a half-typed compose sequence is dropped.
   void reset();
@@ -63,6 +71,7 @@ class Keyboard {
   Keyboard(xcb_connection_t* c, int32_t device, uint8_t eventBase)
       : c_(c), device_(device), eventBase_(eventBase) {}
   bool loadKeymap();
+  bool adopt(xkb_keymap* keymap);
   void loadComposeTable();
   // The character a key types, or nullopt when a compose sequence takes the keysym.
   std::optional<uint32_t> typedCharacter(xkb_keycode_t key, xkb_keysym_t sym, const Modifiers& m);

@@ -28,10 +28,12 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
   const std::string backend = Env("PM_BACKEND");
   if (backend.empty() || backend == "x11") {
     h->backend_ = Backend::X11;
+  } else if (backend == "wayland") {
+    h->backend_ = Backend::Wayland;
   } else if (backend == "headless") {
     h->backend_ = Backend::Headless;
   } else {
-    problem = "PM_BACKEND " + QuoteValue(backend) + ": use x11 or headless";
+    problem = "PM_BACKEND " + QuoteValue(backend) + ": use x11, wayland or headless";
     return nullptr;
   }
   if (const std::string desktop = Env("PM_DESKTOP"); !desktop.empty()) {

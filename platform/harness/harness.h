@@ -17,7 +17,7 @@
 
 namespace pm {
 
-enum class Backend { X11, Headless };
+enum class Backend { X11, Wayland, Headless };
 
 class Harness {
  public:

@@ -17,6 +17,7 @@ TopLevel Describe(const Window& w) {
   t.window = w.hwnd;
   t.rect = w.rect;
   t.minimized = w.minimized;
+  t.maximized = w.maximized;
   t.active = sys.active == w.hwnd;
   t.modal = std::find(sys.modal.begin(), sys.modal.end(), w.hwnd) != sys.modal.end();
   if (IsClass(w.hwnd, kMenuAtom)) {

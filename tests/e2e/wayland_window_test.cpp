@@ -1,0 +1,132 @@
+// The program as a client of a private headless weston: its frame is an xdg_toplevel
+// with the program's title that shows what the headless backend draws, at twice the
+// size and as crisp at scale 2; a message box is the frame's child; a menu a popup.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "e2e/desktop_dump.h"
+#include "e2e/wayland_session.h"
+#include "support/run.h"
+#include "support/weston.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using e2e::json;
+
+class WaylandWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"weston", "weston-screenshooter", "weston-info"})
+      if (!test::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+
+  void StartWeston(int width, int height, int scale) {
+    weston_.emplace(test::Weston::Options{.width = width, .height = height, .scale = scale});
+    ASSERT_TRUE(weston_->ok()) << "weston did not start; see " << weston_->runtimeDir() << "/weston.log";
+  }
+
+  // The program on weston with its requests logged; answers the script's first dump.
+  json Start(std::vector<std::string> script, const std::string& first, const std::string& faults = "") {
+    std::vector<std::string> env = weston_->env();
+    env.push_back("WAYLAND_DEBUG=client");
+    program_.emplace(test::RunOptions{.script = std::move(script), .faults = faults, .backend = "wayland", .env = env});
+    return program_->waitForJson(first);
+  }
+
+  e2e::WireLog Log() const { return e2e::WireLog(program_->path("stderr.txt")); }
+
+  // A screenshot once the frame has been shown: the compositor takes a frame or two.
+  e2e::Surface Screenshot(const std::string& name) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string path = program_->path(name);
+    if (!weston_->screenshot(path)) return nullptr;
+    return e2e::LoadPng(path);
+  }
+
+  std::optional<test::Weston> weston_;
+  std::optional<test::Running> program_;
+};
+
+// The frame in weston's screenshot against the same frame drawn headless at the same
+// scale, on a desktop of the output's size: the frame is found, and no more than the
+// caret's blink differs.
+void ExpectShowsAsHeadlessDraws(cairo_surface_t* screen, const json& dump, int width, int height,
+                                const std::string& scale, const std::string& dir) {
+  const auto headless = test::Run({.script = {"shot headless.png"},
+                                   .desktop = std::to_string(width) + "x" + std::to_string(height),
+                                   .env = {"PM_SCALE=" + scale}});
+  ASSERT_EQ(headless.exitCode, 0) << headless.stderrText;
+  const e2e::Surface desktop = e2e::LoadPng(headless.path("headless.png"));
+  ASSERT_TRUE(desktop);
+  const e2e::TopDown f = e2e::FrameArea(dump, height);
+  ASSERT_GT(f.cx, 0);
+  const e2e::Surface expected = e2e::Crop(desktop.get(), f.x, f.y, f.cx, f.cy);
+  const auto at = e2e::Locate(screen, expected.get());
+  ASSERT_TRUE(at) << "the frame is not in the screenshot in " << dir;
+  cairo_surface_write_to_png(expected.get(), (dir + "/expected.png").c_str());
+  EXPECT_LE(e2e::DifferencesAt(screen, at->first, at->second, expected.get()), 60) << "see " << dir;
+}
+
+TEST_F(WaylandWindowTest, FrameIsAToplevelWithTheTitleAndShowsAsHeadlessDraws) {
+  StartWeston(1024, 768, 1);
+  const json start = Start({"dump start.json"}, "start.json");
+  ASSERT_TRUE(start.is_object()) << program_->path("stderr.txt");
+  const e2e::Surface screen = Screenshot("weston.png");
+  ASSERT_TRUE(screen);
+  const e2e::WireLog log = Log();
+  EXPECT_NE(log.toplevelTitled(e2e::kTitle), 0) << "no xdg_toplevel titled so";
+  EXPECT_TRUE(log.has("xdg_toplevel@[0-9]+\\.set_app_id\\(\"folvex\"\\)"));
+  EXPECT_TRUE(log.has("xdg_toplevel@[0-9]+\\.set_min_size\\([1-9][0-9]*, [1-9][0-9]*\\)"));
+  // Shown through shared memory, two buffers at most, and paced by frame callbacks.
+  EXPECT_TRUE(log.has("wl_shm_pool@[0-9]+\\.create_buffer\\(new id wl_buffer@[0-9]+, 0, [0-9]+, [0-9]+, [0-9]+, 0\\)"))
+      << "not ARGB8888";
+  EXPECT_TRUE(log.has("wl_surface@[0-9]+\\.frame\\(new id wl_callback"));
+  ExpectShowsAsHeadlessDraws(screen.get(), start, 1024, 768, "1", program_->path(""));
+}
+
+// At output scale 2 the program draws at twice the size itself (buffer scale 2), so
+// that edges and text are as crisp as headless draws them at scale 2, not a blown-up copy.
+TEST_F(WaylandWindowTest, AtScaleTwoTheFrameIsDrawnAtTheDevicePixels) {
+  StartWeston(1024, 768, 2);  // logical: 2048 x 1536 pixels
+  const json start = Start({"dump start.json"}, "start.json");
+  ASSERT_TRUE(start.is_object()) << program_->path("stderr.txt");
+  const e2e::Surface screen = Screenshot("weston.png");
+  ASSERT_TRUE(screen);
+  EXPECT_TRUE(Log().has("wl_surface@[0-9]+\\.set_buffer_scale\\(2\\)"));
+  ExpectShowsAsHeadlessDraws(screen.get(), start, 2048, 1536, "2", program_->path(""));
+  // A pixel-doubled picture is made of uniform 2 x 2 blocks; text drawn at the
+  // device pixels is not.
+  const e2e::TopDown f = e2e::FrameArea(start, 1536);
+  const e2e::Surface drawn = e2e::Crop(e2e::LoadPng(program_->path("expected.png")).get(), 0, 0, f.cx, f.cy);
+  int mixedBlocks = 0;
+  for (int y = 0; y + 1 < f.cy; y += 2)
+    for (int x = 0; x + 1 < f.cx; x += 2) {
+      const uint32_t p = e2e::PixelAt(drawn.get(), x, y);
+      mixedBlocks += p != e2e::PixelAt(drawn.get(), x + 1, y) || p != e2e::PixelAt(drawn.get(), x, y + 1) ||
+                     p != e2e::PixelAt(drawn.get(), x + 1, y + 1);
+    }
+  EXPECT_GT(mixedBlocks, 500);
+}
+
+TEST_F(WaylandWindowTest, MessageBoxIsAChildOfTheFrameAndAMenuAPopupOfIt) {
+  StartWeston(1024, 768, 1);
+  // The entry field's menu, then Page 2A fails to load: its message box opens over the frame.
+  const json menu = Start({"key Shift+F10", "dump menu.json", "key Escape", "key Alt+PageDown", "dump box.json"},
+                          "menu.json", "WinLoadDlg:2100");
+  ASSERT_TRUE(menu.is_object()) << program_->path("stderr.txt");
+  ASSERT_GE(menu["windows"].size(), 2u) << "no menu opened";
+  ASSERT_TRUE(program_->waitForJson("box.json").is_object());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const e2e::WireLog log = Log();
+  const int frame = log.toplevelTitled(e2e::kTitle);
+  ASSERT_NE(frame, 0);
+  EXPECT_TRUE(log.has("xdg_toplevel@(?!" + std::to_string(frame) + "\\.)[0-9]+\\.set_parent\\(xdg_toplevel@" +
+                      std::to_string(frame) + "\\)"))
+      << "no toplevel with the frame as its parent";
+  EXPECT_TRUE(log.has("xdg_surface@[0-9]+\\.get_popup\\(new id xdg_popup@[0-9]+, xdg_surface@[0-9]+, xdg_positioner"))
+      << "the menu is no popup";
+}
+
+}  // namespace
