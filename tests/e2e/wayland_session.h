@@ -85,6 +85,23 @@ inline TopDown FrameArea(const json& dump, int height) {
           (*frame)["cy"]};
 }
 
+// Where the frame of `dump` shows on a screen, found by the frame as headless draws it
+// at the same scale on a desktop of the output's size; the crop is written to `expected`.
+inline std::optional<std::pair<int, int>> FrameOnScreen(cairo_surface_t* screen, const json& dump, int width,
+                                                        int height, const std::string& scale,
+                                                        const std::string& expected) {
+  const auto headless = test::Run({.script = {"shot headless.png"},
+                                   .desktop = std::to_string(width) + "x" + std::to_string(height),
+                                   .env = {"PM_SCALE=" + scale}});
+  EXPECT_EQ(headless.exitCode, 0) << headless.stderrText;
+  const Surface desktop = LoadPng(headless.path("headless.png"));
+  const TopDown f = FrameArea(dump, height);
+  if (!desktop || f.cx <= 0) return std::nullopt;
+  const Surface crop = Crop(desktop.get(), f.x, f.y, f.cx, f.cy);
+  cairo_surface_write_to_png(crop.get(), expected.c_str());
+  return Locate(screen, crop.get());
+}
+
 // The client's requests as libwayland logs them: "xdg_toplevel@12.set_title(...)".
 class WireLog {
  public:

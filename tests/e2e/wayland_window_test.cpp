@@ -49,23 +49,15 @@ class WaylandWindowTest : public ::testing::Test {
   std::optional<test::Running> program_;
 };
 
-// The frame in weston's screenshot against the same frame drawn headless at the same
-// scale, on a desktop of the output's size: the frame is found, and no more than the
-// caret's blink differs.
+// The frame in weston's screenshot against the same frame drawn headless: it is
+// found, and no more than the caret's blink differs.
 void ExpectShowsAsHeadlessDraws(cairo_surface_t* screen, const json& dump, int width, int height,
                                 const std::string& scale, const std::string& dir) {
-  const auto headless = test::Run({.script = {"shot headless.png"},
-                                   .desktop = std::to_string(width) + "x" + std::to_string(height),
-                                   .env = {"PM_SCALE=" + scale}});
-  ASSERT_EQ(headless.exitCode, 0) << headless.stderrText;
-  const e2e::Surface desktop = e2e::LoadPng(headless.path("headless.png"));
-  ASSERT_TRUE(desktop);
-  const e2e::TopDown f = e2e::FrameArea(dump, height);
-  ASSERT_GT(f.cx, 0);
-  const e2e::Surface expected = e2e::Crop(desktop.get(), f.x, f.y, f.cx, f.cy);
-  const auto at = e2e::Locate(screen, expected.get());
+  const std::string expectedPath = dir + "/expected.png";
+  const auto at = e2e::FrameOnScreen(screen, dump, width, height, scale, expectedPath);
   ASSERT_TRUE(at) << "the frame is not in the screenshot in " << dir;
-  cairo_surface_write_to_png(expected.get(), (dir + "/expected.png").c_str());
+  const e2e::Surface expected = e2e::LoadPng(expectedPath);
+  ASSERT_TRUE(expected);
   EXPECT_LE(e2e::DifferencesAt(screen, at->first, at->second, expected.get()), 60) << "see " << dir;
 }
 
