@@ -57,6 +57,10 @@ bool OpenDisplay() {
   } else if (sys.harness->backend() == Backend::Wayland) {
     // The compositor sizes the windows; a desktop size has no host window to take it.
     sys.display = MakeWaylandDisplay();
+    if (!sys.display && sys.harness->backendChosen()) {
+      std::fputs("Wayland display: trying X11 instead\n", stderr);
+      sys.display = MakeX11Display(0, 0);
+    }
   } else {
     const bool virtualDesktop = sys.harness->desktopSizeGiven();
     sys.display = MakeX11Display(virtualDesktop ? size.cx : 0, virtualDesktop ? size.cy : 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "e2e/desktop_dump.h"
 #include "e2e/wayland_session.h"
@@ -119,6 +120,39 @@ TEST_F(WaylandWindowTest, MessageBoxIsAChildOfTheFrameAndAMenuAPopupOfIt) {
       << "no toplevel with the frame as its parent";
   EXPECT_TRUE(log.has("xdg_surface@[0-9]+\\.get_popup\\(new id xdg_popup@[0-9]+, xdg_surface@[0-9]+, xdg_positioner"))
       << "the menu is no popup";
+}
+
+// Unset, PM_BACKEND follows the session: WAYLAND_DISPLAY makes the program a Wayland
+// client; PM_BACKEND=x11 still puts it on X11 (XWayland's, in a real session), as does a
+// compositor that does not answer.
+TEST_F(WaylandWindowTest, TheSessionChoosesTheBackendUnlessOneIsNamed) {
+  if (!test::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  StartWeston(1024, 768, 1);
+  test::Xvfb xvfb;
+  ASSERT_FALSE(xvfb.display().empty());
+  const auto run = [&](const std::string& backend, std::vector<std::string> env) {
+    env.push_back(xvfb.env());
+    env.push_back("WAYLAND_DEBUG=client");
+    test::Running program({.script = {"dump start.json"}, .backend = backend, .env = env});
+    const json start = program.waitForJson("start.json");
+    const bool onX = xvfb.findWindow("folvex") != 0;
+    const e2e::WireLog log(program.path("stderr.txt"));
+    return std::tuple{start.is_object(), onX, log.toplevelTitled(e2e::kTitle) != 0, log.text()};
+  };
+  const auto [waylandStarted, waylandOnX, waylandToplevel, waylandLog] = run("", weston_->env());
+  EXPECT_TRUE(waylandStarted);
+  EXPECT_TRUE(waylandToplevel);
+  EXPECT_FALSE(waylandOnX);
+  const auto [x11Started, x11OnX, x11Toplevel, x11Log] = run("x11", weston_->env());
+  EXPECT_TRUE(x11Started);
+  EXPECT_TRUE(x11OnX);
+  EXPECT_FALSE(x11Toplevel);
+  const auto [fallbackStarted, fallbackOnX, fallbackToplevel, fallbackLog] =
+      run("", {"XDG_RUNTIME_DIR=" + weston_->runtimeDir(), "WAYLAND_DISPLAY=no-such-compositor"});
+  EXPECT_TRUE(fallbackStarted);
+  EXPECT_TRUE(fallbackOnX);
+  EXPECT_NE(fallbackLog.find("Wayland display: cannot connect to no-such-compositor"), std::string::npos)
+      << fallbackLog;
 }
 
 }  // namespace
