@@ -324,7 +324,8 @@ void WaylandDisplay::present(uint32_t window, const Rect& r) {
 // Shows what was painted, once the compositor has configured the surface and shown the
 // last frame (its frame callback): repaints in between gather into the next one.
 void WaylandDisplay::flush(Hosted& h) {
-  if (!h.surface || !h.state.configured || h.frame || !h.buffers.damaged()) return;
+  if (!h.surface || h.frame || !h.buffers.damaged() || !h.state.mayCommit(h.buffers.width(), h.buffers.height()))
+    return;
   const Scaling scaling = ScalingFor(h.buffers.width(), h.buffers.height(), quarters_, viewporter_ != nullptr,
                                      h.state.preferred120 != 0);
   Rect changed;
@@ -358,7 +359,7 @@ void WaylandDisplay::applyScaling(Hosted& h, const Scaling& s) {
 
 void WaylandDisplay::configured(Hosted& h, uint32_t serial) {
   xdg_surface_ack_configure(h.xdg, serial);
-  for (InputEvent& e : h.state.apply(h.window, h.shown.rect, quarters_, h.minimizedAsked)) {
+  for (InputEvent& e : h.state.apply(h.window, h.shown.rect, quarters_, h.minimizedAsked, size())) {
     if (e.kind == InputEvent::Kind::Restored) h.minimizedAsked = false;
     push(std::move(e));
   }
@@ -492,6 +493,7 @@ void WaylandDisplay::describe(Hosted& h, const TopLevel& t) {
       xdg_toplevel_set_maximized(h.toplevel);
     else
       xdg_toplevel_unset_maximized(h.toplevel);
+    h.state.askedForState();
   }
   if (t.minimized && !h.minimizedAsked) {
     xdg_toplevel_set_minimized(h.toplevel);

@@ -40,6 +40,12 @@ uint32_t ResizeEdge(unsigned edges) {
   return edge;
 }
 
-Rect Resized(const Rect& was, int cx, int cy) { return {was.x, was.top() - cy, cx, cy}; }
+Rect Resized(const Rect& was, int cx, int cy, const Rect& desktop) {
+  Rect r{was.x, was.top() - cy, cx, cy};
+  if (r.right() > desktop.right()) r.x = std::max(desktop.x, desktop.right() - cx);
+  if (r.y < desktop.y) r.y = std::min(desktop.y, desktop.top() - cy);
+  if (r.top() > desktop.top()) r.y = std::max(desktop.y, desktop.top() - cy);
+  return r;
+}
 
 }  // namespace pm::wl

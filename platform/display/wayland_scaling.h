@@ -36,7 +36,9 @@ int QuartersOfPreferredScale(uint32_t scale120);
 uint32_t ResizeEdge(unsigned edges);
 
 // Where a top-level lies on the desktop after the compositor sized it: the host says
-// nothing of positions, so the window keeps its top left corner where the platform had it.
-Rect Resized(const Rect& was, int cx, int cy);
+// nothing of positions, so the window keeps its top left corner where the platform had
+// it, moved only as far as it takes to stay on the desktop, which is all the platform
+// paints.
+Rect Resized(const Rect& was, int cx, int cy, const Rect& desktop);
 
 }  // namespace pm::wl

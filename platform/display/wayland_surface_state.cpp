@@ -12,19 +12,24 @@ void SurfaceState::toplevelConfigure(int logicalCx, int logicalCy, bool isActiva
   pending_ = true;
 }
 
-std::vector<InputEvent> SurfaceState::apply(uint32_t window, const Rect& rect, int quarters, bool minimizedAsked) {
+std::vector<InputEvent> SurfaceState::apply(uint32_t window, const Rect& rect, int quarters, bool minimizedAsked,
+                                            const Rect& desktop) {
   std::vector<InputEvent> out;
   configured = true;
   if (!pending_) return out;  // a popup's configure, or one that changed nothing of a top-level
   pending_ = false;
+  awaitingConfigure_ = false;
   maximized = pendingMaximized_;
+  requiredCx_ = requiredCy_ = 0;
   if (pendingCx_ > 0 && pendingCy_ > 0) {
     const int cx = ToDevice(pendingCx_, quarters), cy = ToDevice(pendingCy_, quarters);
+    // A maximised window must be the size given; any other may keep its own.
+    if (maximized) requiredCx_ = cx, requiredCy_ = cy;
     if (cx != rect.cx || cy != rect.cy) {
       InputEvent placed;
       placed.kind = InputEvent::Kind::Placed;
       placed.window = window;
-      placed.rect = Resized(rect, cx, cy);
+      placed.rect = Resized(rect, cx, cy, desktop);
       out.push_back(placed);
     }
   }
@@ -42,6 +47,11 @@ std::vector<InputEvent> SurfaceState::apply(uint32_t window, const Rect& rect, i
     out.push_back(focus);
   }
   return out;
+}
+
+bool SurfaceState::mayCommit(int cx, int cy) const {
+  if (!configured || awaitingConfigure_) return false;
+  return requiredCx_ == 0 || (cx == requiredCx_ && cy == requiredCy_);
 }
 
 }  // namespace pm::wl

@@ -1,6 +1,7 @@
 // The program as a client of a weston with a seat: weston's x11 backend nested in
 // Xvfb, whose input xdotool makes. Clicks and typing reach the frame, a drag of the
-// title bar becomes the compositor's move, a menu closes on a click outside, and the
+// title bar and a corner become the compositor's move and resize, the frame's buttons
+// maximise and restore through it, a menu closes on a click outside, and the
 // clipboard goes both ways with wl-copy and wl-paste.
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ class WaylandInputTest : public ::testing::Test {
   std::pair<int, int> onScreen_;
 };
 
-TEST_F(WaylandInputTest, ClicksAndTypingReachTheFrameAndATitleDragMovesIt) {
+TEST_F(WaylandInputTest, ClicksAndTypingReachTheFrameAndTitleAndCornerDragsMoveAndSizeIt) {
   const json start = Start({"dump start.json", "wait " + std::to_string(kPhaseMs), "dump after.json"});
   ASSERT_TRUE(start.is_object()) << "the frame did not show; see " << program_->path("");
   const json* notebook = e2e::FindIn(start, "WC_NOTEBOOK");
@@ -95,6 +96,17 @@ TEST_F(WaylandInputTest, ClicksAndTypingReachTheFrameAndATitleDragMovesIt) {
   Settle();
   xdo("mouseup 1");
   Settle();
+  // The lower right corner, where the frame now is, pulled 60 right and 40 down: the
+  // compositor's resize, which the frame follows.
+  xdo("mousemove --sync " + std::to_string(onScreen_.first + 100 + frame_.cx - 2) + " " +
+      std::to_string(onScreen_.second + 60 + frame_.cy - 2) + " mousedown 1");
+  Settle();
+  xdo("mousemove_relative --sync 30 20");
+  Settle();
+  xdo("mousemove_relative --sync 30 20");
+  Settle();
+  xdo("mouseup 1");
+  Settle();
 
   const json after = program_->waitForJson("after.json", kPhaseMs + 5000);
   ASSERT_TRUE(after.is_object());
@@ -106,15 +118,52 @@ TEST_F(WaylandInputTest, ClicksAndTypingReachTheFrameAndATitleDragMovesIt) {
   EXPECT_EQ((*entry)["text"], "Hello W");
 
   EXPECT_TRUE(Log().has("xdg_toplevel@[0-9]+\\.move\\(wl_seat@[0-9]+, [0-9]+\\)"));
+  EXPECT_TRUE(Log().has("xdg_toplevel@[0-9]+\\.resize\\(wl_seat@[0-9]+, [0-9]+, 10\\)")) << "not by the lower right corner";
+  const json* sized = e2e::TopFrame(after, e2e::kTitle);
+  ASSERT_NE(sized, nullptr);
+  EXPECT_EQ((*sized)["cx"], frame_.cx + 60);
+  EXPECT_EQ((*sized)["cy"], frame_.cy + 40);
   const e2e::Surface moved = Screenshot("moved.png");
   ASSERT_TRUE(moved);
-  // The title bar, found again where the pointer left it: 100 to the right and 60 down.
+  // The title bar's left end (it is longer now), found again where the pointer left
+  // it: 100 to the right and 60 down.
   const e2e::Surface before = e2e::LoadPng(program_->path("before.png"));
-  const e2e::Surface titleBar = e2e::Crop(before.get(), onScreen_.first, onScreen_.second, frame_.cx, 24);
-  const auto now = e2e::Locate(moved.get(), titleBar.get());
+  const e2e::Surface titleBar = e2e::Crop(before.get(), onScreen_.first, onScreen_.second, 48, 24);
+  const auto now = e2e::Locate(moved.get(), titleBar.get(), 0);
   ASSERT_TRUE(now) << "the frame is not on the screen; see " << program_->path("moved.png");
   EXPECT_EQ(now->first - onScreen_.first, 100);
   EXPECT_EQ(now->second - onScreen_.second, 60);
+}
+
+// The frame's own buttons ask the compositor: maximised it takes the size the
+// compositor gives (the output less weston's panel), restored its own again; no
+// buffer of another size is shown while maximised, which xdg-shell forbids.
+TEST_F(WaylandInputTest, TheFramesButtonsMaximiseAndRestoreThroughTheCompositor) {
+  const json start = Start({"dump start.json", "wait 3000", "dump max.json", "wait 3000", "dump restored.json"});
+  ASSERT_TRUE(start.is_object()) << "the frame did not show; see " << program_->path("");
+  const auto screenAt = [&](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+  // The maximise button is the title bar's last.
+  xdo("mousemove --sync " + screenAt(onScreen_.first + frame_.cx - 13, onScreen_.second + 12) + " click 1");
+  const json max = program_->waitForJson("max.json", 8000);
+  ASSERT_TRUE(max.is_object());
+  const json* maximised = e2e::TopFrame(max, e2e::kTitle);
+  ASSERT_NE(maximised, nullptr);
+  EXPECT_EQ((*maximised)["cx"], kWidth);
+  EXPECT_GT((*maximised)["cy"].get<int>(), kHeight / 2);
+  EXPECT_LT((*maximised)["cy"].get<int>(), kHeight) << "weston's panel takes the top";
+  // Maximised, weston puts it below its panel, at the left.
+  const int panel = kHeight - (*maximised)["cy"].get<int>();
+  xdo("mousemove --sync " + screenAt(kWidth - 13, panel + 12) + " click 1");
+  const json restored = program_->waitForJson("restored.json", 8000);
+  ASSERT_TRUE(restored.is_object());
+  const json* back = e2e::TopFrame(restored, e2e::kTitle);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ((*back)["cx"], frame_.cx);
+  EXPECT_EQ((*back)["cy"], frame_.cy);
+  const e2e::WireLog log = Log();
+  EXPECT_TRUE(log.has("xdg_toplevel@[0-9]+\\.set_maximized\\(\\)"));
+  EXPECT_TRUE(log.has("xdg_toplevel@[0-9]+\\.unset_maximized\\(\\)"));
+  EXPECT_FALSE(log.has("wl_display@1\\.error")) << "the compositor refused a request";
 }
 
 TEST_F(WaylandInputTest, TheClipboardGoesBothWaysAndAMenuClosesOnAClickOutside) {

@@ -59,9 +59,11 @@ inline int DifferencesAt(cairo_surface_t* whole, int x, int y, cairo_surface_t* 
   return differing;
 }
 
-// Where `part` shows in `whole` (its top left corner): the place where its first two
-// rows match exactly; nullopt when there is none.
-inline std::optional<std::pair<int, int>> Locate(cairo_surface_t* whole, cairo_surface_t* part) {
+// Where `part` shows in `whole` (its top left corner): the first place where its first
+// two rows match exactly and at most `differing` of its pixels do not; nullopt when
+// there is none.
+inline std::optional<std::pair<int, int>> Locate(cairo_surface_t* whole, cairo_surface_t* part,
+                                                 int differing = 60) {
   const int W = cairo_image_surface_get_width(whole), H = cairo_image_surface_get_height(whole);
   const int w = cairo_image_surface_get_width(part), h = cairo_image_surface_get_height(part);
   for (int y = 0; y + h <= H; ++y)
@@ -69,7 +71,7 @@ inline std::optional<std::pair<int, int>> Locate(cairo_surface_t* whole, cairo_s
       bool same = true;
       for (int row = 0; row < 2 && same; ++row)
         for (int col = 0; col < w && same; ++col) same = PixelAt(whole, x + col, y + row) == PixelAt(part, col, row);
-      if (same) return std::pair{x, y};
+      if (same && DifferencesAt(whole, x, y, part) <= differing) return std::pair{x, y};
     }
   return std::nullopt;
 }

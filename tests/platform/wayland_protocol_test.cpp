@@ -65,41 +65,79 @@ TEST(WaylandScaling, PreferredScalesAndEdges) {
   EXPECT_EQ(ResizeEdge(4), XDG_TOPLEVEL_RESIZE_EDGE_BOTTOM);
 }
 
+constexpr Rect kDesktop{0, 0, 2048, 1536};
+
 TEST(WaylandSurfaceState, ConfiguresBecomeSizesAndActivation) {
   SurfaceState state;
   const Rect rect{30, 40, 800, 600};  // desktop pixels, origin lower left
   // The first configure leaves the size to the window and activates it.
   state.toplevelConfigure(0, 0, true, false);
-  auto events = state.apply(7, rect, 8, false);
+  auto events = state.apply(7, rect, 8, false, kDesktop);
   EXPECT_TRUE(state.configured);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, InputEvent::Kind::FocusGained);
   EXPECT_EQ(events[0].window, 7u);
 
-  // 500 x 400 logical at scale 2: the window takes 1000 x 800, its top left corner kept.
-  state.toplevelConfigure(500, 400, true, true);
-  events = state.apply(7, rect, 8, false);
+  // 300 x 250 logical at scale 2: the window takes 600 x 500, its top left corner kept.
+  state.toplevelConfigure(300, 250, true, true);
+  events = state.apply(7, rect, 8, false, kDesktop);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, InputEvent::Kind::Placed);
-  EXPECT_EQ(events[0].rect, (Rect{30, 640 - 800, 1000, 800}));
+  EXPECT_EQ(events[0].rect, (Rect{30, 640 - 500, 600, 500}));
   EXPECT_TRUE(state.maximized);
+
+  // Grown past the desktop's lower edge, it moves up as far as it must to stay on it:
+  // the platform paints nothing off the desktop.
+  state.toplevelConfigure(500, 700, true, false);
+  events = state.apply(7, rect, 8, false, kDesktop);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].rect, (Rect{30, 0, 1000, 1400}));
+  // Taller than the desktop, its top stays at the desktop's.
+  state.toplevelConfigure(500, 800, true, false);
+  events = state.apply(7, rect, 8, false, kDesktop);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].rect, (Rect{30, 1536 - 1600, 1000, 1600}));
 
   // The size it has already, and deactivated.
   state.toplevelConfigure(400, 300, false, false);
-  events = state.apply(7, rect, 8, false);
+  events = state.apply(7, rect, 8, false, kDesktop);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, InputEvent::Kind::FocusLost);
 
   // A configure of a popup (no toplevel configure before it) changes nothing.
-  EXPECT_TRUE(state.apply(7, rect, 8, false).empty());
+  EXPECT_TRUE(state.apply(7, rect, 8, false, kDesktop).empty());
+}
+
+// xdg-shell makes it an error to show a maximised window at another size than the one
+// configured, and the answer to set_maximized or unset_maximized is a configure:
+// buffers wait for it, then for the size.
+TEST(WaylandSurfaceState, BuffersWaitForTheAnswerToMaximiseAndForItsSize) {
+  SurfaceState state;
+  EXPECT_FALSE(state.mayCommit(400, 300)) << "before the first configure";
+  state.toplevelConfigure(0, 0, true, false);
+  state.apply(1, {0, 0, 400, 300}, 4, false, kDesktop);
+  EXPECT_TRUE(state.mayCommit(400, 300));
+
+  state.askedForState();  // set_maximized
+  EXPECT_FALSE(state.mayCommit(1024, 768));
+  state.toplevelConfigure(1024, 736, true, true);
+  state.apply(1, {0, 0, 1024, 768}, 4, false, kDesktop);
+  EXPECT_FALSE(state.mayCommit(1024, 768)) << "the size the program guessed";
+  EXPECT_TRUE(state.mayCommit(1024, 736));
+
+  state.askedForState();  // unset_maximized
+  EXPECT_FALSE(state.mayCommit(400, 300)) << "still maximised until the compositor says otherwise";
+  state.toplevelConfigure(0, 0, true, false);
+  state.apply(1, {0, 0, 1024, 736}, 4, false, kDesktop);
+  EXPECT_TRUE(state.mayCommit(400, 300));
 }
 
 TEST(WaylandSurfaceState, ActivatingAMinimisedWindowRestoresIt) {
   SurfaceState state;
   state.toplevelConfigure(0, 0, false, false);
-  state.apply(3, {0, 0, 100, 100}, 4, true);
+  state.apply(3, {0, 0, 100, 100}, 4, true, kDesktop);
   state.toplevelConfigure(0, 0, true, false);
-  const auto events = state.apply(3, {0, 0, 100, 100}, 4, true);
+  const auto events = state.apply(3, {0, 0, 100, 100}, 4, true, kDesktop);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].kind, InputEvent::Kind::Restored);
   EXPECT_EQ(events[1].kind, InputEvent::Kind::FocusGained);
