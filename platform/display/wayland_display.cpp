@@ -68,7 +68,7 @@ struct Hosted {
   wl_callback* frame = nullptr;
   Scaling scaling;
   bool minimizedAsked = false;  // set_minimized sent: only the compositor can bring it back
-  std::vector<wl_output*> outputs;
+  const Hosted* popupOf = nullptr;  // the window a popup opened from
 };
 
 class WaylandDisplay final : public Display {
@@ -91,14 +91,12 @@ class WaylandDisplay final : public Display {
   std::optional<double> hostScale() override;
   void useScale(int quarters) override { quarters_ = quarters; }
   void setClipboard(const std::string& utf8) override;
-  std::string clipboard() override { return clipboard_ ? clipboard_->get() : clipboard_text(); }
+  std::string clipboard() override { return clipboard_ ? clipboard_->get() : Display::clipboard(); }
   void setPrimary(const std::string& utf8) override;
-  std::string primary() override { return primary_ ? primary_->get() : primary_text(); }
+  std::string primary() override { return primary_ ? primary_->get() : Display::primary(); }
   bool interactive() const override { return true; }
 
  private:
-  std::string clipboard_text() { return Display::clipboard(); }
-  std::string primary_text() { return Display::primary(); }
   Hosted* find(uint32_t window);
   Hosted* findSurface(wl_surface* s);
   void show(Hosted& h, const TopLevel& t, const std::vector<TopLevel>& windows);
@@ -248,7 +246,6 @@ void WaylandDisplay::GlobalRemove(void* data, wl_registry*, uint32_t name) {
   auto* self = static_cast<WaylandDisplay*>(data);
   for (auto o = self->outputs_.begin(); o != self->outputs_.end(); ++o) {
     if (o->name != name) continue;
-    for (Hosted& h : self->hosted_) std::erase(h.outputs, o->output);
     wl_output_release(o->output);
     self->outputs_.erase(o);
     return;
@@ -369,11 +366,6 @@ void WaylandDisplay::configured(Hosted& h, uint32_t serial) {
 
 void WaylandDisplay::show(Hosted& h, const TopLevel& t, const std::vector<TopLevel>& windows) {
   h.surface = wl_compositor_create_surface(compositor_);
-  static const wl_surface_listener kSurfaceListener{
-      .enter = [](void* d, wl_surface*, wl_output* o) { static_cast<Hosted*>(d)->outputs.push_back(o); },
-      .leave = [](void* d, wl_surface*, wl_output* o) { std::erase(static_cast<Hosted*>(d)->outputs, o); },
-  };
-  wl_surface_add_listener(h.surface, &kSurfaceListener, &h);
   if (fractionalManager_) {
     h.fractional = wp_fractional_scale_manager_v1_get_fractional_scale(fractionalManager_, h.surface);
     static const wp_fractional_scale_v1_listener kListener{.preferred_scale = [](void* d, wp_fractional_scale_v1*,
@@ -411,6 +403,7 @@ void WaylandDisplay::show(Hosted& h, const TopLevel& t, const std::vector<TopLev
         positioner, XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_X | XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_SLIDE_Y |
                         XDG_POSITIONER_CONSTRAINT_ADJUSTMENT_FLIP_Y);
     h.popup = xdg_surface_get_popup(h.xdg, parent->xdg, positioner);
+    h.popupOf = parent;
     xdg_positioner_destroy(positioner);
     static const xdg_popup_listener kListener{
         .configure = [](void*, xdg_popup*, int32_t, int32_t, int32_t, int32_t) {},
@@ -502,6 +495,10 @@ void WaylandDisplay::describe(Hosted& h, const TopLevel& t) {
 }
 
 void WaylandDisplay::hide(Hosted& h) {
+  // Popups go before the window they opened from, the topmost first, as xdg-shell wants.
+  for (Hosted& popup : hosted_)
+    if (popup.popupOf == &h && popup.surface) hide(popup);
+  h.popupOf = nullptr;
   if (pointerIn_ == &h) pointerIn_ = nullptr;
   if (keyboardIn_ == &h) keyboardIn_ = nullptr;
   if (h.frame) wl_callback_destroy(h.frame);
@@ -514,7 +511,6 @@ void WaylandDisplay::hide(Hosted& h) {
   if (h.surface) wl_surface_destroy(h.surface);
   h.frame = nullptr, h.decoration = nullptr, h.toplevel = nullptr, h.popup = nullptr, h.xdg = nullptr;
   h.viewport = nullptr, h.fractional = nullptr, h.surface = nullptr;
-  h.outputs.clear();
 }
 
 void WaylandDisplay::syncTopLevels(const std::vector<TopLevel>& windows) {

@@ -5,7 +5,9 @@
 // clipboard goes both ways with wl-copy and wl-paste.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "e2e/desktop_dump.h"
@@ -20,7 +22,7 @@ using e2e::json;
 using e2e::Point;
 
 constexpr int kWidth = 1024, kHeight = 768;  // weston's output, at the X screen's top left
-constexpr int kPhaseMs = 6000;               // how long the script waits for the test's input
+constexpr int kPhaseMs = 8000;               // how long the script waits for the test's input
 
 class WaylandInputTest : public ::testing::Test {
  protected:
@@ -85,6 +87,8 @@ TEST_F(WaylandInputTest, ClicksAndTypingReachTheFrameAndTitleAndCornerDragsMoveA
   ASSERT_NE(notebook, nullptr);
   click(e2e::Centre(e2e::TabRect(*notebook, "Page 3")));
   xdo("type --delay 20 'Hello W'");
+  // A held key repeats, at the rate weston tells (repeat_info): the client repeats it.
+  xdo("keydown x sleep 1.2 keyup x");
   Settle();
   // The title bar pressed, then moved: the compositor takes the move over.
   const Point title{frame_.x + frame_.cx / 2, kHeight - 1 - frame_.y - 10};
@@ -115,7 +119,11 @@ TEST_F(WaylandInputTest, ClicksAndTypingReachTheFrameAndTitleAndCornerDragsMoveA
   ASSERT_NE(page3, nullptr);
   const json* entry = e2e::FindWindow(*page3, [](const json& w) { return w["class"] == "WC_ENTRYFIELD"; });
   ASSERT_NE(entry, nullptr);
-  EXPECT_EQ((*entry)["text"], "Hello W");
+  const std::string text = (*entry)["text"];
+  EXPECT_EQ(text.substr(0, 7), "Hello W");
+  const size_t repeats = text.size() - std::min<size_t>(text.size(), 8);
+  EXPECT_GT(repeats, 5u) << text;
+  EXPECT_EQ(text.find_first_not_of('x', 7), std::string::npos) << text;
 
   EXPECT_TRUE(Log().has("xdg_toplevel@[0-9]+\\.move\\(wl_seat@[0-9]+, [0-9]+\\)"));
   EXPECT_TRUE(Log().has("xdg_toplevel@[0-9]+\\.resize\\(wl_seat@[0-9]+, [0-9]+, 10\\)")) << "not by the lower right corner";
@@ -136,9 +144,10 @@ TEST_F(WaylandInputTest, ClicksAndTypingReachTheFrameAndTitleAndCornerDragsMoveA
 }
 
 // The frame's own buttons ask the compositor: maximised it takes the size the
-// compositor gives (the output less weston's panel), restored its own again; no
-// buffer of another size is shown while maximised, which xdg-shell forbids.
-TEST_F(WaylandInputTest, TheFramesButtonsMaximiseAndRestoreThroughTheCompositor) {
+// compositor gives (the output less weston's panel), restored its own again (no buffer
+// of another size is shown while maximised, which xdg-shell forbids), and minimised it
+// leaves the screen.
+TEST_F(WaylandInputTest, TheFramesButtonsMaximiseRestoreAndMinimiseThroughTheCompositor) {
   const json start = Start({"dump start.json", "wait 3000", "dump max.json", "wait 3000", "dump restored.json"});
   ASSERT_TRUE(start.is_object()) << "the frame did not show; see " << program_->path("");
   const auto screenAt = [&](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
@@ -160,7 +169,21 @@ TEST_F(WaylandInputTest, TheFramesButtonsMaximiseAndRestoreThroughTheCompositor)
   ASSERT_NE(back, nullptr);
   EXPECT_EQ((*back)["cx"], frame_.cx);
   EXPECT_EQ((*back)["cy"], frame_.cy);
+  // Then minimised by its button, next to the maximise button: weston takes it off the screen.
+  const e2e::Surface before = e2e::LoadPng(program_->path("before.png"));
+  const e2e::Surface titleBar = e2e::Crop(before.get(), onScreen_.first, onScreen_.second, 48, 24);
+  const e2e::Surface shown = Screenshot("restored.png");
+  ASSERT_TRUE(shown);
+  const auto at = e2e::Locate(shown.get(), titleBar.get(), 0);
+  ASSERT_TRUE(at) << "the restored frame is not on the screen";
+  xdo("mousemove --sync " + screenAt(at->first + frame_.cx - 36, at->second + 14) + " click 1");
+  Settle();
+  const e2e::Surface minimised = Screenshot("minimised.png");
+  ASSERT_TRUE(minimised);
+  EXPECT_FALSE(e2e::Locate(minimised.get(), titleBar.get(), 0)) << "still on the screen";
+
   const e2e::WireLog log = Log();
+  EXPECT_TRUE(log.has("xdg_toplevel@[0-9]+\\.set_minimized\\(\\)"));
   EXPECT_TRUE(log.has("xdg_toplevel@[0-9]+\\.set_maximized\\(\\)"));
   EXPECT_TRUE(log.has("xdg_toplevel@[0-9]+\\.unset_maximized\\(\\)"));
   EXPECT_FALSE(log.has("wl_display@1\\.error")) << "the compositor refused a request";
