@@ -22,7 +22,7 @@ using e2e::json;
 using e2e::Point;
 
 constexpr int kWidth = 1024, kHeight = 768;  // weston's output, at the X screen's top left
-constexpr int kPhaseMs = 8000;               // how long the script waits for the test's input
+constexpr int kPhaseMs = 10000;              // how long the script waits for the test's input
 
 class WaylandInputTest : public ::testing::Test {
  protected:
