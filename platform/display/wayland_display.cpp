@@ -40,6 +40,7 @@ using namespace wl;
 constexpr int kDefaultWidth = 1024, kDefaultHeight = 768;  // logical, until an output tells its own
 constexpr const char* kAppId = "folvex";                  // as WM_CLASS names the program
 constexpr uint32_t kNoOwnerYet = ~0u;                     // no parent told yet, not even none
+constexpr auto kAnswerTime = std::chrono::seconds(5);     // for the compositor to answer at start-up
 
 struct Output {
   wl_output* output = nullptr;
@@ -252,14 +253,47 @@ void WaylandDisplay::GlobalRemove(void* data, wl_registry*, uint32_t name) {
   }
 }
 
+// Waits until the compositor has answered everything asked so far, dispatching what
+// it sends meanwhile; false when it does not within the time, or the connection fails.
+bool Roundtrip(wl_display* d, std::chrono::milliseconds within) {
+  bool done = false;
+  wl_callback* sync = wl_display_sync(d);
+  static const wl_callback_listener kDone{
+      .done = [](void* answered, wl_callback*, uint32_t) { *static_cast<bool*>(answered) = true; }};
+  wl_callback_add_listener(sync, &kDone, &done);
+  const auto deadline = Clock::now() + within;
+  while (!done) {
+    if (wl_display_prepare_read(d) != 0) {
+      if (wl_display_dispatch_pending(d) < 0) break;
+      continue;
+    }
+    if (wl_display_flush(d) < 0 && errno != EAGAIN) {
+      wl_display_cancel_read(d);
+      break;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd p{wl_display_get_fd(d), POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) {
+      wl_display_cancel_read(d);
+      break;
+    }
+    if (wl_display_read_events(d) < 0 || wl_display_dispatch_pending(d) < 0) break;
+  }
+  wl_callback_destroy(sync);
+  return done;
+}
+
 bool WaylandDisplay::connect() {
   registry_ = wl_display_get_registry(display_);
   static const wl_registry_listener kListener{Global, GlobalRemove};
   wl_registry_add_listener(registry_, &kListener, this);
   // Twice: the globals first, then what they tell of themselves (output modes and scales,
   // the seat's capabilities).
-  if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) {
-    std::fputs("Wayland display: the compositor closed the connection while it was set up\n", stderr);
+  if (!Roundtrip(display_, kAnswerTime) || !Roundtrip(display_, kAnswerTime)) {
+    std::fputs(wl_display_get_error(display_)
+                   ? "Wayland display: the compositor closed the connection while it was set up\n"
+                   : "Wayland display: the compositor did not answer within 5 seconds\n",
+               stderr);
     return false;
   }
   const char* missing = !compositor_ ? "wl_compositor" : !shm_ ? "wl_shm" : !wmBase_ ? "xdg_wm_base" : nullptr;

@@ -1,8 +1,14 @@
 // The program as a client of a private headless weston: its frame is an xdg_toplevel
 // with the program's title that shows what the headless backend draws, at twice the
-// size and as crisp at scale 2; a message box is the frame's child; a menu a popup.
+// size and as crisp at scale 2; a message box is the frame's child; a menu a popup;
+// the session chooses the backend; a compositor that never answers is named.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <set>
 #include <tuple>
 
@@ -153,6 +159,30 @@ TEST_F(WaylandWindowTest, TheSessionChoosesTheBackendUnlessOneIsNamed) {
   EXPECT_TRUE(fallbackOnX);
   EXPECT_NE(fallbackLog.find("Wayland display: cannot connect to no-such-compositor"), std::string::npos)
       << fallbackLog;
+}
+
+// A compositor that takes the connection and never answers: the program says so and
+// does not start, rather than waiting for ever.
+TEST(WaylandStartup, ACompositorThatNeverAnswersIsNamedWithinFiveSeconds) {
+  const std::string dir = test::FreshDir("WaylandStartup.Silent");
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = dir + "/silent";
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  const auto result = test::Run({.script = {"close"},
+                                 .backend = "wayland",
+                                 .env = {"XDG_RUNTIME_DIR=" + dir, "WAYLAND_DISPLAY=silent"},
+                                 .timeoutSeconds = 20});
+  close(listener);
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.stderrText.find("Wayland display: the compositor did not answer within 5 seconds"),
+            std::string::npos)
+      << result.stderrText;
 }
 
 }  // namespace
