@@ -70,6 +70,7 @@ struct TopLevel {
   int iconSize = 0;
   int minCx = 0, minCy = 0;  // the smallest size the window can be tracked to
   bool modal = false;
+  bool skipTaskbar = false;  // the host's taskbar leaves it out
   bool minimized = false;
   bool active = false;  // the platform's active frame
   friend bool operator==(const TopLevel&, const TopLevel&) = default;

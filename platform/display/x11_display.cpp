@@ -384,7 +384,8 @@ void X11Display::syncTopLevels(const std::vector<TopLevel>& windows) {
       const Hosted* owner = find(t.owner);
       host.setTransientFor(owner ? owner->host->id() : 0);
     }
-    if (!h->mapped && t.modal != before.modal) host.setModal(t.modal);
+    if (!h->mapped && (t.modal != before.modal || t.skipTaskbar != before.skipTaskbar))
+      host.setInitialState(t.modal, t.skipTaskbar);
     if (t.minCx != before.minCx || t.minCy != before.minCy || t.rect.cx != before.rect.cx ||
         t.rect.cy != before.rect.cy)
       host.setSizeHints(toRoot(t.rect), t.minCx, t.minCy, t.kind == TopLevel::Kind::Dialog);
