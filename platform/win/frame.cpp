@@ -147,7 +147,7 @@ void EndTrack(HWND frame, bool cancel) {
                  SWP_MOVE | SWP_SIZE);
   if (st->focusBeforeKeyTrack) {
     const HWND back = std::exchange(st->focusBeforeKeyTrack, 0);
-    if (Find(back)) SetFocus(back);
+    if (Find(back)) RestoreFocus(back);
   }
 }
 
@@ -237,8 +237,12 @@ MRESULT FrameActivate(HWND frame, bool active) {
     if (!active) {
       if (HWND f = Focus(); f && IsDescendant(f, frame)) st->savedFocus = f;
     } else if (!Focus() || !IsDescendant(Focus(), frame)) {
-      HWND target = st->savedFocus && Find(st->savedFocus) ? st->savedFocus : WindowFromId(frame, FID_CLIENT);
-      SetFocus(target ? target : frame);
+      if (st->savedFocus && Find(st->savedFocus)) {
+        RestoreFocus(st->savedFocus);
+      } else {
+        const HWND client = WindowFromId(frame, FID_CLIENT);
+        SetFocus(client ? client : frame);
+      }
     }
     UpdateHostTitle();
   }
