@@ -105,6 +105,7 @@ class X11Display final : public Display {
   void present(uint32_t window, const Rect& r) override;
   void syncTopLevels(const std::vector<TopLevel>& windows) override;
   void forget(uint32_t window) override;
+  bool takesDrags(uint32_t window) override;
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
   void willDraw() override;
   std::vector<InputEvent> wait(int timeoutMs) override;
@@ -422,6 +423,8 @@ void X11Display::forget(uint32_t window) {
   std::erase_if(hosted_, [&](const Hosted& h) { return h.window == window; });
   if (activeAsked_ == window) activeAsked_ = 0;
 }
+
+bool X11Display::takesDrags(uint32_t window) { return screen_.moveResize && find(window); }
 
 bool X11Display::hostDrag(uint32_t window, unsigned edges, Point at) {
   Hosted* h = find(window);
