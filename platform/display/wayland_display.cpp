@@ -86,6 +86,7 @@ class WaylandDisplay final : public Display {
   void present(uint32_t window, const Rect& r) override;
   void syncTopLevels(const std::vector<TopLevel>& windows) override;
   void forget(uint32_t window) override;
+  bool takesDrags(uint32_t window) override;
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
   std::vector<InputEvent> wait(int timeoutMs) override;
   void setPointer(uint32_t window, PointerShape shape) override;
@@ -583,6 +584,12 @@ void WaylandDisplay::forget(uint32_t window) {
   hosted_.remove_if([&](const Hosted& other) { return other.window == window; });
   std::erase_if(shapes_, [&](const auto& s) { return s.first == window; });
   wl_display_flush(display_);
+}
+
+// The compositor moves and sizes its windows itself: a frame cannot place itself.
+bool WaylandDisplay::takesDrags(uint32_t window) {
+  const Hosted* h = find(window);
+  return h && h->toplevel && seat_ && pointer_;
 }
 
 bool WaylandDisplay::hostDrag(uint32_t window, unsigned edges, Point) {

@@ -43,6 +43,10 @@ class WaylandInputTest : public ::testing::Test {
     program_.emplace(test::RunOptions{.script = std::move(script), .backend = "wayland", .env = env});
     const json start = program_->waitForJson("start.json");
     if (!start.is_object()) return start;
+    // weston's x11 backend follows the pointer once it has come into its window; the
+    // pointer then waits over weston's panel, where no window goes, out of the screenshot's way.
+    xdo("mousemove --sync " + std::to_string(kWidth + 32) + " " + std::to_string(kHeight + 32));
+    xdo("mousemove --sync " + std::to_string(kWidth / 2) + " 8");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const e2e::Surface screen = Screenshot("before.png");
     if (!screen) return nullptr;
@@ -50,8 +54,6 @@ class WaylandInputTest : public ::testing::Test {
     const auto at = e2e::FrameOnScreen(screen.get(), start, kWidth, kHeight, "1", program_->path("frame.png"));
     if (!at) return nullptr;
     onScreen_ = *at;
-    // weston's x11 backend follows the pointer once it has come into its window.
-    xdo("mousemove --sync " + std::to_string(kWidth + 32) + " " + std::to_string(kHeight + 32));
     return start;
   }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need, when missing.
+# Installs the Debian packages that building and running the program need, when missing;
+# with --tests, also those the tests and the benchmarks need.
 set -euo pipefail
 
 packages=(
@@ -9,10 +10,10 @@ packages=(
   libsystemd-dev
   libwayland-dev wayland-protocols
   fonts-liberation2 fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils x11-xserver-utils openbox valgrind clang libclang-rt-14-dev
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+             libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils x11-xserver-utils openbox tint2 valgrind clang libclang-rt-14-dev
              dbus at-spi2-core python3-pyatspi fonts-wqy-microhei weston wl-clipboard)
 fi
 
