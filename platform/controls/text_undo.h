@@ -28,8 +28,6 @@ class UndoLevel {
   // continued the run; `op` is what the edit was (WM_CHAR, MLM_CUT, ...), for the MLE's
   // MLM_QUERYUNDO.
   void record(USHORT op, Run run, bool continued, TextState before, size_t caretAfter);
-  // Breaks a run (the caret moved or the text was set): the next edit is a new step.
-  void endRun() { run_ = Run::None; }
   // Forgets everything.
   void reset() { *this = {}; }
 
