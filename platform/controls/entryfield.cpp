@@ -30,14 +30,8 @@ namespace {
 constexpr size_t kDefaultLimit = 32;
 constexpr int32_t kTextPad = 2;  // between the border and the text
 
-constexpr edit::Notices kNotices{.change = EN_CHANGE,
-                                 .overflow = EN_OVERFLOW,
-                                 .setFocus = EN_SETFOCUS,
-                                 .killFocus = EN_KILLFOCUS,
-                                 .insertToggle = EN_INSERTMODETOGGLE,
-                                 .cut = EM_CUT,
-                                 .clear = EM_CLEAR,
-                                 .paste = EM_PASTE};
+constexpr edit::Notices kNotices{EN_CHANGE, EN_OVERFLOW, EN_SETFOCUS, EN_KILLFOCUS, EN_INSERTMODETOGGLE,
+                                 EM_CUT,    EM_CLEAR,    EM_PASTE};
 
 struct EntryField;
 
@@ -61,7 +55,11 @@ size_t OffsetAtX(HWND hwnd, const EntryField& st, int32_t x);
 
 // The field's storage is its window text; its layout is one scrolled line.
 struct EntryField final : ControlState, edit::TextBuffer, edit::TextView {
-  explicit EntryField(HWND window) : hwnd(window), editor(window, *this, *this, kNotices) {}
+  // The text the window was created with, within the limit.
+  explicit EntryField(HWND window) : hwnd(window), editor(window, *this, *this, kNotices) {
+    editor.readOnly = (Find(window)->style & ES_READONLY) != 0;
+    truncateToLimit();
+  }
 
   HWND hwnd;
   size_t caretAt = 0;            // byte offsets in the text, at character boundaries
@@ -101,6 +99,12 @@ struct EntryField final : ControlState, edit::TextBuffer, edit::TextView {
   std::pair<size_t, size_t> lineAround(size_t) const override { return {0, TextOf(hwnd).size()}; }
   std::string pasteable(std::string_view clip) const override { return std::string(FirstLine(clip)); }
   void caretPlaced(bool) override {}
+  void takeWindowText() override {
+    truncateToLimit();
+    first = 0;
+    anchorAt = 0;
+    caretAt = Focus() == hwnd ? TextOf(hwnd).size() : 0;
+  }
   void scrollToCaret() override { ScrollToCaret(hwnd, *this); }
   // The dialog has the line keys and Enter.
   edit::KeyUse useOf(const edit::EditKey& key) const override {
@@ -172,19 +176,7 @@ void ScrollToCaret(HWND hwnd, EntryField& st) {
   st.first = std::min(st.first, firstFrom(prefix(text.size()) - avail));
 }
 
-// ---------------------------------------------------------------- mouse
-
-MRESULT OnButtonDown(EntryField& st, MPARAM mp1, MPARAM mp2) {
-  st.editor.press(MouseAt(mp1), ShiftHeld(mp2));
-  return MRFROMLONG(TRUE);
-}
-
-MRESULT OnMouseMove(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
-  if (!st.editor.dragTo(MouseAt(mp1))) return DefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
-  return MRFROMLONG(TRUE);
-}
-
-// ---------------------------------------------------------------- focus, timer, paint
+// ---------------------------------------------------------------- focus, paint
 
 MRESULT OnFocus(HWND hwnd, EntryField& st, bool gaining) {
   if (gaining) {
@@ -193,11 +185,6 @@ MRESULT OnFocus(HWND hwnd, EntryField& st, bool gaining) {
     ScrollToCaret(hwnd, st);
   }
   st.editor.focusChanged(gaining);
-  return nullptr;
-}
-
-MRESULT OnTimer(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
-  if (!st.editor.timer(LONGFROMMP(mp1))) return DefWindowProc(hwnd, WM_TIMER, mp1, mp2);
   return nullptr;
 }
 
@@ -283,44 +270,17 @@ MRESULT SetFlag(HWND hwnd, bool& flag, MPARAM mp1) {
   return MRFROMLONG(before ? TRUE : FALSE);
 }
 
-MRESULT OnCreate(HWND hwnd) {
-  auto st = std::make_unique<EntryField>(hwnd);
-  st->editor.readOnly = (Find(hwnd)->style & ES_READONLY) != 0;
-  st->truncateToLimit();
-  SetState(hwnd, std::move(st));
-  return nullptr;
-}
-
-// The program set the text (WinSetWindowText): it is already in the window record.
-MRESULT OnTextSet(HWND hwnd, EntryField& st) {
-  st.truncateToLimit();
-  st.first = 0;
-  st.anchorAt = 0;
-  st.caretAt = Focus() == hwnd ? TextOf(hwnd).size() : 0;
-  st.editor.textSet();
-  return MRFROMLONG(TRUE);
-}
-
 MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_CREATE) return OnCreate(hwnd);
+  if (msg == WM_CREATE) {
+    SetState(hwnd, std::make_unique<EntryField>(hwnd));
+    return nullptr;
+  }
   EntryField* st = State<EntryField>(hwnd);
   if (!st) return DefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_PAINT: Paint(hwnd, *st); return nullptr;
     case WM_SIZE: ScrollToCaret(hwnd, *st); return nullptr;
-    case WM_CHAR: return st->editor.onChar(mp1, mp2);
-    case WM_BUTTON1DOWN: return OnButtonDown(*st, mp1, mp2);
-    case WM_BUTTON1DBLCLK: st->editor.doubleClick(MouseAt(mp1)); return MRFROMLONG(TRUE);
-    case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);
-    case WM_BUTTON1UP: st->editor.release(); return MRFROMLONG(TRUE);
-    case WM_BUTTON2DOWN: st->editor.contextClick(MouseAt(mp1)); return MRFROMLONG(TRUE);
-    case WM_BUTTON3DOWN: st->editor.middleClick(MouseAt(mp1)); return MRFROMLONG(TRUE);
-    case WM_COMMAND:
-      if (st->editor.menuCommand(mp1)) return nullptr;
-      return DefWindowProc(hwnd, msg, mp1, mp2);
     case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2) != 0);
-    case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);
-    case WM_SETWINDOWPARAMS: return OnTextSet(hwnd, *st);
     case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_ENTRYFIELD);
     case EM_QUERYCHANGED: return QueryAndReset(st->editor.changed);
     case EM_QUERYSEL: return QuerySelection(hwnd, *st);
@@ -335,7 +295,7 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case EM_QUERYREADONLY: return MRFROMLONG(st->editor.readOnly);
     case EM_SETREADONLY: return SetFlag(hwnd, st->editor.readOnly, mp1);
     case EM_SETINSERTMODE: return SetFlag(hwnd, st->editor.insert, mp1);
-    default: return DefWindowProc(hwnd, msg, mp1, mp2);
+    default: return st->editor.message(msg, mp1, mp2);
   }
 }
 

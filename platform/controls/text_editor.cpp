@@ -2,6 +2,7 @@
 
 #include "base/utf8.h"
 #include "controls/text_menu.h"
+#include "win/input_params.h"
 #include "win/wm.h"
 
 namespace pm::edit {
@@ -50,11 +51,6 @@ void Editor::edited() {
   TellObserver(hwnd_, Change::Text);
   caretMoved();
   NotifyOwner(hwnd_, notices_.change, MPFROMHWND(hwnd_));
-}
-
-void Editor::textSet() {
-  undo.reset();
-  edited();
 }
 
 bool Editor::replace(size_t from, size_t to, std::string_view insert, USHORT op, Run run) {
@@ -299,6 +295,36 @@ bool Editor::timer(ULONG id) {
   if (id != kCaretTimer) return false;
   Blink(hwnd_, blink);
   return true;
+}
+
+MRESULT Editor::message(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const MRESULT handled = MRFROMLONG(TRUE);
+  switch (msg) {
+    case WM_CHAR: return onChar(mp1, mp2);
+    case WM_BUTTON1DOWN: press(MouseAt(mp1), ShiftHeld(mp2)); return handled;
+    case WM_BUTTON1DBLCLK: doubleClick(MouseAt(mp1)); return handled;
+    case WM_MOUSEMOVE:
+      if (dragTo(MouseAt(mp1))) return handled;
+      break;
+    case WM_BUTTON1UP: release(); return handled;
+    case WM_BUTTON2DOWN: contextClick(MouseAt(mp1)); return handled;
+    case WM_BUTTON3DOWN: middleClick(MouseAt(mp1)); return handled;
+    case WM_COMMAND:
+      if (menuCommand(mp1)) return nullptr;
+      break;
+    case WM_SETFOCUS: focusChanged(SHORT1FROMMP(mp2) != 0); return nullptr;
+    case WM_TIMER:
+      if (timer(LONGFROMMP(mp1))) return nullptr;
+      break;
+    case WM_SETWINDOWPARAMS:
+      // Nothing to undo in a text the program gave.
+      view_.takeWindowText();
+      undo.reset();
+      edited();
+      return handled;
+    default: break;
+  }
+  return DefWindowProc(hwnd_, msg, mp1, mp2);
 }
 
 }  // namespace pm::edit

@@ -67,6 +67,9 @@ class TextView {
   virtual void scrollToCaret() = 0;
   // The text changed (before the owner hears of it).
   virtual void textChanged() {}
+  // The program set the whole text (WinSetWindowText): it is in the window record;
+  // the control takes it and places the caret.
+  virtual void takeWindowText() = 0;
   virtual KeyUse useOf(const EditKey& key) const = 0;
   virtual void runKey(const EditKey&) {}
 
@@ -102,9 +105,39 @@ class Editor {
   UndoLevel undo;
 
   // ---- window messages
-  MRESULT onChar(MPARAM mp1, MPARAM mp2);
+  // The editing messages (keys, the mouse, the context menu's commands, the focus, the
+  // caret's timer, the program's new text); any other goes to the default processing.
+  MRESULT message(ULONG msg, MPARAM mp1, MPARAM mp2);
   // Button 1 pressed on the text: the caret goes there (a triple click selects the line).
   void press(Point p, bool shift);
+  void focusChanged(bool gaining);
+
+  // ---- what the control's messages ask
+  void select(size_t anchor, size_t caret);
+  void moveCaret(size_t to, bool extend, bool atLineEnd = false);
+  // Replaces the selection with as much of `insert` as the limit allows, as one step
+  // to undo (`op` names it, for MLM_QUERYUNDO).
+  bool replaceSelection(std::string_view insert, USHORT op);
+  // Removes [from, to) wherever the selection is; the selection stays on its text.
+  bool erase(size_t from, size_t to, USHORT op);
+  bool copy();
+  bool cut();
+  bool clear();
+  bool paste();
+  bool undoLast();
+  // After the text changed: the control, the observers, the caret and the owner.
+  void edited();
+
+ private:
+  // Scrolls the caret into view, shows it and repaints.
+  void caretMoved();
+  // Replaces [from, to) as replaceSelection does (a `run` of typing or erasing at one
+  // caret is one step). Text that does not fit goes to the owner as the overflow
+  // notice: an owner that answers TRUE has made room and the rest goes in once more;
+  // what still does not fit sounds the warning alarm.
+  bool replace(size_t from, size_t to, std::string_view insert, USHORT op, Run run = Run::None);
+  void selectAll();
+  MRESULT onChar(MPARAM mp1, MPARAM mp2);
   // Whether button 1 drags a selection; moves its end to `p` if so.
   bool dragTo(Point p);
   // Button 1 released: a dragged selection becomes the primary selection.
@@ -115,36 +148,8 @@ class Editor {
   void middleClick(Point p);
   // WM_COMMAND: whether it came from the context menu (and ran).
   bool menuCommand(MPARAM mp1);
-  void focusChanged(bool gaining);
   // WM_TIMER: whether it was the caret's.
   bool timer(ULONG id);
-
-  // ---- what the control's messages ask
-  // The program set the whole text: no undo, the caret placed, the owner told.
-  void textSet();
-  void select(size_t anchor, size_t caret);
-  void moveCaret(size_t to, bool extend, bool atLineEnd = false);
-  // Scrolls the caret into view, shows it and repaints.
-  void caretMoved();
-  // Replaces [from, to) with as much of `insert` as the limit allows, as one step to
-  // undo (`op` names it; a `run` of typing or erasing at one caret is one step). Text
-  // that does not fit goes to the owner as the overflow notice: an owner that answers
-  // TRUE has made room and the rest goes in once more; what still does not fit sounds
-  // the warning alarm.
-  bool replace(size_t from, size_t to, std::string_view insert, USHORT op, Run run = Run::None);
-  bool replaceSelection(std::string_view insert, USHORT op);
-  // Removes [from, to) wherever the selection is; the selection stays on its text.
-  bool erase(size_t from, size_t to, USHORT op);
-  bool copy();
-  bool cut();
-  bool clear();
-  bool paste();
-  bool undoLast();
-  void selectAll();
-  // After the text changed: the control, the observers, the caret and the owner.
-  void edited();
-
- private:
   void runKey(const EditKey& key);
   void type(char32_t chr);
   void eraseKey(bool forward);

@@ -35,6 +35,7 @@ struct StringText final : pm::edit::TextBuffer, pm::edit::TextView {
   std::string pasteable(std::string_view clip) const override { return std::string(clip); }
   void caretPlaced(bool) override {}
   void scrollToCaret() override {}
+  void takeWindowText() override {}
   pm::edit::KeyUse useOf(const pm::edit::EditKey&) const override { return pm::edit::KeyUse::Engine; }
 };
 
@@ -52,10 +53,10 @@ class TextEditorTest : public test::PmTest {
     store.select(anchor, caret);
   }
   void TypeChar(pm::edit::Editor& editor, USHORT chr) {
-    editor.onChar(MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT(chr, 0));
+    editor.message(WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT(chr, 0));
   }
   void Backspace(pm::edit::Editor& editor) {
-    editor.onChar(MPFROMSH2CH(KC_VIRTUALKEY | KC_CHAR, 1, 0), MPFROM2SHORT(8, VK_BACKSPACE));
+    editor.message(WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | KC_CHAR, 1, 0), MPFROM2SHORT(8, VK_BACKSPACE));
   }
 
   HWND hwnd = 0;

@@ -212,18 +212,18 @@ void Mle::runKey(const edit::EditKey& key) {
   }
 }
 
-namespace {
-
-// The program's new text (WinSetWindowText): already in the window record.
-void TakeWindowText(HWND hwnd, Mle& st) {
-  st.buffer.setText(Find(hwnd)->text);
-  Find(hwnd)->text = st.buffer.text();
-  st.top = 0;
-  st.scrollX = 0;
-  st.goalX = -1;
-  st.atLineEnd = false;
-  Relayout(hwnd, st);
+// The window record keeps the text as the buffer has it (line ends, limit).
+void Mle::takeWindowText() {
+  buffer.setText(Find(hwnd)->text);
+  Find(hwnd)->text = buffer.text();
+  top = 0;
+  scrollX = 0;
+  goalX = -1;
+  atLineEnd = false;
+  Relayout(hwnd, *this);
 }
+
+namespace {
 
 // ---------------------------------------------------------------- scroll bars
 
@@ -332,6 +332,7 @@ void DragThumb(HWND hwnd, Mle& st, Point p) {
 
 // ---------------------------------------------------------------- mouse
 
+// Presses on the view, and what the editor does not take, go to the editor.
 MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   if (Focus() != hwnd) SetFocus(hwnd);
   const Parts parts = PartsOf(hwnd);
@@ -348,9 +349,7 @@ MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
 
 MRESULT OnMouseMove(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   switch (st.drag) {
-    case Mle::Drag::None:
-      if (st.editor.dragTo(MouseAt(mp1))) break;
-      return DefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
+    case Mle::Drag::None: return st.editor.message(WM_MOUSEMOVE, mp1, mp2);
     case Mle::Drag::VThumb:
     case Mle::Drag::HThumb: DragThumb(hwnd, st, MouseAt(mp1)); break;
     case Mle::Drag::VBar:
@@ -366,23 +365,20 @@ void EndBarDrag(HWND hwnd, Mle& st) {
   StopTimer(hwnd, kRepeatTimer);
 }
 
-MRESULT OnButtonUp(HWND hwnd, Mle& st) {
-  st.editor.release();
+MRESULT OnButtonUp(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   EndBarDrag(hwnd, st);
-  return MRFROMLONG(TRUE);
+  return st.editor.message(WM_BUTTON1UP, mp1, mp2);
 }
 
-MRESULT OnMiddleClick(HWND hwnd, Mle& st, MPARAM mp1) {
-  const Point p = MouseAt(mp1);
-  if (PartsOf(hwnd).view.contains(p)) st.editor.middleClick(p);
-  return MRFROMLONG(TRUE);
+MRESULT OnMiddleClick(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  if (!PartsOf(hwnd).view.contains(MouseAt(mp1))) return MRFROMLONG(TRUE);
+  return st.editor.message(WM_BUTTON3DOWN, mp1, mp2);
 }
 
-MRESULT OnDoubleClick(HWND hwnd, Mle& st, MPARAM mp1) {
-  const Point p = MouseAt(mp1);
-  if (!PartsOf(hwnd).view.contains(p)) return OnButtonDown(hwnd, st, mp1, nullptr);
-  st.editor.doubleClick(p);
-  return MRFROMLONG(TRUE);
+// On a scroll bar a double click is one more press.
+MRESULT OnDoubleClick(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  if (!PartsOf(hwnd).view.contains(MouseAt(mp1))) return OnButtonDown(hwnd, st, mp1, nullptr);
+  return st.editor.message(WM_BUTTON1DBLCLK, mp1, mp2);
 }
 
 MRESULT OnWheel(HWND hwnd, Mle& st, MPARAM mp2) {
@@ -392,15 +388,13 @@ MRESULT OnWheel(HWND hwnd, Mle& st, MPARAM mp2) {
 
 // ---------------------------------------------------------------- focus, timer, paint
 
-MRESULT OnFocus(HWND hwnd, Mle& st, bool gaining) {
-  if (!gaining) EndBarDrag(hwnd, st);
-  st.editor.focusChanged(gaining);
-  return nullptr;
+MRESULT OnFocus(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  if (SHORT1FROMMP(mp2) == 0) EndBarDrag(hwnd, st);
+  return st.editor.message(WM_SETFOCUS, mp1, mp2);
 }
 
 MRESULT OnTimer(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
-  if (st.editor.timer(LONGFROMMP(mp1))) return nullptr;
-  if (LONGFROMMP(mp1) != kRepeatTimer) return DefWindowProc(hwnd, WM_TIMER, mp1, mp2);
+  if (LONGFROMMP(mp1) != kRepeatTimer) return st.editor.message(WM_TIMER, mp1, mp2);
   RepeatBar(hwnd, st);
   return nullptr;
 }
@@ -482,7 +476,7 @@ MRESULT OnCreate(HWND hwnd) {
   st->editor.readOnly = (style & MLS_READONLY) != 0;
   Mle& ref = *st;
   SetState(hwnd, std::move(st));
-  TakeWindowText(hwnd, ref);
+  ref.takeWindowText();
   return nullptr;
 }
 
@@ -492,12 +486,6 @@ MRESULT OnSize(HWND hwnd, Mle& st) {
   return nullptr;
 }
 
-MRESULT OnTextSet(HWND hwnd, Mle& st) {
-  TakeWindowText(hwnd, st);
-  st.editor.textSet();
-  return MRFROMLONG(TRUE);
-}
-
 MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) return OnCreate(hwnd);
   Mle* st = State<Mle>(hwnd);
@@ -505,24 +493,18 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_PAINT: Paint(hwnd, *st); return nullptr;
     case WM_SIZE: return OnSize(hwnd, *st);
-    case WM_CHAR: return st->editor.onChar(mp1, mp2);
     case WM_BUTTON1DOWN: return OnButtonDown(hwnd, *st, mp1, mp2);
-    case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *st, mp1);
+    case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *st, mp1, mp2);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);
-    case WM_BUTTON1UP: return OnButtonUp(hwnd, *st);
-    case WM_BUTTON2DOWN: st->editor.contextClick(MouseAt(mp1)); return MRFROMLONG(TRUE);
-    case WM_BUTTON3DOWN: return OnMiddleClick(hwnd, *st, mp1);
-    case WM_COMMAND:
-      if (st->editor.menuCommand(mp1)) return nullptr;
-      return DefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1UP: return OnButtonUp(hwnd, *st, mp1, mp2);
+    case WM_BUTTON3DOWN: return OnMiddleClick(hwnd, *st, mp1, mp2);
     case WM_MOUSEWHEEL: return OnWheel(hwnd, *st, mp2);
-    case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2) != 0);
+    case WM_SETFOCUS: return OnFocus(hwnd, *st, mp1, mp2);
     case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);
-    case WM_SETWINDOWPARAMS: return OnTextSet(hwnd, *st);
     case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_MLE);
     default:
       if (msg >= MLM_SETTEXTLIMIT && msg <= MLM_RESETUNDO) return MlmMessage(hwnd, *st, msg, mp1, mp2);
-      return DefWindowProc(hwnd, msg, mp1, mp2);
+      return st->editor.message(msg, mp1, mp2);
   }
 }
 

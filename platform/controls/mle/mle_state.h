@@ -28,13 +28,9 @@ struct Parts {
 // The parts of the window with this style.
 Parts PartsOf(HWND hwnd);
 
-inline constexpr edit::Notices kNotices{.change = MLN_CHANGE,
-                                        .overflow = MLN_OVERFLOW,
-                                        .setFocus = MLN_SETFOCUS,
-                                        .killFocus = MLN_KILLFOCUS,
-                                        .cut = MLM_CUT,
-                                        .clear = MLM_CLEAR,
-                                        .paste = MLM_PASTE};
+// No notice of the insert mode.
+inline constexpr edit::Notices kNotices{MLN_CHANGE, MLN_OVERFLOW, MLN_SETFOCUS, MLN_KILLFOCUS, 0,
+                                        MLM_CUT,    MLM_CLEAR,    MLM_PASTE};
 
 // The MLE's storage is its MleBuffer, its layout the MleLayout's lines in a view that
 // scrolls both ways; the editor does the rest.
@@ -78,6 +74,7 @@ struct Mle final : ControlState, edit::TextBuffer, edit::TextView {
   }
   void scrollToCaret() override;
   void textChanged() override;
+  void takeWindowText() override;
   edit::KeyUse useOf(const edit::EditKey& key) const override;
   void runKey(const edit::EditKey& key) override;
 };
