@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "win/classes.h"
 #include "win/frame.h"
 #include "win/system.h"
 
 namespace pm {
 
 namespace {
-
-constexpr uint32_t kMenuAtom = 0xFFFF0004u;  // WC_MENU
 
 TopLevel Describe(const Window& w) {
   const System& sys = Sys();
