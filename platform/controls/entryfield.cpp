@@ -30,6 +30,7 @@ namespace {
 constexpr size_t kDefaultLimit = 32;
 constexpr int32_t kTextPad = 2;  // between the border and the text
 
+// In the order of Notices: change, overflow, the focus, the insert mode; cut, clear, paste.
 constexpr edit::Notices kNotices{EN_CHANGE, EN_OVERFLOW, EN_SETFOCUS, EN_KILLFOCUS, EN_INSERTMODETOGGLE,
                                  EM_CUT,    EM_CLEAR,    EM_PASTE};
 
@@ -99,6 +100,7 @@ struct EntryField final : ControlState, edit::TextBuffer, edit::TextView {
   std::pair<size_t, size_t> lineAround(size_t) const override { return {0, TextOf(hwnd).size()}; }
   std::string pasteable(std::string_view clip) const override { return std::string(FirstLine(clip)); }
   void caretPlaced(bool) override {}
+  // The caret goes to the end of the program's text while the field has the focus.
   void takeWindowText() override {
     truncateToLimit();
     first = 0;

@@ -1,5 +1,5 @@
-// What the entry field and the MLE share: stepping through UTF-8 text by whole
-// characters, replacing a range under a character limit, and reading the editing
+// The editor's pieces (controls/text_editor.h): the caret's blinking, the triple
+// click, words, replacing a range under a character limit, and reading the editing
 // keys out of WM_CHAR.
 #pragma once
 

@@ -1,6 +1,6 @@
-// One level of undo, as the entry field and the MLE keep it: the text as it stood
-// before the last edit. Undo swaps it with the text now, so that a second undo redoes.
-// A run of typed characters (or of erased ones) at one caret is one edit.
+// One level of undo, as the editor keeps it for the entry field and the MLE: the text
+// as it stood before the last edit. Undo swaps it with the text now, so that a second
+// undo redoes. A run of typed characters (or of erased ones) at one caret is one edit.
 #pragma once
 
 #include <cstddef>

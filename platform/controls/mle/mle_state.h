@@ -28,7 +28,7 @@ struct Parts {
 // The parts of the window with this style.
 Parts PartsOf(HWND hwnd);
 
-// No notice of the insert mode.
+// As the entry field's (controls/text_editor.h, Notices), without a notice of the insert mode.
 inline constexpr edit::Notices kNotices{MLN_CHANGE, MLN_OVERFLOW, MLN_SETFOCUS, MLN_KILLFOCUS, 0,
                                         MLM_CUT,    MLM_CLEAR,    MLM_PASTE};
 
