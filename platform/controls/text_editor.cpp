@@ -190,7 +190,7 @@ void Editor::runKey(const EditKey& key) {
     case Action::Up:
     case Action::Down:
     case Action::PageUp:
-    case Action::PageDown: view_.runKey(key); return;
+    case Action::PageDown:  // the control's or the dialog's (TextView::useOf)
     case Action::None: return;
   }
 }
