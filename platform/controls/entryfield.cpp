@@ -182,8 +182,12 @@ void ScrollToCaret(HWND hwnd, EntryField& st) {
 
 MRESULT OnFocus(HWND hwnd, EntryField& st, bool gaining) {
   if (gaining) {
-    st.anchorAt = 0;
-    st.caretAt = TextOf(hwnd).size();
+    // Brought in anew (Tab, a mnemonic, the program), the field offers its text for
+    // replacing; given back (its frame reactivated), it keeps caret and selection.
+    if (!FocusRestoring()) {
+      st.anchorAt = 0;
+      st.caretAt = TextOf(hwnd).size();
+    }
     ScrollToCaret(hwnd, st);
   }
   st.editor.focusChanged(gaining);
