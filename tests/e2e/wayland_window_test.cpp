@@ -1,6 +1,7 @@
 // The program as a client of a private headless weston: its frame is an xdg_toplevel
 // with the program's title that shows what the headless backend draws, at twice the
-// size and as crisp at scale 2; a message box is the frame's child; a menu a popup;
+// size and as crisp at scale 2; a message box and the Window List are the frame's
+// children; a menu a popup;
 // the session chooses the backend; a compositor that never answers is named.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -109,21 +111,29 @@ TEST_F(WaylandWindowTest, AtScaleTwoTheFrameIsDrawnAtTheDevicePixels) {
   EXPECT_GT(mixedBlocks, 500);
 }
 
-TEST_F(WaylandWindowTest, MessageBoxIsAChildOfTheFrameAndAMenuAPopupOfIt) {
+TEST_F(WaylandWindowTest, MessageBoxAndWindowListAreChildrenOfTheFrameAndAMenuAPopupOfIt) {
   StartWeston(1024, 768, 1);
   // The entry field's menu, then Page 2A fails to load: its message box opens over the frame.
-  const json menu = Start({"key Shift+F10", "dump menu.json", "key Escape", "key Alt+PageDown", "dump box.json"},
+  const json menu = Start({"key Shift+F10", "dump menu.json", "key Escape", "key Alt+PageDown", "dump box.json",
+                           "key Escape", "key Ctrl+Escape", "dump list.json"},
                           "menu.json", "WinLoadDlg:2100");
   ASSERT_TRUE(menu.is_object()) << program_->path("stderr.txt");
   ASSERT_GE(menu["windows"].size(), 2u) << "no menu opened";
   ASSERT_TRUE(program_->waitForJson("box.json").is_object());
+  const json list = program_->waitForJson("list.json");
+  ASSERT_TRUE(list.is_object());
+  ASSERT_GE(list["windows"].size(), 2u) << "no Window List";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const e2e::WireLog log = Log();
   const int frame = log.toplevelTitled(e2e::kTitle);
   ASSERT_NE(frame, 0);
-  EXPECT_TRUE(log.has("xdg_toplevel@(?!" + std::to_string(frame) + "\\.)[0-9]+\\.set_parent\\(xdg_toplevel@" +
-                      std::to_string(frame) + "\\)"))
-      << "no toplevel with the frame as its parent";
+  // The message box, then the Window List, each a toplevel of its own with the frame as parent.
+  const std::regex child("xdg_toplevel@([0-9]+)\\.set_parent\\(xdg_toplevel@" + std::to_string(frame) + "\\)");
+  std::set<std::string> children;
+  for (auto m = std::sregex_iterator(log.text().begin(), log.text().end(), child); m != std::sregex_iterator(); ++m)
+    children.insert((*m)[1]);
+  children.erase(std::to_string(frame));
+  EXPECT_EQ(children.size(), 2u) << "the message box and the Window List are not both the frame's children";
   EXPECT_TRUE(log.has("xdg_surface@[0-9]+\\.get_popup\\(new id xdg_popup@[0-9]+, xdg_surface@[0-9]+, xdg_positioner"))
       << "the menu is no popup";
 }
