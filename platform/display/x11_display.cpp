@@ -1,7 +1,8 @@
 // The X11 backend. By default each top-level window of the platform's is an X window
 // of its own on the host screen, managed by the host's window manager; with a desktop
-// size, the whole desktop is one X window (a virtual desktop). Surfaces live in memory
-// the server reads (shared when it can); input comes from the windows' events.
+// size, the whole desktop is one X window (a virtual desktop), which shows the
+// top-levels' layers composed over the desktop's. Surfaces live in memory the server
+// reads (shared when it can); input comes from the windows' events.
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <xcb/xcb.h>
 
 #include "base/utf8.h"
+#include "display/compositor.h"
 #include "display/display.h"
 #include "display/x11_atoms.h"
 #include "display/x11_clipboard.h"
@@ -97,15 +99,14 @@ class X11Display final : public Display {
   ~X11Display() override;
   bool ready() const { return leader_ != 0 && (!virtual_ || desktop_); }
 
-  cairo_surface_t* surface() override { return desktop_ ? desktop_->surface() : nullptr; }
+  cairo_surface_t* surface() override;
   Rect size() const override { return {0, 0, width_, height_}; }
-  bool hostsTopLevels() const override { return !virtual_; }
   WindowSurface canvas(uint32_t window) override;
-  void present(const Rect& r) override;
   void present(uint32_t window, const Rect& r) override;
   void syncTopLevels(const std::vector<TopLevel>& windows) override;
   void forget(uint32_t window) override;
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
+  Placement place(uint32_t window, const PlaceRequest& request) override;
   void willDraw() override;
   std::vector<InputEvent> wait(int timeoutMs) override;
   void setPointer(uint32_t window, PointerShape shape) override;
@@ -123,6 +124,7 @@ class X11Display final : public Display {
  private:
   Hosted* find(uint32_t window);
   Hosted* findX(xcb_window_t x);
+  void showComposed();
   Hosted* make(const TopLevel& t);
   void place(Hosted& h, const Rect& r);
   void showState(Hosted& h, const TopLevel& t);
@@ -168,6 +170,7 @@ class X11Display final : public Display {
   xcb_colormap_t colormap_ = 0;  // ours, when the visual is not the root's
   xcb_window_t leader_ = 0;      // never shown: the group leader and the clipboard's window
   std::unique_ptr<HostWindow> desktop_;  // the virtual desktop's window
+  std::optional<Compositor> composed_;   // what the virtual desktop shows
   std::vector<Hosted> hosted_;           // the top-level windows on the host screen
   uint32_t activeAsked_ = 0;             // the top-level last asked to be activated
   std::vector<uint32_t> stacking_;       // the top-levels as the host last stacked them, bottom to top
@@ -221,6 +224,7 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
     desktop_ = HostWindow::Create(ctx, HostWindow::Role::Desktop, {0, 0, width_, height_});
     if (!desktop_) return;
     desktop_->setSizeHints({0, 0, width_, height_}, 1, 1, false);
+    composed_.emplace(kDesktopWindow, size());
     xcb_map_window(c_, desktop_->id());
   }
   const xcb_window_t owner = desktop_ ? desktop_->id() : leader_;
@@ -231,6 +235,7 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
 
 X11Display::~X11Display() {
   hosted_.clear();
+  composed_.reset();
   desktop_.reset();
   if (leader_) xcb_destroy_window(c_, leader_);
   if (colormap_) xcb_free_colormap(c_, colormap_);
@@ -252,10 +257,27 @@ Hosted* X11Display::findX(xcb_window_t x) {
   return nullptr;
 }
 
+// The host screen is the desktop itself: its window has nothing to show, as a window
+// the host has not been asked to make yet has not.
 WindowSurface X11Display::canvas(uint32_t window) {
-  if (virtual_) return {surface(), size()};
+  if (composed_) return composed_->canvas(window);
   if (const Hosted* h = find(window)) return {h->host->surface(), h->shown.rect};
   return {nowhere_, {}};
+}
+
+cairo_surface_t* X11Display::surface() {
+  if (!composed_) return nullptr;
+  showComposed();
+  return desktop_->surface();
+}
+
+// The virtual desktop's window shows what changed in the layers.
+void X11Display::showComposed() {
+  if (!composed_ || !desktop_ || windowGone_) return;
+  desktop_->awaitRead();
+  for (const Rect& r : composed_->flush(desktop_->surface()))
+    if (const Rect visible = Intersect(r, size()); !visible.empty())
+      desktop_->put({visible.x, height_ - visible.top(), visible.cx, visible.cy});
 }
 
 void X11Display::willDraw() {
@@ -263,14 +285,11 @@ void X11Display::willDraw() {
   for (Hosted& h : hosted_) h.host->awaitRead();
 }
 
-void X11Display::present(const Rect& r) {
-  const Rect visible = Intersect(r, size());
-  if (visible.empty() || !desktop_ || windowGone_) return;
-  desktop_->put({visible.x, height_ - visible.top(), visible.cx, visible.cy});
-}
-
 void X11Display::present(uint32_t window, const Rect& r) {
-  if (virtual_) return present(r);
+  if (composed_) {
+    composed_->show(window, r);
+    return showComposed();
+  }
   Hosted* h = find(window);
   if (!h || !h->mapped || !h->host->id()) return;
   const Rect area = h->shown.rect;
@@ -370,7 +389,11 @@ void X11Display::activate(Hosted& h) {
 }
 
 void X11Display::syncTopLevels(const std::vector<TopLevel>& windows) {
-  if (virtual_ || gone()) return;
+  if (composed_) {
+    composed_->sync(windows);
+    return showComposed();
+  }
+  if (gone()) return;
   for (const TopLevel& t : windows) {
     Hosted* h = find(t.window);
     if (!h) h = make(t);
@@ -414,12 +437,23 @@ void X11Display::syncTopLevels(const std::vector<TopLevel>& windows) {
 }
 
 void X11Display::forget(uint32_t window) {
+  if (composed_) {
+    composed_->forget(window);
+    return showComposed();
+  }
   if (Hosted* h = find(window); h && h->mapped && h->shown.kind == TopLevel::Kind::Menu) {
     xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
     xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
   }
   std::erase_if(hosted_, [&](const Hosted& h) { return h.window == window; });
   if (activeAsked_ == window) activeAsked_ = 0;
+}
+
+Placement X11Display::place(uint32_t window, const PlaceRequest& request) {
+  (void)window;
+  // On the host screen the host keeps a minimised window's icon: the window stays where it is.
+  if (!composed_ && request.why == PlaceRequest::Why::Minimize) return {request.current};
+  return {request.wanted};
 }
 
 bool X11Display::hostDrag(uint32_t window, unsigned edges, Point at) {
@@ -604,6 +638,7 @@ void X11Display::configure(const xcb_configure_notify_event_t& e, std::vector<In
     if (e.width == width_ && e.height == height_) return;
     if (!desktop_->resizeSurface(e.width, e.height)) return;
     width_ = e.width, height_ = e.height;
+    composed_->resize(size());
     InputEvent placed;
     placed.kind = InputEvent::Kind::Placed;
     placed.rect = size();

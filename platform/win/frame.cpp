@@ -405,8 +405,9 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->minimized = true;
     w->maximized = false;
     w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
-    // On the host screen the host keeps the icon; the frame keeps its place meanwhile.
-    next = HostsTopLevels() ? w->rect : Rect{Scaled(8), Scaled(8), Scaled(kIconCellCx), Scaled(kIconCellCy)};
+    // Where the host keeps the icon itself, the frame keeps its place meanwhile.
+    const Rect icon{Scaled(8), Scaled(8), Scaled(kIconCellCx), Scaled(kIconCellCy)};
+    next = Sys().display->place(frame, {PlaceRequest::Why::Minimize, icon, w->rect}).rect;
     if (Sys().active == frame) Activate(0);
   } else if (fl & SWP_MAXIMIZE) {
     if (!w->minimized && !w->maximized) w->restoreRect = w->rect;

@@ -48,11 +48,8 @@ void Close(HWND hwnd) {
 
 }  // namespace
 
-bool HostsTopLevels() { return Sys().display->hostsTopLevels(); }
-
 void SyncTopLevels() {
   System& sys = Sys();
-  if (!sys.display->hostsTopLevels()) return;
   std::vector<TopLevel> shown;
   if (const Window* desktop = Find(HWND_DESKTOP))
     for (HWND child : desktop->shown)
@@ -66,9 +63,10 @@ bool HandleHostEvent(const InputEvent& ev) {
   switch (ev.kind) {
     case InputEvent::Kind::Placed:
       if (!ev.window) {
-        // The virtual desktop has a new size: every window shows on it afresh.
+        // The virtual desktop has a new size: its canvas is painted afresh; the
+        // top-levels keep theirs.
         if (Window* desktop = Find(HWND_DESKTOP)) desktop->rect = ev.rect;
-        InvalidateDesktop(ev.rect);
+        Invalidate(HWND_DESKTOP, nullptr, false);
       } else if (w && w->rect != ev.rect && !w->minimized) {
         SetWindowPos(ev.window, 0, ev.rect.x, ev.rect.y, ev.rect.cx, ev.rect.cy, SWP_MOVE | SWP_SIZE);
       }
