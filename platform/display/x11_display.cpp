@@ -88,6 +88,7 @@ struct Hosted {
   bool mapped = false;
   bool iconic = false;
   bool placePending = false;            // the host moved or sized it; where to is still to be read
+  bool maximizeAsked = false;           // the window manager was asked to maximise it
   std::optional<PointerShape> pointer;  // the shape set on it
   int width = 0, height = 0;            // its size, as the host last said
 };
@@ -133,6 +134,8 @@ class X11Display final : public Display {
   void readPlacements(std::vector<InputEvent>& out);
   void readWmState(Hosted& h, std::vector<InputEvent>& out);
   void readStacking(std::vector<InputEvent>& out);
+  void readScreen(std::vector<InputEvent>& out);
+  void askMaximized(Hosted& h, bool maximized);
   void restacked(const std::vector<xcb_window_t>& bottomToTop, std::vector<InputEvent>& out);
   std::vector<InputEvent> lostServer(int timeoutMs);
   bool gone() const { return windowGone_ || conn_->broken(); }
@@ -175,6 +178,7 @@ class X11Display final : public Display {
   uint32_t activeAsked_ = 0;             // the top-level last asked to be activated
   std::vector<uint32_t> stacking_;       // the top-levels as the host last stacked them, bottom to top
   bool stackingPending_ = false;         // without a window manager: one of ours was restacked, maybe
+  bool screenPending_ = false;           // the screen's size or the work area may have changed
   cairo_surface_t* nowhere_ = nullptr;   // what windows without a host window paint into
   std::unique_ptr<Keyboard> keyboard_;
   Pointers pointers_;
@@ -211,8 +215,9 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
     width_ = screen_.workArea.width, height_ = screen_.workArea.height;
   }
   if (!virtual_) {
-    // A window manager tells how it stacks the windows in a property of the root window.
-    const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // A window manager tells how it stacks the windows and where its work area is in
+    // properties of the root window; RandR sizing the screen configures the root.
+    const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c_, screen.root, XCB_CW_EVENT_MASK, &rootEvents);
   }
   leader_ = xcb_generate_id(c_);
@@ -449,11 +454,32 @@ void X11Display::forget(uint32_t window) {
   if (activeAsked_ == window) activeAsked_ = 0;
 }
 
+// On the host screen the host keeps a minimised window's icon, and a window manager
+// that can maximises a window itself: its taskbar then knows, and the frame fits the
+// work area with its border on the screen. Everything else goes where it is wanted.
 Placement X11Display::place(uint32_t window, const PlaceRequest& request) {
-  (void)window;
-  // On the host screen the host keeps a minimised window's icon: the window stays where it is.
-  if (!composed_ && request.why == PlaceRequest::Why::Minimize) return {request.current};
-  return {request.wanted};
+  if (composed_ || gone()) return {request.wanted};
+  Hosted* h = find(window);
+  switch (request.why) {
+    case PlaceRequest::Why::Minimize: return {request.current};
+    case PlaceRequest::Why::Maximize:
+      if (!screen_.maximize || !h || !h->host->id()) return {request.wanted};
+      askMaximized(*h, true);
+      return {size()};
+    case PlaceRequest::Why::Restore:
+      if (h && h->maximizeAsked && h->host->id()) askMaximized(*h, false);
+      return {request.wanted};
+    default: return {request.wanted};
+  }
+}
+
+void X11Display::askMaximized(Hosted& h, bool maximized) {
+  h.maximizeAsked = maximized;
+  constexpr uint32_t kRemove = 0, kAdd = 1, kFromApplication = 1;
+  sendToRoot(h.host->id(), atoms_.netWmState,
+             {maximized ? kAdd : kRemove, atoms_.netWmStateMaximizedVert, atoms_.netWmStateMaximizedHorz,
+              kFromApplication, 0});
+  xcb_flush(c_);
 }
 
 bool X11Display::hostDrag(uint32_t window, unsigned edges, Point at) {
@@ -482,6 +508,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   const auto now = Clock::now();
   if (timeoutMs == 0 && now - lastRead_ < kPollInterval) {
     while (const Event e = conn_->pollQueued()) handle(*e, events);
+    readScreen(events);
     readPlacements(events);
     readStacking(events);
     xcb_flush(c_);  // what the program asked of the server goes out all the same
@@ -490,6 +517,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   lastRead_ = now;
   for (;;) {
     while (const Event e = conn_->poll()) handle(*e, events);
+    readScreen(events);
     readPlacements(events);
     readStacking(events);
     if (gone()) {
@@ -605,6 +633,8 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
         if (Hosted* h = findX(p.window)) readWmState(*h, out);
       } else if (p.atom == atoms_.netClientListStacking && p.window == conn_->screen().root) {
         restacked(ReadCardinals(c_, p.window, p.atom, XCB_ATOM_WINDOW), out);
+      } else if (p.atom == atoms_.netWorkarea && p.window == conn_->screen().root) {
+        screenPending_ = true;
       }
       break;
     }
@@ -633,6 +663,10 @@ void X11Display::readWmState(Hosted& h, std::vector<InputEvent>& out) {
 }
 
 void X11Display::configure(const xcb_configure_notify_event_t& e, std::vector<InputEvent>& out) {
+  if (!virtual_ && e.window == conn_->screen().root) {
+    screenPending_ = true;
+    return;
+  }
   if (desktop_ && e.window == desktop_->id()) {
     // The virtual desktop takes the size the host gives its window.
     if (e.width == width_ && e.height == height_) return;
@@ -650,6 +684,27 @@ void X11Display::configure(const xcb_configure_notify_event_t& e, std::vector<In
     h->width = e.width, h->height = e.height;
     // Without a window manager our windows are the root's own children, restacked in place.
     stackingPending_ |= !screen_.windowManager;
+  }
+}
+
+// The screen took a new size (RandR) or the window manager a new work area (a panel
+// came or went): the desktop follows, and where the windows are in it is read again.
+void X11Display::readScreen(std::vector<InputEvent>& out) {
+  if (!std::exchange(screenPending_, false)) return;
+  const HostScreen now = ReadHostScreen(*conn_, atoms_);
+  const XArea was = screen_.workArea;
+  const XArea is = now.workArea;
+  screen_ = now;
+  if (is.x == was.x && is.y == was.y && is.width == was.width && is.height == was.height) return;
+  origin_ = {is.x, is.y};
+  width_ = is.width, height_ = is.height;
+  InputEvent placed;
+  placed.kind = InputEvent::Kind::Placed;
+  placed.rect = size();
+  out.push_back(placed);
+  for (Hosted& h : hosted_) {
+    h.hostRect = {};
+    h.placePending = h.mapped && h.width > 0;
   }
 }
 
