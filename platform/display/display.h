@@ -109,6 +109,24 @@ struct Placement {
   bool positionKnown = true;
 };
 
+// A popup (an open menu) is placed relative to the top-level it belongs to: an anchor
+// rectangle in that window, the side of it the popup prefers, and the popup's size. A
+// host that places popups itself (one that does not say where windows are) gets no more
+// than this; the answer is in the parent's pixels too.
+struct PopupRequest {
+  enum class Side { Below, Above, Right, Left };
+  uint32_t parent = 0;  // the top-level the popup belongs to
+  Rect parentArea;      // where the platform has the parent (desktop pixels)
+  Rect anchor;          // in the parent's pixels, origin at its lower left
+  Side side = Side::Below;
+  int cx = 0, cy = 0;  // the popup's size
+};
+// The usual rule, for hosts that leave it to the platform: on the preferred side of the
+// anchor and lined up with its start (left or top), each way flipped to the other side
+// or end when it does not fit within `bounds` (desktop pixels) and would there, then
+// slid to stay within them. The answer is in the parent's pixels.
+Rect PlacePopup(const PopupRequest& request, const Rect& bounds);
+
 // Where a top-level window paints: a surface and the desktop rectangle it covers.
 struct WindowSurface {
   cairo_surface_t* surface = nullptr;
@@ -144,6 +162,9 @@ class Display {
     (void)window;
     return {request.wanted};
   }
+  // Where a popup goes, in its parent's pixels (see PopupRequest): by the usual rule
+  // within the desktop unless the host places popups itself.
+  virtual Rect placePopup(const PopupRequest& request) { return PlacePopup(request, size()); }
   // The user started to move (edges 0) or size a top-level window by its border at a
   // desktop point: true when the host takes the drag over.
   virtual bool hostDrag(uint32_t window, unsigned edges, Point at) {
