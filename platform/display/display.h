@@ -78,6 +78,7 @@ struct TopLevel {
   int iconSize = 0;
   int minCx = 0, minCy = 0;  // the smallest size the window can be tracked to
   bool modal = false;
+  bool skipTaskbar = false;  // the host's taskbar leaves it out
   bool minimized = false;
   bool active = false;  // the platform's active frame
   friend bool operator==(const TopLevel&, const TopLevel&) = default;
@@ -165,6 +166,11 @@ class Display {
   // Where a popup goes, in its parent's pixels (see PopupRequest): by the usual rule
   // within the desktop unless the host places popups itself.
   virtual Rect placePopup(const PopupRequest& request) { return PlacePopup(request, size()); }
+  // Whether the host would take a drag of the top-level window over (hostDrag).
+  virtual bool takesDrags(uint32_t window) {
+    (void)window;
+    return false;
+  }
   // The user started to move (edges 0) or size a top-level window by its border at a
   // desktop point: true when the host takes the drag over.
   virtual bool hostDrag(uint32_t window, unsigned edges, Point at) {

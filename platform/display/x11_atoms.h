@@ -34,6 +34,7 @@ struct Atoms {
   xcb_atom_t netWmStateModal = XCB_NONE;
   xcb_atom_t netWmStateMaximizedVert = XCB_NONE;
   xcb_atom_t netWmStateMaximizedHorz = XCB_NONE;
+  xcb_atom_t netWmStateSkipTaskbar = XCB_NONE;
   xcb_atom_t netWmWindowType = XCB_NONE;
   xcb_atom_t netWmWindowTypeNormal = XCB_NONE;
   xcb_atom_t netWmWindowTypeDialog = XCB_NONE;

@@ -106,6 +106,7 @@ class X11Display final : public Display {
   void present(uint32_t window, const Rect& r) override;
   void syncTopLevels(const std::vector<TopLevel>& windows) override;
   void forget(uint32_t window) override;
+  bool takesDrags(uint32_t window) override;
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
   Placement place(uint32_t window, const PlaceRequest& request) override;
   void willDraw() override;
@@ -412,7 +413,8 @@ void X11Display::syncTopLevels(const std::vector<TopLevel>& windows) {
       const Hosted* owner = find(t.owner);
       host.setTransientFor(owner ? owner->host->id() : 0);
     }
-    if (!h->mapped && t.modal != before.modal) host.setModal(t.modal);
+    if (!h->mapped && (t.modal != before.modal || t.skipTaskbar != before.skipTaskbar))
+      host.setInitialState(t.modal, t.skipTaskbar);
     if (t.minCx != before.minCx || t.minCy != before.minCy || t.rect.cx != before.rect.cx ||
         t.rect.cy != before.rect.cy)
       host.setSizeHints(toRoot(t.rect), t.minCx, t.minCy, t.kind == TopLevel::Kind::Dialog);
@@ -481,6 +483,8 @@ void X11Display::askMaximized(Hosted& h, bool maximized) {
               kFromApplication, 0});
   xcb_flush(c_);
 }
+
+bool X11Display::takesDrags(uint32_t window) { return screen_.moveResize && find(window); }
 
 bool X11Display::hostDrag(uint32_t window, unsigned edges, Point at) {
   Hosted* h = find(window);
