@@ -8,6 +8,13 @@
 // desktop surface: the host's screen is the desktop); headless, a virtual desktop in one
 // host window, or any other host with one canvas composes them over the desktop's with
 // the Compositor (display/compositor.h). The window manager never asks which it is.
+//
+// What a backend provides: the surfaces (canvas, present, syncTopLevels, forget; surface
+// and size for the desktop as a whole) and input (wait). Placing is the host's: where the
+// platform places a top-level itself it asks place(), and popups placePopup(); a host
+// that places its windows itself answers as it likes, and may keep where they are to
+// itself (Placement::positionKnown). A backend that is handed a keymap (the X11 server's,
+// a compositor's text) turns keys into the platform's with display/keymap.h.
 #pragma once
 
 #include <cstdint>
