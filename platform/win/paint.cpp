@@ -58,7 +58,7 @@ Region VisibleRegion(HWND hwnd) {
     Window* c = Find(cur);
     Window* p = Find(c->parent);
     if (!p || p->hwnd == HWND_DESKTOP) break;
-    if (p->hwnd != HWND_DESKTOP) region.intersect(DesktopRect(p->hwnd));
+    region.intersect(DesktopRect(p->hwnd));
     const auto& shown = p->shown;
     for (auto sib = std::find(shown.begin(), shown.end(), cur); sib != shown.end(); ++sib) {
       if (*sib == cur) continue;
