@@ -80,5 +80,20 @@ TEST_F(KeymapTest, ANewLayoutTakesOverAndOneThatDoesNotCompileIsRefused) {
   EXPECT_EQ(keys_->translate(kA, false)->chr, 'q') << "AZERTY: the key right of Caps Lock";
 }
 
+TEST_F(KeymapTest, ADeadKeyComposesWithTheNextAndReportsNothingItself) {
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  const std::string intl = KeymapText(*keys_, "us(intl)");
+  ASSERT_FALSE(intl.empty());
+  ASSERT_TRUE(keys_->useText(intl));
+  constexpr xkb_keycode_t kApostrophe = 48, kE = 26;
+  EXPECT_FALSE(keys_->translate(kApostrophe, false).has_value()) << "a dead acute waits";
+  EXPECT_FALSE(keys_->translate(kApostrophe, true).has_value()) << "and so does its release";
+  const auto composed = keys_->translate(kE, false);
+  ASSERT_TRUE(composed.has_value());
+  EXPECT_EQ(composed->chr, 0xE9u) << "e acute";
+  keys_->translate(kE, true);
+  unsetenv("LC_ALL");
+}
+
 }  // namespace
 }  // namespace pm
