@@ -346,7 +346,7 @@ int AccessibleAtPoint(sd_bus_message* m, void* u, sd_bus_error*) {
   const Point o = b.originOf(n, coords);
   const Point screen{x + o.x, y + o.y};
   if (!b.screenExtents(n).contains(screen)) return ReplyRef(b, m, Node{});
-  const Node hit = ChildAtPoint(n, b.desktopPoint(screen));
+  const Node hit = ChildAtPoint(n, b.desktopPoint(screen, n));
   return ReplyRef(b, m, hit == n ? Node{} : hit);
 }
 

@@ -30,7 +30,7 @@
 #include "display/wayland_input.h"
 #include "display/wayland_scaling.h"
 #include "display/wayland_surface_state.h"
-#include "display/x11_keyboard.h"
+#include "display/keymap.h"
 
 namespace pm {
 namespace {
@@ -80,12 +80,12 @@ class WaylandDisplay final : public Display {
 
   cairo_surface_t* surface() override { return nullptr; }
   Rect size() const override;
-  bool hostsTopLevels() const override { return true; }
   WindowSurface canvas(uint32_t window) override;
-  void present(const Rect&) override {}
   void present(uint32_t window, const Rect& r) override;
   void syncTopLevels(const std::vector<TopLevel>& windows) override;
   void forget(uint32_t window) override;
+  // The compositor says nothing of where windows are: the platform keeps its own origin.
+  Placement place(uint32_t, const PlaceRequest& request) override { return {request.wanted, false}; }
   bool takesDrags(uint32_t window) override;
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
   std::vector<InputEvent> wait(int timeoutMs) override;
@@ -145,7 +145,7 @@ class WaylandDisplay final : public Display {
   cairo_surface_t* nowhere_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   std::vector<InputEvent> events_;
 
-  std::unique_ptr<x11::Keyboard> keys_;
+  std::unique_ptr<Keymap> keys_;
   KeyRepeat repeat_;
   std::optional<Cursors> cursors_;
   std::unique_ptr<Selection> clipboard_;
@@ -658,7 +658,7 @@ void WaylandDisplay::seatCapabilities(uint32_t caps) {
             [](void* d, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
                uint32_t group) {
               auto* self = static_cast<WaylandDisplay*>(d);
-              if (self->keys_) self->keys_->setModifierState(depressed, latched, locked, group);
+              if (self->keys_) self->keys_->updateMask(depressed, latched, locked, 0, 0, group);
             },
         .repeat_info = [](void* d, wl_keyboard*, int32_t rate,
                           int32_t delay) { static_cast<WaylandDisplay*>(d)->repeat_.setRate(rate, delay); },
@@ -675,7 +675,11 @@ void WaylandDisplay::keymap(uint32_t format, int fd, uint32_t size) {
   if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
     void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (text != MAP_FAILED) {
-      if (auto keys = x11::Keyboard::FromKeymap({static_cast<const char*>(text), size})) keys_ = std::move(keys);
+      if (!keys_) keys_ = Keymap::Create();
+      // The compositor's text may end in a NUL, which the parser does not want.
+      std::string_view keymap(static_cast<const char*>(text), size);
+      while (!keymap.empty() && keymap.back() == '\0') keymap.remove_suffix(1);
+      if (keys_) keys_->useText(keymap);
       munmap(text, size);
     }
   }
@@ -697,7 +701,7 @@ InputEvent WaylandDisplay::pointerEvent(InputEvent::Kind kind) const {
   event.window = pointerIn_ ? pointerIn_->window : 0;
   event.pos = pointerAt_;
   if (keys_) {
-    const x11::Modifiers m = keys_->modifiers();
+    const Modifiers m = keys_->modifiers();
     event.shift = m.shift, event.ctrl = m.ctrl, event.alt = m.alt;
   }
   return event;
@@ -773,7 +777,7 @@ void WaylandDisplay::pointerFrame() {
 }
 
 void WaylandDisplay::key(uint32_t key, bool up, uint32_t time) {
-  if (!keys_) return;
+  if (!keys_ || !keys_->loaded()) return;
   const xkb_keycode_t code = key + 8;  // evdev codes, as X numbers them
   if (up)
     repeat_.released(code);
@@ -788,7 +792,7 @@ void WaylandDisplay::key(uint32_t key, bool up, uint32_t time) {
 }
 
 void WaylandDisplay::repeatKeys() {
-  if (!keys_) return;
+  if (!keys_ || !keys_->loaded()) return;
   if (const auto code = repeat_.due(Clock::now())) {
     auto event = keys_->translate(*code, false);
     if (!event) return;

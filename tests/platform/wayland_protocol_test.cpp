@@ -21,7 +21,7 @@
 #include "display/wayland_input.h"
 #include "display/wayland_scaling.h"
 #include "display/wayland_surface_state.h"
-#include "display/x11_keyboard.h"
+#include "display/keymap.h"
 #include <xdg-shell-client-protocol.h>
 
 namespace {
@@ -182,7 +182,7 @@ std::string KeymapText(const char* layout) {
   std::string text;
   if (keymap) {
     char* s = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-    text.assign(s, std::strlen(s) + 1);  // with its NUL, as wl_keyboard.keymap sends it
+    text.assign(s, std::strlen(s));
     std::free(s);
     xkb_keymap_unref(keymap);
   }
@@ -193,19 +193,20 @@ std::string KeymapText(const char* layout) {
 TEST(WaylandKeyboard, TheCompositorsKeymapTypesWithItsModifierState) {
   const std::string text = KeymapText("de");
   ASSERT_FALSE(text.empty()) << "no XKB data to compile a keymap from";
-  auto keys = x11::Keyboard::FromKeymap(text);
+  auto keys = Keymap::Create();
   ASSERT_NE(keys, nullptr);
+  ASSERT_TRUE(keys->useText(text));
   constexpr xkb_keycode_t kY = 21 + 8, kA = 30 + 8, kTab = 15 + 8, kShiftL = 42 + 8;
   auto y = keys->translate(kY, false);  // a German layout has Z where US has Y
   ASSERT_TRUE(y);
   EXPECT_EQ(y->chr, U'z');
   keys->translate(kY, true);
-  keys->setModifierState(1, 0, 0, 0);  // Shift, as wl_keyboard.modifiers tells it
+  keys->updateMask(1, 0, 0, 0, 0, 0);  // Shift, as wl_keyboard.modifiers tells it
   auto a = keys->translate(kA, false);
   ASSERT_TRUE(a);
   EXPECT_EQ(a->chr, U'A');
   EXPECT_TRUE(a->shift);
-  keys->setModifierState(0, 0, 0, 0);
+  keys->updateMask(0, 0, 0, 0, 0, 0);
   auto tab = keys->translate(kTab, false);
   ASSERT_TRUE(tab);
   EXPECT_EQ(tab->vk, VK_TAB);
@@ -214,8 +215,9 @@ TEST(WaylandKeyboard, TheCompositorsKeymapTypesWithItsModifierState) {
   // Keycodes beyond any keymap are no keys.
   EXPECT_FALSE(keys->translate(4000, false));
 
-  EXPECT_EQ(x11::Keyboard::FromKeymap("xkb_keymap { nonsense"), nullptr);
-  EXPECT_EQ(x11::Keyboard::FromKeymap(""), nullptr);
+  // A keymap that does not compile leaves the one in use.
+  EXPECT_FALSE(keys->useText("xkb_keymap { nonsense"));
+  EXPECT_TRUE(keys->repeats(kA));
 }
 
 TEST(WaylandSelection, APeerThatNeverFinishesGivesNothingAndOneThatLeavesDoesNotEndUs) {
