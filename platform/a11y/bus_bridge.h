@@ -34,6 +34,8 @@ class BusBridge final : public WindowObserver {
   ~BusBridge() override;
 
   void changed(HWND hwnd, Change what) override;
+  // Asks the registry's keystroke listeners, and waits a short while for their answer.
+  bool consumesKey(const InputEvent& key) override;
 
   // For the object handlers.
   SdBusLibrary& lib() { return *lib_; }
@@ -47,6 +49,7 @@ class BusBridge final : public WindowObserver {
   // Screen pixels, y from the top, of the object, and of where coordinates of `coordType`
   // (0 screen, 1 its frame, 2 its parent) are measured from.
   Rect screenExtents(const Node& n);
+  Rect screenRect(const Rect& desktop);
   Point originOf(const Node& n, uint32_t coordType);
   // Desktop point (origin lower left) of a screen point.
   Point desktopPoint(Point screen);
@@ -71,6 +74,12 @@ class BusBridge final : public WindowObserver {
   void forget(HWND hwnd);
   void textChanged(const Node& n);
   void caretMoved(const Node& n);
+  void valueChanged(const Node& n);
+  void selectionChanged(const Node& n);
+  void statesChanged(const Node& n);
+  // Notes what a node's changes are told against from now on.
+  void remember(const Node& n);
+  void rememberTree(const Node& n);
   void focusMoved();
   void activated(HWND frame);
   void pageTurned(HWND book);
@@ -84,11 +93,16 @@ class BusBridge final : public WindowObserver {
   std::vector<sd_bus_slot*> slots_;
   std::deque<std::function<void()>> later_;
   bool serving_ = false;
+  bool keysUnheard_ = false;  // the registry refused a key: not asked again
 
   // What the screen reader last heard, to tell it what changed.
   std::map<HWND, std::string> texts_;
   std::map<HWND, int> carets_;
-  std::map<HWND, int> topPages_;
+  std::map<HWND, int> selected_;  // the selected item (a notebook's top page), -1 for none
+  std::map<HWND, double> values_;
+  std::map<HWND, uint64_t> states_;  // the states that State changes are told against, as bits
+  std::map<HWND, Node> pages_;       // notebook pages told as their tab's child
+  std::map<HWND, int> indices_;      // where each window was told to be added
   std::optional<Node> focused_;
   HWND active_ = 0;
 };

@@ -243,20 +243,23 @@ int GetIndexInParent(sd_bus_message* m, void* u, sd_bus_error*) {
 }
 
 int GetRelationSet(sd_bus_message* m, void* u, sd_bus_error*) {
-  constexpr uint32_t kLabelFor = 1, kLabelledBy = 2;
+  constexpr uint32_t kLabelFor = 1, kLabelledBy = 2, kMemberOf = 5;
   BusBridge& b = B(u);
   const Node n = b.target(m);
-  std::vector<std::pair<uint32_t, Node>> relations;
-  if (const auto label = LabelOf(n)) relations.emplace_back(kLabelledBy, *label);
-  if (const auto field = LabelledBy(n)) relations.emplace_back(kLabelFor, *field);
+  std::vector<std::pair<uint32_t, std::vector<Node>>> relations;
+  if (const auto label = LabelOf(n)) relations.push_back({kLabelledBy, {*label}});
+  if (const auto field = LabelledBy(n)) relations.push_back({kLabelFor, {*field}});
+  if (std::vector<Node> members = GroupMembers(n); !members.empty())
+    relations.push_back({kMemberOf, std::move(members)});
   return ReplyWith(b, m, [&](sd_bus_message* r) {
     SdBusLibrary& l = b.lib();
     int rc = l.message_open_container(r, 'a', "(ua(so))");
-    for (const auto& [type, target] : relations) {
+    for (const auto& [type, targets] : relations) {
       if (rc >= 0) rc = l.message_open_container(r, 'r', "ua(so)");
       if (rc >= 0) rc = l.message_append(r, "u", type);
       if (rc >= 0) rc = l.message_open_container(r, 'a', "(so)");
-      if (rc >= 0) rc = b.appendRef(r, target);
+      for (const Node& target : targets)
+        if (rc >= 0) rc = b.appendRef(r, target);
       if (rc >= 0) rc = l.message_close_container(r);
       if (rc >= 0) rc = l.message_close_container(r);
     }
@@ -497,14 +500,27 @@ int GetAttributesAt(sd_bus_message* m, void* u, sd_bus_error*) {
 int GetAttributeRun(sd_bus_message* m, void* u, sd_bus_error* e) { return GetAttributesAt(m, u, e); }
 int GetDefaultAttributes(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyEmptyDict(B(u), m); }
 
-// Character places are not known outside the control's own layout: the whole field stands in.
+// The union of the characters' cells of [start, end), in desktop pixels.
+Rect RangeExtents(const Node& n, int start, int end) {
+  const int size = static_cast<int>(CharCount(TextOf(n)));
+  if (end < 0 || end > size) end = size;
+  start = std::clamp(start, 0, end);
+  Rect all = CharExtents(n, start);
+  for (int i = start + 1; i < end; ++i) {
+    const Rect r = CharExtents(n, i);
+    const int32_t l = std::min(all.x, r.x), bottom = std::min(all.y, r.y);
+    all = {l, bottom, std::max(all.right(), r.right()) - l, std::max(all.top(), r.top()) - bottom};
+  }
+  return all;
+}
+
 int GetCharacterExtents(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
   int offset = 0;
   uint32_t coords = 0;
   b.lib().message_read(m, "iu", &offset, &coords);
-  const Rect r = b.screenExtents(n);
+  const Rect r = b.screenRect(CharExtents(n, offset));
   const Point o = b.originOf(n, coords);
   return b.lib().reply_method_return(m, "iiii", r.x - o.x, r.y - o.y, r.cx, r.cy);
 }
@@ -515,12 +531,20 @@ int GetRangeExtents(sd_bus_message* m, void* u, sd_bus_error*) {
   int start = 0, end = 0;
   uint32_t coords = 0;
   b.lib().message_read(m, "iiu", &start, &end, &coords);
-  const Rect r = b.screenExtents(n);
+  const Rect r = b.screenRect(RangeExtents(n, start, end));
   const Point o = b.originOf(n, coords);
   return b.lib().reply_method_return(m, "iiii", r.x - o.x, r.y - o.y, r.cx, r.cy);
 }
 
-int GetOffsetAtPoint(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyInt(B(u), m, -1); }
+int GetOffsetAtPoint(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int x = 0, y = 0;
+  uint32_t coords = 0;
+  b.lib().message_read(m, "iiu", &x, &y, &coords);
+  const Point o = b.originOf(n, coords);
+  return ReplyInt(b, m, OffsetAtPoint(n, b.desktopPoint({x + o.x, y + o.y})));
+}
 
 int GetNSelections(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);

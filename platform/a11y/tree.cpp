@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "base/utf8.h"
+#include "win/msgbox.h"
+#include "win/part_queries.h"
 #include "win/wm.h"
 
 namespace pm::a11y {
 
 namespace {
-
-constexpr char kMessageBoxClient[] = "PM_MessageBox";
 
 // What a window is to an assistive technology.
 enum class Kind {
@@ -33,14 +33,18 @@ enum class Kind {
   SpinButton,
   Slider,
   ValueSet,
+  MessageBox,  // a message box's client: its text and button are items of it
 };
+
+// The items of a message box's client.
+constexpr int kBoxText = 0, kBoxButton = 1;
 
 uint32_t AtomOf(const Window& w) { return w.cls ? w.cls->atom : 0; }
 uint32_t Atom(PCSZ wc) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(wc)); }
 
 bool IsMessageBox(const Window& frame) {
   for (HWND child : frame.children)
-    if (const Window* c = Find(child); c && c->cls && c->cls->name == kMessageBoxClient) return true;
+    if (MessageBoxText(child)) return true;
   return false;
 }
 
@@ -73,8 +77,8 @@ Kind KindOf(HWND hwnd) {
   if (atom == Atom(WC_SLIDER)) return Kind::Slider;
   if (atom == Atom(WC_VALUESET)) return Kind::ValueSet;
   if (atom == Atom(WC_NOTEBOOK)) return Kind::Notebook;
-  if (atom != 0) return Kind::None;                                    // title bar, menus, scroll bars
-  if (w->cls && w->cls->name == kMessageBoxClient) return Kind::None;  // drawn by the alert itself
+  if (atom != 0) return Kind::None;  // title bar, menus, scroll bars
+  if (MessageBoxText(hwnd)) return Kind::MessageBox;
   return Kind::Panel;
 }
 
@@ -148,6 +152,7 @@ int ItemCount(HWND hwnd) {
       const Grid g = GridOf(hwnd);
       return g.rows * g.cols;
     }
+    case Kind::MessageBox: return 2;
     default: return 0;
   }
 }
@@ -183,6 +188,43 @@ int SliderIncrements(HWND slider) {
 
 bool IsTextKind(Kind k) { return k == Kind::Entry || k == Kind::Mle; }
 
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() && inner.top() <= outer.top();
+}
+
+// The group box a window lies in: the smallest shown one among its siblings holding
+// its whole rectangle, or 0.
+HWND GroupOf(HWND hwnd) {
+  const Window* w = Find(hwnd);
+  const Window* p = w ? Find(w->parent) : nullptr;
+  if (!p || KindOf(hwnd) == Kind::GroupBox || KindOf(hwnd) == Kind::None) return 0;
+  HWND best = 0;
+  int64_t bestArea = 0;
+  for (HWND h : p->children) {
+    const Window* g = Find(h);
+    if (!g || h == hwnd || !IsShownWindow(h) || KindOf(h) != Kind::GroupBox || !Inside(w->rect, g->rect)) continue;
+    const int64_t area = int64_t{g->rect.cx} * g->rect.cy;
+    if (!best || area < bestArea) best = h, bestArea = area;
+  }
+  return best;
+}
+
+// A spin button's text is its field's.
+HWND TextWindowOf(const Node& n) {
+  if (n.isApp() || n.isItem()) return 0;
+  const Kind kind = KindOf(n.hwnd);
+  if (IsTextKind(kind)) return n.hwnd;
+  if (kind != Kind::SpinButton) return 0;
+  const Window* w = Find(n.hwnd);
+  return w && !w->children.empty() ? w->children.front() : 0;
+}
+
+// The window's rectangle in desktop pixels moved by a rectangle in its own coordinates.
+Rect OnDesktop(HWND hwnd, const RECTL& r) {
+  const Rect w = DesktopRect(hwnd);
+  return {w.x + r.xLeft, w.y + r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- identity and tree
@@ -198,6 +240,7 @@ std::optional<Node> NodeOfWindow(HWND hwnd) {
   if (!w) return std::nullopt;
   if (KindOf(w->parent) == Kind::SpinButton) return Node{w->parent};
   if (KindOf(hwnd) == Kind::None) return std::nullopt;
+  if (KindOf(hwnd) == Kind::MessageBox) return Node{hwnd, kBoxButton};  // the focus is on its button
   return Node{hwnd};
 }
 
@@ -208,9 +251,11 @@ HWND NotebookOf(HWND hwnd) {
 
 Node ParentOf(const Node& n) {
   if (n.isApp()) return {};
-  if (n.isItem()) return Node{n.hwnd};
   const Window* w = Find(n.hwnd);
+  if (n.isItem() && KindOf(n.hwnd) == Kind::MessageBox) return w ? Node{w->parent} : Node{};
+  if (n.isItem()) return Node{n.hwnd};
   if (!w) return {};
+  if (const HWND group = GroupOf(n.hwnd)) return Node{group};
   if (const HWND book = NotebookOf(n.hwnd)) {
     const std::vector<ULONG> ids = PageIds(book);
     for (size_t i = 0; i < ids.size(); ++i)
@@ -246,10 +291,20 @@ std::vector<Node> ChildrenOf(const Node& n) {
   if (kind == Kind::SpinButton) return kids;
   const Window* w = Find(n.hwnd);
   if (!w) return kids;
+  if (kind == Kind::GroupBox) {  // its members are its siblings that lie within it
+    if (const Window* p = Find(w->parent))
+      for (HWND h : p->children)
+        if (IsShownWindow(h) && GroupOf(h) == n.hwnd) kids.push_back(Node{h});
+    return kids;
+  }
   for (HWND h : w->children) {
     const Window* c = Find(h);
-    if (!c || NotebookOf(h) || !IsShownWindow(h)) continue;
-    if (KindOf(h) != Kind::None) kids.push_back(Node{h});
+    if (!c || NotebookOf(h) || !IsShownWindow(h) || GroupOf(h)) continue;
+    if (KindOf(h) == Kind::MessageBox) {
+      kids.insert(kids.end(), {Node{h, kBoxText}, Node{h, kBoxButton}});
+    } else if (KindOf(h) != Kind::None) {
+      kids.push_back(Node{h});
+    }
   }
   return kids;
 }
@@ -266,7 +321,10 @@ int IndexInParent(const Node& n) {
 Role RoleOf(const Node& n) {
   if (n.isApp()) return Role::Application;
   const Kind kind = KindOf(n.hwnd);
-  if (n.isItem()) return kind == Kind::Notebook ? Role::PageTab : Role::ListItem;
+  if (n.isItem()) {
+    if (kind == Kind::MessageBox) return n.item == kBoxText ? Role::Label : Role::PushButton;
+    return kind == Kind::Notebook ? Role::PageTab : Role::ListItem;
+  }
   switch (kind) {
     case Kind::Frame: return Role::Frame;
     case Kind::Alert: return Role::Alert;
@@ -285,6 +343,7 @@ Role RoleOf(const Node& n) {
     case Kind::SpinButton: return Role::SpinButton;
     case Kind::Slider: return Role::Slider;
     case Kind::Panel:
+    case Kind::MessageBox:
     case Kind::None: break;
   }
   return Role::Panel;
@@ -322,6 +381,7 @@ std::string NameOf(const Node& n) {
       return id ? WithoutMnemonic(PageText(n.hwnd, *id, BKM_QUERYTABTEXT)) : std::string();
     }
     if (kind == Kind::List) return ListItemText(n.hwnd, n.item);
+    if (kind == Kind::MessageBox) return n.item == kBoxText ? MessageBoxText(n.hwnd).value_or("") : "OK";
     const int cols = std::max(1, GridOf(n.hwnd).cols);
     return "Row " + std::to_string(n.item / cols + 1) + ", column " + std::to_string(n.item % cols + 1);
   }
@@ -340,6 +400,11 @@ std::string NameOf(const Node& n) {
 }
 
 std::string DescriptionOf(const Node& n) {
+  if (!n.isApp() && !n.isItem() && KindOf(n.hwnd) == Kind::Alert) {  // what the box says
+    for (const Node& part : ChildrenOf(n))
+      if (RoleOf(part) == Role::Label) return NameOf(part);
+    return {};
+  }
   if (!n.isItem() || KindOf(n.hwnd) != Kind::Notebook) return {};
   const auto id = PageIdOf(n);
   return id ? PageText(n.hwnd, *id, BKM_QUERYSTATUSLINETEXT) : std::string();
@@ -353,6 +418,13 @@ std::vector<State> StatesOf(const Node& n) {
   if (IsEnabled(hwnd)) s.insert(s.end(), {State::Enabled, State::Sensitive});
   if (IsShownWindow(hwnd)) s.push_back(State::Visible);
   if (IsVisible(hwnd)) s.push_back(State::Showing);
+  if (n.isItem() && kind == Kind::MessageBox) {
+    if (n.item == kBoxButton) {
+      s.push_back(State::Focusable);
+      if (Focus() == hwnd) s.push_back(State::Focused);
+    }
+    return s;
+  }
   if (n.isItem()) {
     s.push_back(State::Selectable);
     const bool selected = kind == Kind::Notebook ? TopPageIndex(hwnd) == n.item
@@ -401,7 +473,11 @@ std::vector<State> StatesOf(const Node& n) {
 
 unsigned InterfacesOf(const Node& n) {
   if (n.isApp()) return kApplication;
-  if (n.isItem()) return kComponent | (KindOf(n.hwnd) == Kind::Notebook ? kAction : 0u);
+  if (n.isItem()) {
+    const Kind kind = KindOf(n.hwnd);
+    const bool acts = kind == Kind::Notebook || (kind == Kind::MessageBox && n.item == kBoxButton);
+    return kComponent | (acts ? kAction : 0u);
+  }
   switch (KindOf(n.hwnd)) {
     case Kind::PushButton:
     case Kind::RadioButton:
@@ -411,7 +487,7 @@ unsigned InterfacesOf(const Node& n) {
     case Kind::Notebook:
     case Kind::List:
     case Kind::ValueSet: return kComponent | kSelection;
-    case Kind::SpinButton:
+    case Kind::SpinButton: return kComponent | kValue | kText;
     case Kind::Slider: return kComponent | kValue;
     default: return kComponent;
   }
@@ -453,20 +529,55 @@ std::optional<Node> LabelledBy(const Node& label) {
   return std::nullopt;
 }
 
+std::vector<Node> GroupMembers(const Node& n) {
+  if (n.isApp() || n.isItem() || KindOf(n.hwnd) != Kind::RadioButton) return {};
+  std::vector<Node> members;
+  for (const Node& sibling : ChildrenOf(ParentOf(n)))
+    if (!sibling.isItem() && KindOf(sibling.hwnd) == Kind::RadioButton) members.push_back(sibling);
+  return members;
+}
+
 // ---------------------------------------------------------------- places
 
 Rect DesktopExtents(const Node& n) {
   if (n.isApp()) return WindowRect(HWND_DESKTOP);
+  const Kind kind = KindOf(n.hwnd);
+  if (n.isItem() && (kind == Kind::Notebook || kind == Kind::ValueSet || kind == Kind::MessageBox)) {
+    RECTL r{};
+    SendMsg(n.hwnd, WM_QUERYPARTRECT, MPFROMLONG(n.item), &r);
+    return OnDesktop(n.hwnd, r);
+  }
   return DesktopRect(n.hwnd);
 }
 
 Node ChildAtPoint(const Node& n, Point desktop) {
   const std::vector<Node> kids = ChildrenOf(n);
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    if (it->isItem() || !IsVisible(it->hwnd) || !DesktopExtents(*it).contains(desktop)) continue;
-    return ChildAtPoint(*it, desktop);
+    if (!IsVisible(it->hwnd)) continue;
+    if (it->isItem()) {
+      // A page lies beside its tab: the point may be on the page without being on the tab.
+      for (const Node& page : ChildrenOf(*it))
+        if (IsVisible(page.hwnd) && DesktopExtents(page).contains(desktop)) return ChildAtPoint(page, desktop);
+    }
+    if (DesktopExtents(*it).contains(desktop)) return ChildAtPoint(*it, desktop);
   }
   return n;
+}
+
+Rect CharExtents(const Node& n, int offset) {
+  const HWND text = TextWindowOf(n);
+  if (!text) return {};
+  RECTL r{};
+  SendMsg(text, WM_QUERYCHARRECT, MPFROMLONG(std::max(0, offset)), &r);
+  return OnDesktop(text, r);
+}
+
+int OffsetAtPoint(const Node& n, Point desktop) {
+  const HWND text = TextWindowOf(n);
+  if (!text) return -1;
+  const Rect w = DesktopRect(text);
+  if (!w.contains(desktop)) return -1;
+  return Send(text, WM_QUERYCHARATPOINT, MPFROM2SHORT(desktop.x - w.x, desktop.y - w.y));
 }
 
 // ---------------------------------------------------------------- actions
@@ -474,8 +585,10 @@ Node ChildAtPoint(const Node& n, Point desktop) {
 std::vector<std::string> ActionsOf(const Node& n) {
   if (n.isApp()) return {};
   const Kind kind = KindOf(n.hwnd);
-  if (n.isItem())
+  if (n.isItem()) {
+    if (kind == Kind::MessageBox && n.item == kBoxButton) return {"press"};
     return kind == Kind::Notebook ? std::vector<std::string>{"switch"} : std::vector<std::string>{};
+  }
   switch (kind) {
     case Kind::PushButton: return {"press"};
     case Kind::RadioButton:
@@ -486,6 +599,10 @@ std::vector<std::string> ActionsOf(const Node& n) {
 
 bool DoAction(const Node& n, int index) {
   if (index < 0 || static_cast<size_t>(index) >= ActionsOf(n).size()) return false;
+  if (n.isItem() && KindOf(n.hwnd) == Kind::MessageBox) {
+    PressMessageBoxButton(n.hwnd);
+    return true;
+  }
   if (n.isItem()) {
     const auto id = PageIdOf(n);
     return id && SendMsg(n.hwnd, BKM_TURNTOPAGE, MPFROMLONG(*id)) != nullptr;
@@ -496,7 +613,7 @@ bool DoAction(const Node& n, int index) {
 
 bool GrabFocus(const Node& n) {
   if (n.isApp() || !IsVisible(n.hwnd) || !IsEnabled(n.hwnd)) return false;
-  const auto states = StatesOf(Node{n.hwnd});
+  const auto states = StatesOf(KindOf(n.hwnd) == Kind::MessageBox ? n : Node{n.hwnd});
   if (std::find(states.begin(), states.end(), State::Focusable) == states.end()) return false;
   return SetFocus(n.hwnd);
 }
@@ -523,30 +640,30 @@ std::string CharSlice(const std::string& utf8, int start, int end) {
   return from < to ? utf8.substr(from, to - from) : std::string();
 }
 
+
 std::string TextOf(const Node& n) {
-  if (n.isApp() || n.isItem() || !IsTextKind(KindOf(n.hwnd))) return {};
-  return WindowText(n.hwnd);
+  const HWND text = TextWindowOf(n);
+  return text ? WindowText(text) : std::string();
 }
 
 int CaretOf(const Node& n) {
-  if (n.isApp() || n.isItem()) return -1;
-  switch (KindOf(n.hwnd)) {
-    case Kind::Entry: return SHORT2FROMMR(SendMsg(n.hwnd, EM_QUERYSEL));
-    case Kind::Mle: return Send(n.hwnd, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL));
+  const HWND text = TextWindowOf(n);
+  switch (KindOf(text)) {
+    case Kind::Entry: return SHORT2FROMMR(SendMsg(text, EM_QUERYSEL));
+    case Kind::Mle: return Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL));
     default: return -1;
   }
 }
 
 std::pair<int, int> SelectionOf(const Node& n) {
-  if (n.isApp() || n.isItem()) return {0, 0};
-  switch (KindOf(n.hwnd)) {
+  const HWND text = TextWindowOf(n);
+  switch (KindOf(text)) {
     case Kind::Entry: {
-      const MRESULT r = SendMsg(n.hwnd, EM_QUERYSEL);
+      const MRESULT r = SendMsg(text, EM_QUERYSEL);
       return {SHORT1FROMMR(r), SHORT2FROMMR(r)};
     }
     case Kind::Mle:
-      return {Send(n.hwnd, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL)),
-              Send(n.hwnd, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL))};
+      return {Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL)), Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL))};
     default: return {0, 0};
   }
 }

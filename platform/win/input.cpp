@@ -121,6 +121,7 @@ void RouteMouse(const InputEvent& ev) {
 
 void RouteKey(const InputEvent& ev) {
   System& sys = Sys();
+  if (ObserverConsumesKey(ev)) return;  // an assistive tool's own command
   if (!ev.up && ev.ctrl && ev.vk == VK_ESC) {
     ShowWindowList();
     return;

@@ -10,4 +10,9 @@ void TellObserver(HWND hwnd, Change what) {
   if (System* sys = SysIfStarted(); sys && sys->observer) sys->observer->changed(hwnd, what);
 }
 
+bool ObserverConsumesKey(const InputEvent& key) {
+  System* sys = SysIfStarted();
+  return sys && sys->observer && sys->observer->consumesKey(key);
+}
+
 }  // namespace pm

@@ -7,6 +7,8 @@
 
 #include <os2.h>
 
+#include "display/display.h"
+
 namespace pm {
 
 enum class Change {
@@ -28,10 +30,16 @@ class WindowObserver {
  public:
   virtual ~WindowObserver() = default;
   virtual void changed(HWND hwnd, Change what) = 0;
+  // A key went down or up, before the program sees it: true keeps it from the program.
+  virtual bool consumesKey(const InputEvent& key) {
+    (void)key;
+    return false;
+  }
 };
 
 // Replaces the watcher (nullptr for none). The system owns it and ends it first.
 void SetWindowObserver(std::unique_ptr<WindowObserver> observer);
 void TellObserver(HWND hwnd, Change what);
+bool ObserverConsumesKey(const InputEvent& key);
 
 }  // namespace pm
