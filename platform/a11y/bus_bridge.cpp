@@ -240,6 +240,7 @@ void BusBridge::changed(HWND hwnd, Change what) {
     case Change::Created: treeChanged(hwnd, true); break;
     case Change::Destroying:
       treeChanged(hwnd, false);
+      pageGone(hwnd);
       forget(hwnd);
       break;
     case Change::Shown:
@@ -310,17 +311,16 @@ void BusBridge::rememberTree(const Node& n) {
 void BusBridge::treeChanged(HWND hwnd, bool added) {
   const Window* w = Find(hwnd);
   if (!w || !w->created) return;
-  if (NotebookOf(hwnd)) {  // a page: a child of its tab, told when the tab shows it first
-    if (const auto page = pages_.find(hwnd); !added && page != pages_.end()) {
-      if (Exists(page->second) && !Find(page->second.hwnd)->destroying)
-        emitRef(page->second, "ChildrenChanged", "remove", 0, Node{hwnd});
-      pages_.erase(page);
-    }
+  if (NotebookOf(hwnd)) {  // a page: its tab's child from when it first shows until it goes
+    if (added && (w->style & WS_VISIBLE)) pageShown(ParentOf(Node{hwnd}), hwnd);
     return;
   }
   const auto n = NodeOfWindow(hwnd);
   if (!n || n->hwnd != hwnd) return;
-  if (added) remember(*n);
+  if (added) {  // what its subtree's changes are told against; a client reads the rest itself
+    remember(*n);
+    rememberTree(*n);
+  }
   if (!(w->style & WS_VISIBLE)) return;
   const Node parent = ParentOf(*n);
   if (parent.hwnd == 0) return;
@@ -347,6 +347,18 @@ void BusBridge::forget(HWND hwnd) {
   std::erase_if(indices_, below);
   std::erase_if(pages_, [hwnd](const auto& page) { return IsDescendant(page.second.hwnd, hwnd); });
   if (focused_ && IsDescendant(focused_->hwnd, hwnd)) focused_.reset();
+}
+
+void BusBridge::pageShown(const Node& tab, HWND page) {
+  if (tab.isItem() && pages_.try_emplace(page, tab).second) emitRef(tab, "ChildrenChanged", "add", 0, Node{page});
+}
+
+void BusBridge::pageGone(HWND page) {
+  const auto told = pages_.find(page);
+  if (told == pages_.end()) return;
+  if (const Window* book = Find(told->second.hwnd); book && !book->destroying)
+    emitRef(told->second, "ChildrenChanged", "remove", 0, Node{page});
+  pages_.erase(told);
 }
 
 void BusBridge::valueChanged(const Node& n) {
@@ -446,8 +458,7 @@ void BusBridge::pageTurned(HWND book) {
   const int top = selected_[book];
   if (top < 0) return;
   const Node tab{book, top};
-  for (const Node& page : ChildrenOf(tab))
-    if (pages_.try_emplace(page.hwnd, tab).second) emitRef(tab, "ChildrenChanged", "add", 0, page);
+  for (const Node& page : ChildrenOf(tab)) pageShown(tab, page.hwnd);
 }
 
 // ---------------------------------------------------------------- start

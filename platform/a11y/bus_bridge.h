@@ -83,6 +83,8 @@ class BusBridge final : public WindowObserver {
   void focusMoved();
   void activated(HWND frame);
   void pageTurned(HWND book);
+  void pageShown(const Node& tab, HWND page);
+  void pageGone(HWND page);
 
   std::unique_ptr<SdBusLibrary> lib_;
   sd_bus* bus_;

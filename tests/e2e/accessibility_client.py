@@ -102,8 +102,13 @@ def read_message_box(app, book):
     alert_box = rect(alert.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
     if not (inside(label_box, alert_box) and inside(button_box, alert_box)) or label_box[1] >= button_box[1]:
         fail("text %r and button %r in the alert %r" % (label_box, button_box, alert_box))
+    index = list(app).index(alert)
+    removed = []
+    pyatspi.Registry.registerEventListener(lambda e: removed.append((e.source, e.detail1)),
+                                           "object:children-changed:remove")
     button.queryAction().doAction(0)
     until(lambda: find(app, role("alert")) is None, "the box is still there after pressing OK")
+    until(lambda: (app, index) in removed, "the box's going was told as %r, not at index %d" % (removed, index))
     print("OK")
     sys.exit(0)
 

@@ -6,6 +6,7 @@
 
 #include "a11y/bridge.h"
 #include "a11y/bus_bridge.h"
+#include "a11y/keystrokes.h"
 #include "a11y/tree.h"
 #include "support/pm_fixture.h"
 #include "win/wm.h"
@@ -101,6 +102,125 @@ TEST_F(A11yTreeTest, TextIsCountedInCharactersAndTypingIsHeard) {
   EXPECT_EQ(count(pm::Change::Text), 3);
   EXPECT_GE(count(pm::Change::Caret), 3);
   pm::SetWindowObserver(nullptr);
+}
+
+TEST_F(A11yTreeTest, AGroupBoxHoldsTheControlsWithinIt) {
+  const HWND group = Make(WC_STATIC, "Group", SS_GROUPBOX, {10, 100, 200, 100});
+  const HWND one = Make(WC_BUTTON, "One", BS_AUTORADIOBUTTON, {20, 160, 100, 16});
+  const HWND two = Make(WC_BUTTON, "Two", BS_AUTORADIOBUTTON, {20, 140, 100, 16});
+  const HWND flag = Make(WC_BUTTON, "Flag", BS_AUTOCHECKBOX, {20, 120, 100, 16});
+  const HWND across = Make(WC_BUTTON, "Across", BS_AUTORADIOBUTTON, {150, 90, 100, 16});  // half out
+  const HWND outside = Make(WC_BUTTON, "Outside", BS_AUTORADIOBUTTON, {300, 10, 100, 16});
+
+  EXPECT_EQ(pm::a11y::ChildrenOf(Node{group}), (std::vector<Node>{Node{one}, Node{two}, Node{flag}}));
+  for (HWND member : {one, two, flag}) EXPECT_EQ(pm::a11y::ParentOf(Node{member}), Node{group});
+  EXPECT_EQ(pm::a11y::ChildrenOf(Node{parent_}),
+            (std::vector<Node>{Node{group}, Node{across}, Node{outside}}));
+  EXPECT_EQ(pm::a11y::IndexInParent(Node{two}), 1);
+  EXPECT_EQ(pm::a11y::GroupMembers(Node{one}), (std::vector<Node>{Node{one}, Node{two}}));
+  EXPECT_TRUE(pm::a11y::GroupMembers(Node{flag}).empty());
+  EXPECT_EQ(pm::a11y::GroupMembers(Node{outside}), (std::vector<Node>{Node{across}, Node{outside}}));
+
+  // A hidden group box holds nothing: its members go back to the dialog.
+  WinShowWindow(group, FALSE);
+  EXPECT_EQ(pm::a11y::ParentOf(Node{one}), Node{parent_});
+}
+
+TEST_F(A11yTreeTest, EachCellAndCharacterHasItsOwnPlace) {
+  VSCDATA grid{sizeof(VSCDATA), 2, 3};
+  const HWND vs = WinCreateWindow(parent_, WC_VALUESET, "", WS_VISIBLE | VS_COLORINDEX, 10, 10, 90, 40, parent_,
+                                  HWND_TOP, 0, &grid, nullptr);
+  const pm::Rect all = pm::a11y::DesktopExtents(Node{vs});
+  int64_t area = 0;
+  for (int i = 0; i < 6; ++i) {
+    const pm::Rect cell = pm::a11y::DesktopExtents(Node{vs, i});
+    EXPECT_FALSE(cell.empty()) << i;
+    EXPECT_EQ(pm::Intersect(cell, all), cell) << i;
+    area += int64_t{cell.cx} * cell.cy;
+    // Row by row from the top left.
+    if (i % 3) {
+      EXPECT_EQ(cell.x, pm::a11y::DesktopExtents(Node{vs, i - 1}).right()) << i;
+    }
+    if (i >= 3) {
+      EXPECT_EQ(cell.top(), pm::a11y::DesktopExtents(Node{vs, i - 3}).y) << i;
+    }
+    EXPECT_EQ(pm::a11y::ChildAtPoint(Node{parent_}, {cell.x + cell.cx / 2, cell.y + cell.cy / 2}), (Node{vs, i}));
+  }
+  EXPECT_EQ(area, int64_t{all.cx} * all.cy);  // the cells tile the control
+
+  const HWND field = Make(WC_ENTRYFIELD, "h\xC3\xA9llo", ES_MARGIN, {10, 300, 200, 20});
+  const HWND mle = Make(WC_MLE, "ab\ncd", MLS_BORDER, {10, 100, 300, 100});
+  for (HWND text : {field, mle}) {
+    const pm::Rect box = pm::a11y::DesktopExtents(Node{text});
+    const int chars = static_cast<int>(pm::a11y::CharCount(pm::a11y::TextOf(Node{text})));
+    for (int i = 0; i < chars; ++i) {
+      const pm::Rect cell = pm::a11y::CharExtents(Node{text}, i);
+      if (text == mle && i == 2) continue;  // the line's end takes no room
+      EXPECT_GT(cell.cx, 0) << i;
+      EXPECT_EQ(pm::Intersect(cell, box), cell) << i;
+      EXPECT_EQ(pm::a11y::OffsetAtPoint(Node{text}, {cell.x + cell.cx / 2, cell.y + cell.cy / 2}), i) << i;
+    }
+    EXPECT_EQ(pm::a11y::OffsetAtPoint(Node{text}, {box.right() - 3, box.top() - 3}), -1);
+  }
+  // Along a line the cells advance; the next line starts below at the left again.
+  EXPECT_GT(pm::a11y::CharExtents(Node{field}, 2).x, pm::a11y::CharExtents(Node{field}, 1).x);
+  const pm::Rect a = pm::a11y::CharExtents(Node{mle}, 0), c = pm::a11y::CharExtents(Node{mle}, 3);
+  EXPECT_EQ(c.x, a.x);
+  EXPECT_EQ(c.top(), a.y);
+}
+
+TEST_F(A11yTreeTest, AnObserverThatConsumesAKeyKeepsItFromTheProgram) {
+  struct Consumer : pm::WindowObserver {
+    std::vector<pm::a11y::Keystroke>* heard;
+    void changed(HWND, pm::Change) override {}
+    bool consumesKey(const pm::InputEvent& key) override {
+      heard->push_back(pm::a11y::KeystrokeOf(key));
+      return key.chr == 'z';
+    }
+  };
+  std::vector<pm::a11y::Keystroke> heard;
+  auto consumer = std::make_unique<Consumer>();
+  consumer->heard = &heard;
+  const HWND field = Make(WC_ENTRYFIELD, "", ES_MARGIN, {100, 298, 200, 20});
+  WinSetFocus(HWND_DESKTOP, field);
+  pm::SetWindowObserver(std::move(consumer));
+
+  Type("azb");
+  Key(VK_BACKSPACE);
+  EXPECT_EQ(pm::a11y::TextOf(Node{field}), "a");
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front().text, "a");
+  EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const auto& k) { return k.text == "BackSpace"; }));
+  pm::SetWindowObserver(nullptr);
+}
+
+TEST(A11yKeystrokes, KeysAreToldAsXKeysymsWithTheirText) {
+  const struct {
+    pm::InputEvent key;
+    int32_t keysym;
+    const char* text;
+    bool isText;
+  } cases[] = {
+      {{.kind = pm::InputEvent::Kind::Key, .chr = 'a'}, 'a', "a", true},
+      {{.kind = pm::InputEvent::Kind::Key, .chr = 0xE9}, 0xE9, "\xC3\xA9", true},
+      {{.kind = pm::InputEvent::Kind::Key, .chr = 0x20AC}, 0x010020AC, "\xE2\x82\xAC", true},
+      {{.kind = pm::InputEvent::Kind::Key, .vk = VK_BACKSPACE}, 0xff08, "BackSpace", false},
+      {{.kind = pm::InputEvent::Kind::Key, .vk = VK_LEFT}, 0xff51, "Left", false},
+      {{.kind = pm::InputEvent::Kind::Key, .vk = VK_SPACE, .chr = ' '}, ' ', " ", true},
+      {{.kind = pm::InputEvent::Kind::Key, .vk = VK_F12}, 0xffc9, "F12", false},
+      {{.kind = pm::InputEvent::Kind::Key, .vk = VK_BUTTON1}, 0, "", false},  // no key of its own
+  };
+  for (const auto& c : cases) {
+    const pm::a11y::Keystroke k = pm::a11y::KeystrokeOf(c.key);
+    EXPECT_EQ(k.keysym, c.keysym) << c.text;
+    EXPECT_EQ(k.text, c.text);
+    EXPECT_EQ(k.isText, c.isText) << c.text;
+  }
+  const pm::a11y::Keystroke up = pm::a11y::KeystrokeOf(
+      {.kind = pm::InputEvent::Kind::Key, .up = true, .vk = VK_TAB, .scan = 15, .shift = true, .ctrl = true});
+  EXPECT_EQ(up.type, 1u);
+  EXPECT_EQ(up.keycode, 23);  // X keycodes are the scan codes + 8
+  EXPECT_EQ(up.modifiers, 1 | 4);
 }
 
 TEST(A11ySetting, OnUnderX11AndOffHeadlessUnlessSaidOtherwise) {
