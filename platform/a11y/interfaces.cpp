@@ -688,14 +688,14 @@ int GetSelectedChild(sd_bus_message* m, void* u, sd_bus_error*) {
   const int index = Arg<int>(b, m, "i");
   const std::vector<int> selected = SelectedChildren(n);
   if (index < 0 || static_cast<size_t>(index) >= selected.size()) return ReplyRef(b, m, Node{});
-  return ReplyRef(b, m, ItemAt(ChildrenOf(n), selected[static_cast<size_t>(index)]));
+  return ReplyRef(b, m, ItemAt(SelectableItems(n), selected[static_cast<size_t>(index)]));
 }
 
 int SelectChildCall(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
   const int index = Arg<int>(b, m, "i");
-  const bool valid = index >= 0 && static_cast<size_t>(index) < ChildrenOf(n).size();
+  const bool valid = index >= 0 && static_cast<size_t>(index) < SelectableItems(n).size();
   if (valid) b.later([n, index] { SelectChild(n, index); });
   return ReplyBool(b, m, valid);
 }

@@ -144,10 +144,21 @@ Grid GridOf(HWND valueSet) {
   return {data.usRowCount, data.usColumnCount};
 }
 
+// A container's records in its order.
+std::vector<PRECORDCORE> Records(HWND container) {
+  std::vector<PRECORDCORE> records;
+  for (auto* r = static_cast<PRECORDCORE>(SendMsg(container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+       r && r != reinterpret_cast<PRECORDCORE>(-1);
+       r = static_cast<PRECORDCORE>(SendMsg(container, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))
+    records.push_back(r);
+  return records;
+}
+
 int ItemCount(HWND hwnd) {
   switch (KindOf(hwnd)) {
     case Kind::Notebook: return static_cast<int>(PageIds(hwnd).size());
     case Kind::List: return std::max(0, Send(hwnd, LM_QUERYITEMCOUNT));
+    case Kind::Container: return static_cast<int>(Records(hwnd).size());
     case Kind::ValueSet: {
       const Grid g = GridOf(hwnd);
       return g.rows * g.cols;
@@ -381,6 +392,11 @@ std::string NameOf(const Node& n) {
       return id ? WithoutMnemonic(PageText(n.hwnd, *id, BKM_QUERYTABTEXT)) : std::string();
     }
     if (kind == Kind::List) return ListItemText(n.hwnd, n.item);
+    if (kind == Kind::Container) {
+      const std::vector<PRECORDCORE> records = Records(n.hwnd);
+      const auto at = static_cast<size_t>(n.item);
+      return at < records.size() && records[at]->pszIcon ? records[at]->pszIcon : "";
+    }
     if (kind == Kind::MessageBox) return n.item == kBoxText ? MessageBoxText(n.hwnd).value_or("") : "OK";
     const int cols = std::max(1, GridOf(n.hwnd).cols);
     return "Row " + std::to_string(n.item / cols + 1) + ", column " + std::to_string(n.item % cols + 1);
@@ -427,11 +443,8 @@ std::vector<State> StatesOf(const Node& n) {
   }
   if (n.isItem()) {
     s.push_back(State::Selectable);
-    const bool selected = kind == Kind::Notebook ? TopPageIndex(hwnd) == n.item
-                          : kind == Kind::List
-                              ? Send(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST)) == n.item
-                              : SelectedCell(hwnd) == n.item;
-    if (selected) s.push_back(State::Selected);
+    const std::vector<int> selected = SelectedChildren(Node{hwnd});
+    if (std::find(selected.begin(), selected.end(), n.item) != selected.end()) s.push_back(State::Selected);
     return s;
   }
   switch (kind) {
@@ -486,7 +499,9 @@ unsigned InterfacesOf(const Node& n) {
     case Kind::Mle: return kComponent | kText | kEditableText;
     case Kind::Notebook:
     case Kind::List:
+    case Kind::Container:
     case Kind::ValueSet: return kComponent | kSelection;
+    case Kind::ComboBox: return kComponent | kAction | kSelection;
     case Kind::SpinButton: return kComponent | kValue | kText;
     case Kind::Slider: return kComponent | kValue;
     default: return kComponent;
@@ -541,8 +556,7 @@ std::vector<Node> GroupMembers(const Node& n) {
 
 Rect DesktopExtents(const Node& n) {
   if (n.isApp()) return WindowRect(HWND_DESKTOP);
-  const Kind kind = KindOf(n.hwnd);
-  if (n.isItem() && (kind == Kind::Notebook || kind == Kind::ValueSet || kind == Kind::MessageBox)) {
+  if (n.isItem()) {  // each item answers where it lies
     RECTL r{};
     SendMsg(n.hwnd, WM_QUERYPARTRECT, MPFROMLONG(n.item), &r);
     return OnDesktop(n.hwnd, r);
@@ -590,7 +604,8 @@ std::vector<std::string> ActionsOf(const Node& n) {
     return kind == Kind::Notebook ? std::vector<std::string>{"switch"} : std::vector<std::string>{};
   }
   switch (kind) {
-    case Kind::PushButton: return {"press"};
+    case Kind::PushButton:
+    case Kind::ComboBox: return {"press"};
     case Kind::RadioButton:
     case Kind::CheckBox: return {"click"};
     default: return {};
@@ -606,6 +621,10 @@ bool DoAction(const Node& n, int index) {
   if (n.isItem()) {
     const auto id = PageIdOf(n);
     return id && SendMsg(n.hwnd, BKM_TURNTOPAGE, MPFROMLONG(*id)) != nullptr;
+  }
+  if (KindOf(n.hwnd) == Kind::ComboBox) {  // its list always shows: pressing it takes the user into it
+    const Window* w = Find(n.hwnd);
+    return w && !w->children.empty() && SetFocus(w->children.front());
   }
   SendMsg(n.hwnd, BM_CLICK, MPFROMSHORT(FALSE));
   return true;
@@ -726,12 +745,28 @@ void SetValue(const Node& n, double value) {
 
 // ---------------------------------------------------------------- selection
 
+std::vector<Node> SelectableItems(const Node& n) {
+  if (n.isApp() || n.isItem()) return {};
+  if (KindOf(n.hwnd) != Kind::ComboBox) return ChildrenOf(n);
+  for (const Node& part : ChildrenOf(n))  // a combination box selects among its list's items
+    if (KindOf(part.hwnd) == Kind::List) return ChildrenOf(part);
+  return {};
+}
+
 std::vector<int> SelectedChildren(const Node& n) {
   if (n.isApp() || n.isItem()) return {};
   int selected = -1;
   switch (KindOf(n.hwnd)) {
     case Kind::Notebook: selected = TopPageIndex(n.hwnd); break;
-    case Kind::List: selected = Send(n.hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST)); break;
+    case Kind::List:
+    case Kind::ComboBox: selected = Send(n.hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST)); break;
+    case Kind::Container: {
+      std::vector<int> all;
+      const std::vector<PRECORDCORE> records = Records(n.hwnd);
+      for (size_t i = 0; i < records.size(); ++i)
+        if (records[i]->flRecordAttr & CRA_SELECTED) all.push_back(static_cast<int>(i));
+      return all;
+    }
     case Kind::ValueSet: selected = SelectedCell(n.hwnd); break;
     default: break;
   }
@@ -739,10 +774,14 @@ std::vector<int> SelectedChildren(const Node& n) {
 }
 
 bool SelectChild(const Node& n, int index) {
-  if (n.isApp() || n.isItem() || index < 0 || index >= ItemCount(n.hwnd)) return false;
+  if (index < 0 || static_cast<size_t>(index) >= SelectableItems(n).size()) return false;
   switch (KindOf(n.hwnd)) {
     case Kind::Notebook: return DoAction(Node{n.hwnd, index}, 0);
-    case Kind::List: return SendMsg(n.hwnd, LM_SELECTITEM, MPFROMSHORT(index), MPFROMLONG(TRUE)) != nullptr;
+    case Kind::List:
+    case Kind::ComboBox: return SendMsg(n.hwnd, LM_SELECTITEM, MPFROMSHORT(index), MPFROMLONG(TRUE)) != nullptr;
+    case Kind::Container:
+      return SendMsg(n.hwnd, CM_SETRECORDEMPHASIS, Records(n.hwnd)[static_cast<size_t>(index)],
+                     MPFROM2SHORT(TRUE, CRA_SELECTED)) != nullptr;
     case Kind::ValueSet: {
       const int cols = std::max(1, GridOf(n.hwnd).cols);
       return SendMsg(n.hwnd, VM_SELECTITEM, MPFROM2SHORT(index / cols + 1, index % cols + 1)) != nullptr;

@@ -138,7 +138,9 @@ struct ValueRange {
 ValueRange ValueOf(const Node& n);
 void SetValue(const Node& n, double value);
 
-// Selection: the selected children's indices.
+// Selection: the objects it selects among (its children; a combination box's are its
+// list's items), and the indices of the selected ones.
+std::vector<Node> SelectableItems(const Node& n);
 std::vector<int> SelectedChildren(const Node& n);
 bool SelectChild(const Node& n, int index);
 

@@ -169,6 +169,52 @@ TEST_F(A11yTreeTest, EachCellAndCharacterHasItsOwnPlace) {
   EXPECT_EQ(c.top(), a.y);
 }
 
+// A list box, a combination box's list and a container: their items, each in its own
+// row, selected through Selection.
+TEST_F(A11yTreeTest, ListsOfEveryKindHaveSelectableItemsInRows) {
+  const HWND list = Make(WC_LISTBOX, "", 0, {10, 200, 150, 80});
+  const HWND combo = Make(WC_COMBOBOX, "", CBS_SIMPLE, {200, 200, 150, 100});
+  const HWND container = Make(WC_CONTAINER, "", CCS_SINGLESEL, {10, 50, 150, 80});
+  for (HWND h : {list, combo})
+    for (const char* item : {"Red", "Green", "Blue"})
+      WinSendMsg(h, LM_INSERTITEM, MPFROMSHORT(LIT_END), const_cast<char*>(item));
+  auto* records = static_cast<PRECORDCORE>(WinSendMsg(container, CM_ALLOCRECORD, MPFROMLONG(0), MPFROMLONG(3)));
+  PRECORDCORE r = records;
+  for (const char* label : {"Red", "Green", "Blue"}) {
+    r->pszIcon = const_cast<PSZ>(label);
+    r = r->preccNextRecord;
+  }
+  RECORDINSERT ri{sizeof ri, reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, TRUE, CMA_TOP, 3};
+  WinSendMsg(container, CM_INSERTRECORD, records, &ri);
+
+  for (HWND h : {list, combo, container}) {
+    const Node n{h};
+    EXPECT_TRUE(pm::a11y::InterfacesOf(n) & pm::a11y::kSelection) << h;
+    const std::vector<Node> items = pm::a11y::SelectableItems(n);
+    ASSERT_EQ(items.size(), 3u) << h;
+    const pm::Rect box = pm::a11y::DesktopExtents(items.front().isItem() ? pm::a11y::ParentOf(items[0]) : n);
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(pm::a11y::RoleOf(items[i]), Role::ListItem);
+      EXPECT_EQ(pm::a11y::NameOf(items[i]), (std::vector<std::string>{"Red", "Green", "Blue"}[i]));
+      const pm::Rect row = pm::a11y::DesktopExtents(items[i]);
+      EXPECT_EQ(pm::Intersect(row, box), row) << i;
+      if (i) {
+        EXPECT_EQ(row.top(), pm::a11y::DesktopExtents(items[i - 1]).y) << i;  // one below the other
+      }
+    }
+    EXPECT_TRUE(pm::a11y::SelectedChildren(n).empty());
+    EXPECT_TRUE(pm::a11y::SelectChild(n, 1));
+    EXPECT_FALSE(pm::a11y::SelectChild(n, 3));
+    EXPECT_EQ(pm::a11y::SelectedChildren(n), std::vector<int>{1}) << h;
+    const auto states = pm::a11y::StatesOf(items[1]);
+    EXPECT_NE(std::find(states.begin(), states.end(), State::Selected), states.end()) << h;
+  }
+  // The combination box's action takes the user into its field.
+  EXPECT_EQ(pm::a11y::ActionsOf(Node{combo}), std::vector<std::string>{"press"});
+  EXPECT_TRUE(pm::a11y::DoAction(Node{combo}, 0));
+  EXPECT_EQ(WinQueryWindow(WinQueryFocus(HWND_DESKTOP), QW_PARENT), combo);
+}
+
 TEST_F(A11yTreeTest, AnObserverThatConsumesAKeyKeepsItFromTheProgram) {
   struct Consumer : pm::WindowObserver {
     std::vector<pm::a11y::Keystroke>* heard;
