@@ -543,6 +543,9 @@ int GetOffsetAtPoint(sd_bus_message* m, void* u, sd_bus_error*) {
   uint32_t coords = 0;
   b.lib().message_read(m, "iiu", &x, &y, &coords);
   const Point o = b.originOf(n, coords);
+  // Points far off every screen name no character; kept small so that no sum overflows.
+  constexpr int kFar = 1 << 24;
+  if (x < -kFar || x > kFar || y < -kFar || y > kFar) return ReplyInt(b, m, -1);
   return ReplyInt(b, m, OffsetAtPoint(n, b.desktopPoint({x + o.x, y + o.y})));
 }
 
