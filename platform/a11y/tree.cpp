@@ -138,10 +138,8 @@ struct Grid {
 };
 
 Grid GridOf(HWND valueSet) {
-  const Window* w = Find(valueSet);
-  VSCDATA data{};
-  if (w && w->ctlData.size() >= sizeof data) std::memcpy(&data, w->ctlData.data(), sizeof data);
-  return {data.usRowCount, data.usColumnCount};
+  const MRESULT r = SendMsg(valueSet, WM_QUERYPARTGRID);
+  return {SHORT1FROMMR(r), SHORT2FROMMR(r)};
 }
 
 // A container's records in its order.
@@ -189,13 +187,7 @@ bool IsShownWindow(HWND hwnd) {
   return w && (w->style & WS_VISIBLE) && !w->destroying;
 }
 
-int SliderIncrements(HWND slider) {
-  const Window* w = Find(slider);
-  SLDCDATA data{};
-  if (!w || w->ctlData.size() < sizeof data) return 1;
-  std::memcpy(&data, w->ctlData.data(), sizeof data);
-  return std::max<int>(1, (w->style & SLS_PRIMARYSCALE2) ? data.usScale2Increments : data.usScale1Increments);
-}
+int SliderIncrements(HWND slider) { return std::max(1, Send(slider, WM_QUERYINCREMENTS)); }
 
 bool IsTextKind(Kind k) { return k == Kind::Entry || k == Kind::Mle; }
 

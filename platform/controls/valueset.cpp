@@ -254,6 +254,7 @@ MRESULT ValueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case VM_SELECTITEM: return OnSelectItem(hwnd, *vs, CellOf(mp1));
     case VM_QUERYSELECTEDITEM: return OnQuerySelected(*vs);
     case WM_QUERYPARTRECT: return QueryCellRect(hwnd, *vs, mp1, mp2);
+    case WM_QUERYPARTGRID: return MRFROM2SHORT(vs->rows, vs->cols);
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -21,6 +21,10 @@ inline constexpr ULONG WM_QUERYCHARRECT = 0x0FE1;
 // mp1: MPFROM2SHORT(x, y) in window coordinates. Answers the character offset at the
 // point, or -1 when the point lies outside the text.
 inline constexpr ULONG WM_QUERYCHARATPOINT = 0x0FE2;
+// A value set's cells: answers MRFROM2SHORT(rows, columns).
+inline constexpr ULONG WM_QUERYPARTGRID = 0x0FE3;
+// A slider's positions of the arm on its primary scale: answers their number.
+inline constexpr ULONG WM_QUERYINCREMENTS = 0x0FE4;
 
 // A control's answer to WM_QUERYPARTRECT or WM_QUERYCHARRECT: fills the caller's
 // rectangle and says whether the part is shown.
