@@ -201,6 +201,7 @@ if not headless:
         return False
 
     def consume_z(event):
+        keys.append((event.type, event.event_string))
         return event.event_string == "z"
 
     kinds = (pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT)
@@ -216,8 +217,10 @@ if not headless:
           "after the keys the field holds %r, caret %d" % (text.getText(0, -1), text.caretOffset))
     pyatspi.Registry.deregisterKeystrokeListener(on_key, kind=kinds)
 
+    keys.clear()
     pyatspi.Registry.registerKeystrokeListener(consume_z, kind=kinds)
     xdotool("type", "--window", window, "--delay", "20", "zy")
+    until(lambda: len(keys) >= 4, "the consuming listener heard %r" % keys)
     until(lambda: text.getText(0, -1) == "helloayb", "with z consumed the field holds %r" % text.getText(0, -1))
     pyatspi.Registry.deregisterKeystrokeListener(consume_z, kind=kinds)
 
