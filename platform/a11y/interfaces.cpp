@@ -500,18 +500,22 @@ int GetAttributesAt(sd_bus_message* m, void* u, sd_bus_error*) {
 int GetAttributeRun(sd_bus_message* m, void* u, sd_bus_error* e) { return GetAttributesAt(m, u, e); }
 int GetDefaultAttributes(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyEmptyDict(B(u), m); }
 
-// The union of the characters' cells of [start, end), in desktop pixels.
+// Where the characters [start, end) lie, in desktop pixels: from the first's cell to the
+// last's, and across the whole object where the range takes more than one line. Two
+// cells are measured whatever the range, so that no client can make the program
+// measure a long text character by character.
 Rect RangeExtents(const Node& n, int start, int end) {
   const int size = static_cast<int>(CharCount(TextOf(n)));
   if (end < 0 || end > size) end = size;
   start = std::clamp(start, 0, end);
-  Rect all = CharExtents(n, start);
-  for (int i = start + 1; i < end; ++i) {
-    const Rect r = CharExtents(n, i);
-    const int32_t l = std::min(all.x, r.x), bottom = std::min(all.y, r.y);
-    all = {l, bottom, std::max(all.right(), r.right()) - l, std::max(all.top(), r.top()) - bottom};
+  const Rect first = CharExtents(n, start), last = CharExtents(n, std::max(start, end - 1));
+  int32_t left = std::min(first.x, last.x), right = std::max(first.right(), last.right());
+  if (first.y != last.y) {
+    const Rect whole = DesktopExtents(n);
+    left = std::min(left, whole.x), right = std::max(right, whole.right());
   }
-  return all;
+  const int32_t bottom = std::min(first.y, last.y), top = std::max(first.top(), last.top());
+  return {left, bottom, right - left, top - bottom};
 }
 
 int GetCharacterExtents(sd_bus_message* m, void* u, sd_bus_error*) {
