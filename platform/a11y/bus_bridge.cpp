@@ -350,7 +350,8 @@ void BusBridge::forget(HWND hwnd) {
 }
 
 void BusBridge::pageShown(const Node& tab, HWND page) {
-  if (tab.isItem() && pages_.try_emplace(page, tab).second) emitRef(tab, "ChildrenChanged", "add", 0, Node{page});
+  if (tab.isItem() && pages_.try_emplace(page, tab).second)
+    emitRef(tab, "ChildrenChanged", "add", 0, Node{page});
 }
 
 void BusBridge::pageGone(HWND page) {
@@ -376,9 +377,9 @@ void BusBridge::statesChanged(const Node& n) {
   const uint64_t changed = known->second ^ now;
   known->second = now;
   const std::pair<State, const char*> told[] = {{State::Enabled, "enabled"},
-                                               {State::Sensitive, "sensitive"},
-                                               {State::Checked, "checked"},
-                                               {State::Indeterminate, "indeterminate"}};
+                                                {State::Sensitive, "sensitive"},
+                                                {State::Checked, "checked"},
+                                                {State::Indeterminate, "indeterminate"}};
   for (const auto& [state, name] : told) {
     const uint64_t bit = uint64_t{1} << static_cast<uint32_t>(state);
     if (!(changed & bit)) continue;

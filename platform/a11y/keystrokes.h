@@ -10,8 +10,8 @@
 namespace pm::a11y {
 
 struct Keystroke {
-  uint32_t type = 0;       // 0 pressed, 1 released
-  int32_t keysym = 0;      // the X keysym, 0 when the key has none
+  uint32_t type = 0;      // 0 pressed, 1 released
+  int32_t keysym = 0;     // the X keysym, 0 when the key has none
   int16_t keycode = 0;    // the X keycode (the scan code + 8), 0 where not known
   int16_t modifiers = 0;  // X modifier bits: Shift 1, Control 4, Mod1 (Alt) 8
   int32_t timeMs = 0;

@@ -145,9 +145,11 @@ Grid GridOf(HWND valueSet) {
 // A container's records in its order.
 std::vector<PRECORDCORE> Records(HWND container) {
   std::vector<PRECORDCORE> records;
-  for (auto* r = static_cast<PRECORDCORE>(SendMsg(container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+  for (auto* r = static_cast<PRECORDCORE>(
+           SendMsg(container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
        r && r != reinterpret_cast<PRECORDCORE>(-1);
-       r = static_cast<PRECORDCORE>(SendMsg(container, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))
+       r = static_cast<PRECORDCORE>(
+           SendMsg(container, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))
     records.push_back(r);
   return records;
 }
@@ -192,7 +194,8 @@ int SliderIncrements(HWND slider) { return std::max(1, Send(slider, WM_QUERYINCR
 bool IsTextKind(Kind k) { return k == Kind::Entry || k == Kind::Mle; }
 
 bool Inside(const Rect& inner, const Rect& outer) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() && inner.top() <= outer.top();
+  return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+         inner.top() <= outer.top();
 }
 
 // The group box a window lies in: the smallest shown one among its siblings holding
@@ -205,7 +208,8 @@ HWND GroupOf(HWND hwnd) {
   int64_t bestArea = 0;
   for (HWND h : p->children) {
     const Window* g = Find(h);
-    if (!g || h == hwnd || !IsShownWindow(h) || KindOf(h) != Kind::GroupBox || !Inside(w->rect, g->rect)) continue;
+    if (!g || h == hwnd || !IsShownWindow(h) || KindOf(h) != Kind::GroupBox || !Inside(w->rect, g->rect))
+      continue;
     const int64_t area = int64_t{g->rect.cx} * g->rect.cy;
     if (!best || area < bestArea) best = h, bestArea = area;
   }
@@ -258,12 +262,12 @@ Node ParentOf(const Node& n) {
   if (n.isItem() && KindOf(n.hwnd) == Kind::MessageBox) return w ? Node{w->parent} : Node{};
   if (n.isItem()) return Node{n.hwnd};
   if (!w) return {};
-  if (const HWND group = GroupOf(n.hwnd)) return Node{group};
   if (const HWND book = NotebookOf(n.hwnd)) {
     const std::vector<ULONG> ids = PageIds(book);
     for (size_t i = 0; i < ids.size(); ++i)
       if (PageWindow(book, ids[i]) == n.hwnd) return Node{book, static_cast<int>(i)};
   }
+  if (const HWND group = GroupOf(n.hwnd)) return Node{group};
   for (HWND p = w->parent; p; p = Find(p) ? Find(p)->parent : 0) {
     if (p == HWND_DESKTOP) return kApp;
     if (KindOf(p) != Kind::None) return Node{p};
@@ -563,7 +567,8 @@ Node ChildAtPoint(const Node& n, Point desktop) {
     if (it->isItem()) {
       // A page lies beside its tab: the point may be on the page without being on the tab.
       for (const Node& page : ChildrenOf(*it))
-        if (IsVisible(page.hwnd) && DesktopExtents(page).contains(desktop)) return ChildAtPoint(page, desktop);
+        if (IsVisible(page.hwnd) && DesktopExtents(page).contains(desktop))
+          return ChildAtPoint(page, desktop);
     }
     if (DesktopExtents(*it).contains(desktop)) return ChildAtPoint(*it, desktop);
   }
@@ -651,7 +656,6 @@ std::string CharSlice(const std::string& utf8, int start, int end) {
   return from < to ? utf8.substr(from, to - from) : std::string();
 }
 
-
 std::string TextOf(const Node& n) {
   const HWND text = TextWindowOf(n);
   return text ? WindowText(text) : std::string();
@@ -674,7 +678,8 @@ std::pair<int, int> SelectionOf(const Node& n) {
       return {SHORT1FROMMR(r), SHORT2FROMMR(r)};
     }
     case Kind::Mle:
-      return {Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL)), Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL))};
+      return {Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL)),
+              Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL))};
     default: return {0, 0};
   }
 }
@@ -770,7 +775,8 @@ bool SelectChild(const Node& n, int index) {
   switch (KindOf(n.hwnd)) {
     case Kind::Notebook: return DoAction(Node{n.hwnd, index}, 0);
     case Kind::List:
-    case Kind::ComboBox: return SendMsg(n.hwnd, LM_SELECTITEM, MPFROMSHORT(index), MPFROMLONG(TRUE)) != nullptr;
+    case Kind::ComboBox:
+      return SendMsg(n.hwnd, LM_SELECTITEM, MPFROMSHORT(index), MPFROMLONG(TRUE)) != nullptr;
     case Kind::Container:
       return SendMsg(n.hwnd, CM_SETRECORDEMPHASIS, Records(n.hwnd)[static_cast<size_t>(index)],
                      MPFROM2SHORT(TRUE, CRA_SELECTED)) != nullptr;

@@ -128,8 +128,8 @@ TEST_F(A11yTreeTest, AGroupBoxHoldsTheControlsWithinIt) {
 
 TEST_F(A11yTreeTest, EachCellAndCharacterHasItsOwnPlace) {
   VSCDATA grid{sizeof(VSCDATA), 2, 3};
-  const HWND vs = WinCreateWindow(parent_, WC_VALUESET, "", WS_VISIBLE | VS_COLORINDEX, 10, 10, 90, 40, parent_,
-                                  HWND_TOP, 0, &grid, nullptr);
+  const HWND vs = WinCreateWindow(parent_, WC_VALUESET, "", WS_VISIBLE | VS_COLORINDEX, 10, 10, 90, 40,
+                                  parent_, HWND_TOP, 0, &grid, nullptr);
   const pm::Rect all = pm::a11y::DesktopExtents(Node{vs});
   int64_t area = 0;
   for (int i = 0; i < 6; ++i) {
@@ -144,7 +144,8 @@ TEST_F(A11yTreeTest, EachCellAndCharacterHasItsOwnPlace) {
     if (i >= 3) {
       EXPECT_EQ(cell.top(), pm::a11y::DesktopExtents(Node{vs, i - 3}).y) << i;
     }
-    EXPECT_EQ(pm::a11y::ChildAtPoint(Node{parent_}, {cell.x + cell.cx / 2, cell.y + cell.cy / 2}), (Node{vs, i}));
+    EXPECT_EQ(pm::a11y::ChildAtPoint(Node{parent_}, {cell.x + cell.cx / 2, cell.y + cell.cy / 2}),
+              (Node{vs, i}));
   }
   EXPECT_EQ(area, int64_t{all.cx} * all.cy);  // the cells tile the control
 
@@ -178,7 +179,8 @@ TEST_F(A11yTreeTest, ListsOfEveryKindHaveSelectableItemsInRows) {
   for (HWND h : {list, combo})
     for (const char* item : {"Red", "Green", "Blue"})
       WinSendMsg(h, LM_INSERTITEM, MPFROMSHORT(LIT_END), const_cast<char*>(item));
-  auto* records = static_cast<PRECORDCORE>(WinSendMsg(container, CM_ALLOCRECORD, MPFROMLONG(0), MPFROMLONG(3)));
+  auto* records =
+      static_cast<PRECORDCORE>(WinSendMsg(container, CM_ALLOCRECORD, MPFROMLONG(0), MPFROMLONG(3)));
   PRECORDCORE r = records;
   for (const char* label : {"Red", "Green", "Blue"}) {
     r->pszIcon = const_cast<PSZ>(label);
