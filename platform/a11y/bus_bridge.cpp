@@ -235,7 +235,9 @@ void BusBridge::stateChanged(const Node& n, const char* state, bool on) {
   emit(n, kObjectIface, "StateChanged", state, on ? 1 : 0);
 }
 
-void BusBridge::changed(HWND hwnd, Change what) {
+void BusBridge::changed(const Notice& notice) {
+  const HWND hwnd = notice.hwnd;
+  const Change what = notice.what;
   switch (what) {
     case Change::Created: treeChanged(hwnd, true); break;
     case Change::Destroying:
@@ -530,7 +532,7 @@ void Start() {
   if (!bus) return;
   // Without the registry the bridge closes the connection again.
   if (auto bridge = BusBridge::Connect(std::move(lib), bus, TheDisplay()))
-    SetWindowObserver(std::move(bridge));
+    AddWindowObserver(std::move(bridge));
 }
 
 }  // namespace pm::a11y

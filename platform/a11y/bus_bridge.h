@@ -33,7 +33,7 @@ class BusBridge final : public WindowObserver {
   static std::unique_ptr<BusBridge> Connect(std::unique_ptr<SdBusLibrary> lib, sd_bus* bus, Display& display);
   ~BusBridge() override;
 
-  void changed(HWND hwnd, Change what) override;
+  void changed(const Notice& notice) override;
   // Asks the registry's keystroke listeners, and waits a short while for their answer.
   bool consumesKey(const InputEvent& key) override;
 

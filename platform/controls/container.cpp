@@ -82,7 +82,7 @@ void Emphasize(HWND hwnd, Container& c, PRECORDCORE record, ULONG attrs, bool on
   Invalidate(hwnd);
   if (!changed) return;
   record->flRecordAttr ^= changed;
-  if (changed & CRA_SELECTED) TellObserver(hwnd, Change::Selection);
+  if (changed & CRA_SELECTED) TellObserver(hwnd, Change::Selection, c.indexOf(record));
   NotifyEmphasis(hwnd, record, changed);
 }
 

@@ -106,7 +106,7 @@ void Select(HWND hwnd, ListBox& lb, int index) {
   Invalidate(hwnd);
   if (index == lb.selected) return;
   lb.selected = index;
-  TellObserver(hwnd, Change::Selection);
+  TellObserver(hwnd, Change::Selection, lb.valid(index) ? index : -1);
   NotifyOwner(hwnd, LN_SELECT, MPFROMHWND(hwnd));
 }
 

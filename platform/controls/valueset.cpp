@@ -96,7 +96,7 @@ void Select(HWND hwnd, ValueSet& vs, Cell c) {
   if (!vs.contains(c) || c == vs.selected) return;
   vs.selected = c;
   Invalidate(hwnd);
-  TellObserver(hwnd, Change::Selection);
+  TellObserver(hwnd, Change::Selection, (c.row - 1) * vs.cols + (c.col - 1));
   NotifyOwner(hwnd, VN_SELECT, MPFROM2SHORT(c.row, c.col));
 }
 

@@ -78,13 +78,13 @@ TEST_F(A11yTreeTest, FieldsAreNamedByTheLabelBesideThemAndButtonsByTheirText) {
 TEST_F(A11yTreeTest, TextIsCountedInCharactersAndTypingIsHeard) {
   struct Recorder : pm::WindowObserver {
     std::vector<std::pair<HWND, pm::Change>>* heard;
-    void changed(HWND hwnd, pm::Change what) override { heard->emplace_back(hwnd, what); }
+    void changed(const pm::Notice& n) override { heard->emplace_back(n.hwnd, n.what); }
   };
   std::vector<std::pair<HWND, pm::Change>> heard;
   auto recorder = std::make_unique<Recorder>();
   recorder->heard = &heard;
   const HWND field = Make(WC_ENTRYFIELD, "", ES_MARGIN, {100, 298, 200, 20});
-  pm::SetWindowObserver(std::move(recorder));
+  const pm::WindowObserver* added = pm::AddWindowObserver(std::move(recorder));
 
   WinSetFocus(HWND_DESKTOP, field);
   Type("h\xC3\xA9!");
@@ -101,7 +101,7 @@ TEST_F(A11yTreeTest, TextIsCountedInCharactersAndTypingIsHeard) {
   EXPECT_EQ(count(pm::Change::Focus), 1);
   EXPECT_EQ(count(pm::Change::Text), 3);
   EXPECT_GE(count(pm::Change::Caret), 3);
-  pm::SetWindowObserver(nullptr);
+  pm::RemoveWindowObserver(added);
 }
 
 TEST_F(A11yTreeTest, AGroupBoxHoldsTheControlsWithinIt) {
@@ -220,7 +220,7 @@ TEST_F(A11yTreeTest, ListsOfEveryKindHaveSelectableItemsInRows) {
 TEST_F(A11yTreeTest, AnObserverThatConsumesAKeyKeepsItFromTheProgram) {
   struct Consumer : pm::WindowObserver {
     std::vector<pm::a11y::Keystroke>* heard;
-    void changed(HWND, pm::Change) override {}
+    void changed(const pm::Notice&) override {}
     bool consumesKey(const pm::InputEvent& key) override {
       heard->push_back(pm::a11y::KeystrokeOf(key));
       return key.chr == 'z';
@@ -231,7 +231,7 @@ TEST_F(A11yTreeTest, AnObserverThatConsumesAKeyKeepsItFromTheProgram) {
   consumer->heard = &heard;
   const HWND field = Make(WC_ENTRYFIELD, "", ES_MARGIN, {100, 298, 200, 20});
   WinSetFocus(HWND_DESKTOP, field);
-  pm::SetWindowObserver(std::move(consumer));
+  const pm::WindowObserver* added = pm::AddWindowObserver(std::move(consumer));
 
   Type("azb");
   Key(VK_BACKSPACE);
@@ -239,7 +239,40 @@ TEST_F(A11yTreeTest, AnObserverThatConsumesAKeyKeepsItFromTheProgram) {
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.front().text, "a");
   EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const auto& k) { return k.text == "BackSpace"; }));
-  pm::SetWindowObserver(nullptr);
+  pm::RemoveWindowObserver(added);
+}
+
+// Every watcher hears each change, with the item it was to, and one that is removed
+// hears no more.
+TEST_F(A11yTreeTest, EveryWatcherHearsEachChangeWithItsItem) {
+  struct Recorder : pm::WindowObserver {
+    std::vector<pm::Notice> heard;
+    void changed(const pm::Notice& n) override {
+      if (n.what == pm::Change::Selection) heard.push_back(n);
+    }
+  };
+  auto* first = static_cast<Recorder*>(pm::AddWindowObserver(std::make_unique<Recorder>()));
+  auto* second = static_cast<Recorder*>(pm::AddWindowObserver(std::make_unique<Recorder>()));
+  const HWND list = Make(WC_LISTBOX, "", 0, {10, 200, 150, 80});
+  for (const char* item : {"Red", "Green", "Blue"})
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), const_cast<char*>(item));
+  VSCDATA grid{sizeof(VSCDATA), 2, 3};
+  const HWND vs = WinCreateWindow(parent_, WC_VALUESET, "", WS_VISIBLE | VS_COLORINDEX, 10, 10, 90, 40,
+                                  parent_, HWND_TOP, 0, &grid, nullptr);
+
+  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(2), MPFROMLONG(TRUE));
+  WinSendMsg(vs, VM_SELECTITEM, MPFROM2SHORT(2, 1), nullptr);
+  for (const Recorder* r : {first, second}) {
+    ASSERT_EQ(r->heard.size(), 2u);
+    EXPECT_EQ(r->heard[0].hwnd, list);
+    EXPECT_EQ(r->heard[0].item, 2);
+    EXPECT_EQ(r->heard[1].hwnd, vs);
+    EXPECT_EQ(r->heard[1].item, 3);  // row 2, column 1 of three columns
+  }
+  pm::RemoveWindowObserver(first);
+  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+  EXPECT_EQ(second->heard.size(), 3u);
+  pm::RemoveWindowObserver(second);
 }
 
 TEST(A11yKeystrokes, KeysAreToldAsXKeysymsWithTheirText) {
