@@ -182,9 +182,24 @@ bool BusBridge::consumesKey(const InputEvent& key) {
 
 // ---------------------------------------------------------------- places
 
-Rect BusBridge::screenExtents(const Node& n) { return screenRect(DesktopExtents(n)); }
+namespace {
 
-Rect BusBridge::screenRect(const Rect& r) {
+// The top-level window of an object whose place the host did not tell, or 0.
+HWND UnplacedTopOf(const Node& n) {
+  const HWND top = TopFrameOf(n.hwnd);
+  const Window* w = Find(top);
+  return w && w->positionUnknown ? top : 0;
+}
+
+}  // namespace
+
+Rect BusBridge::screenExtents(const Node& n) { return screenRect(n, DesktopExtents(n)); }
+
+Rect BusBridge::screenRect(const Node& n, const Rect& r) {
+  if (const HWND top = UnplacedTopOf(n)) {
+    const Rect t = DesktopRect(top);
+    return {r.x - t.x, t.top() - r.top(), r.cx, r.cy};
+  }
   const Point host = display_.hostPosition();
   const int32_t height = WindowRect(HWND_DESKTOP).cy;
   return {host.x + r.x, host.y + height - r.top(), r.cx, r.cy};
@@ -203,7 +218,11 @@ Point BusBridge::originOf(const Node& n, uint32_t coordType) {
   return {0, 0};
 }
 
-Point BusBridge::desktopPoint(Point screen) {
+Point BusBridge::desktopPoint(Point screen, const Node& within) {
+  if (const HWND top = UnplacedTopOf(within)) {
+    const Rect t = DesktopRect(top);
+    return {t.x + screen.x, t.top() - 1 - screen.y};
+  }
   const Point host = display_.hostPosition();
   const int32_t height = WindowRect(HWND_DESKTOP).cy;
   return {screen.x - host.x, height - 1 - (screen.y - host.y)};

@@ -47,12 +47,15 @@ class BusBridge final : public WindowObserver {
   // Runs a change the program hears about after the reply has gone.
   void later(std::function<void()> change) { later_.push_back(std::move(change)); }
   // Screen pixels, y from the top, of the object, and of where coordinates of `coordType`
-  // (0 screen, 1 its frame, 2 its parent) are measured from.
+  // (0 screen, 1 its frame, 2 its parent) are measured from. Where the host did not say
+  // where the object's top-level window is, "screen" pixels are its window's, as GTK
+  // gives them on such hosts.
   Rect screenExtents(const Node& n);
-  Rect screenRect(const Rect& desktop);
+  // Screen pixels of a desktop rectangle in the object's top-level window.
+  Rect screenRect(const Node& n, const Rect& desktop);
   Point originOf(const Node& n, uint32_t coordType);
-  // Desktop point (origin lower left) of a screen point.
-  Point desktopPoint(Point screen);
+  // Desktop point (origin lower left) of a screen point over the object `within`.
+  Point desktopPoint(Point screen, const Node& within);
   int appId = 0;                         // the registry's number for the application
   std::string desktopName, desktopPath;  // the registry's desktop, the application's parent
 

@@ -349,7 +349,7 @@ int AccessibleAtPoint(sd_bus_message* m, void* u, sd_bus_error*) {
   const Point o = b.originOf(n, coords);
   const Point screen{x + o.x, y + o.y};
   if (!b.screenExtents(n).contains(screen)) return ReplyRef(b, m, Node{});
-  const Node hit = ChildAtPoint(n, b.desktopPoint(screen));
+  const Node hit = ChildAtPoint(n, b.desktopPoint(screen, n));
   return ReplyRef(b, m, hit == n ? Node{} : hit);
 }
 
@@ -524,7 +524,7 @@ int GetCharacterExtents(sd_bus_message* m, void* u, sd_bus_error*) {
   int offset = 0;
   uint32_t coords = 0;
   b.lib().message_read(m, "iu", &offset, &coords);
-  const Rect r = b.screenRect(CharExtents(n, offset));
+  const Rect r = b.screenRect(n, CharExtents(n, offset));
   const Point o = b.originOf(n, coords);
   return b.lib().reply_method_return(m, "iiii", r.x - o.x, r.y - o.y, r.cx, r.cy);
 }
@@ -535,7 +535,7 @@ int GetRangeExtents(sd_bus_message* m, void* u, sd_bus_error*) {
   int start = 0, end = 0;
   uint32_t coords = 0;
   b.lib().message_read(m, "iiu", &start, &end, &coords);
-  const Rect r = b.screenRect(RangeExtents(n, start, end));
+  const Rect r = b.screenRect(n, RangeExtents(n, start, end));
   const Point o = b.originOf(n, coords);
   return b.lib().reply_method_return(m, "iiii", r.x - o.x, r.y - o.y, r.cx, r.cy);
 }
@@ -550,7 +550,7 @@ int GetOffsetAtPoint(sd_bus_message* m, void* u, sd_bus_error*) {
   // Points far off every screen name no character; kept small so that no sum overflows.
   constexpr int kFar = 1 << 24;
   if (x < -kFar || x > kFar || y < -kFar || y > kFar) return ReplyInt(b, m, -1);
-  return ReplyInt(b, m, OffsetAtPoint(n, b.desktopPoint({x + o.x, y + o.y})));
+  return ReplyInt(b, m, OffsetAtPoint(n, b.desktopPoint({x + o.x, y + o.y}, n)));
 }
 
 int GetNSelections(sd_bus_message* m, void* u, sd_bus_error*) {

@@ -8,6 +8,7 @@
 #include "gpi/style.h"
 #include "harness/harness.h"
 #include "win/frame.h"
+#include "win/host_windows.h"
 #include "win/input_params.h"
 #include "win/part_queries.h"
 #include "win/system.h"
@@ -135,7 +136,9 @@ ULONG MessageBox(HWND owner, std::string_view text, std::string_view caption, UL
   const Rect around = ownerFrame && IsVisible(ownerFrame) ? DesktopRect(TopFrameOf(ownerFrame)) : desk;
   const int x = std::clamp(around.x + (around.cx - cx) / 2, 0, std::max(0, desk.cx - cx));
   const int y = std::clamp(around.y + (around.cy - cy) / 2, 0, std::max(0, desk.cy - cy));
-  SetWindowPos(frame, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  const Rect placed = PlaceTopLevel(frame, PlaceRequest::Why::OnOwner, {x, y, cx, cy});
+  SetWindowPos(frame, HWND_TOP, placed.x, placed.y, placed.cx, placed.cy,
+               SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
   SetFocus(client);
   PushModal(frame);
   ModalLoop([client] {
