@@ -10,6 +10,7 @@
 #include "win/frame.h"
 #include "win/host_windows.h"
 #include "win/input_params.h"
+#include "win/part_queries.h"
 #include "win/system.h"
 
 namespace pm {
@@ -70,11 +71,29 @@ MRESULT BoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     }
     case WM_CLOSE: Dismiss(hwnd); return nullptr;
+    case WM_QUERYPARTRECT: {
+      const LONG part = LONGFROMMP(mp1);
+      const Rect r = !st ? Rect{} : part == 0 ? st->textRect : part == 1 ? st->button : Rect{};
+      return AnswerPartRect(mp2, r, !r.empty());
+    }
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
 }  // namespace
+
+std::optional<std::string> MessageBoxText(HWND client) {
+  const Window* w = Find(client);
+  if (!w || !w->cls || w->cls->name != kClientClass) return std::nullopt;
+  const auto* st = State<BoxState>(client);
+  return st ? st->text : std::string();
+}
+
+void PressMessageBoxButton(HWND client) {
+  if (!MessageBoxText(client)) return;
+  Dismiss(client);
+  PostMsg(client, WM_NULL);  // the box's loop waits for a message to see that it is done
+}
 
 void RegisterMessageBoxClass() { RegisterClass(kClientClass, BoxProc, CS_SIZEREDRAW, 0); }
 
