@@ -17,7 +17,7 @@
 
 namespace pm {
 
-enum class Backend { X11, Headless };
+enum class Backend { X11, Headless, Browser };
 
 class Harness {
  public:

@@ -5,6 +5,7 @@
 
 #include "a11y/bridge.h"
 #include "controls/controls.h"
+#include "display/browser.h"
 #include "display/x11_resources.h"
 #include "gpi/font.h"
 #include "gpi/scale.h"
@@ -38,7 +39,7 @@ bool ReadSettings() {
     std::fputs((problem + "\n").c_str(), stderr);
     return false;
   }
-  const auto accessible = a11y::Wanted(harness->backend() == Backend::Headless, problem);
+  const auto accessible = a11y::Wanted(harness->backend() != Backend::X11, problem);
   if (!accessible) {
     std::fputs((problem + "\n").c_str(), stderr);
     return false;
@@ -54,6 +55,9 @@ bool OpenDisplay() {
   const Size size = sys.harness->desktopSize();
   if (sys.harness->backend() == Backend::Headless) {
     sys.display = MakeHeadlessDisplay(size.cx, size.cy);
+  } else if (sys.harness->backend() == Backend::Browser) {
+    const bool given = sys.harness->desktopSizeGiven();
+    sys.display = MakeBrowserDisplay(given ? size.cx : 0, given ? size.cy : 0);
   } else {
     const bool virtualDesktop = sys.harness->desktopSizeGiven();
     sys.display = MakeX11Display(virtualDesktop ? size.cx : 0, virtualDesktop ? size.cy : 0);
@@ -66,6 +70,8 @@ bool OpenDisplay() {
     quarters = *asked;
   } else if (sys.harness->backend() == Backend::X11) {
     if (const std::optional<double> dpi = x11::ReadXftDpi()) quarters = NearestScaleQuarters(*dpi / kBaseDpi);
+  } else if (sys.harness->backend() == Backend::Browser) {
+    quarters = NearestScaleQuarters(BrowserPixelRatio());
   }
   SetScaleQuarters(quarters);
   // Without a font every text would be invisible: better to say so and not start.

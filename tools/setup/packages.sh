@@ -10,6 +10,11 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
 )
+# The web build and its checks (tools/web/, ./web.sh): Debian's emscripten, what
+# building Debian's source packages for wasm takes, and the browser the page is tested in.
+if [ "${1:-}" = "--web" ]; then
+  packages=(cmake ninja-build pkg-config g++ emscripten dpkg-dev patch gperf libsystemd-dev nodejs)
+fi
 if [ "${1:-}" = "--tests" ]; then
   packages+=(libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils x11-xserver-utils openbox valgrind clang libclang-rt-14-dev
              dbus at-spi2-core python3-pyatspi fonts-wqy-microhei)

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs the demo script in the web build under node (headless backend) and in the native
+# build, and checks that every screenshot is byte for byte the same. Builds what is
+# missing first: the native program, the wasm libraries (cached) and the wasm program.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+cd "$web_root"
+started=$SECONDS
+jobs="${WEB_JOBS:-4}"
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs" --target folvex rc >/dev/null
+tools/web/build.sh --target folvex_node >/dev/null
+
+runs="$(mktemp -d)"
+trap 'rm -rf "$runs"' EXIT
+demo="$web_root/tools/demo/visit-pages.txt"
+for side in native wasm; do
+  mkdir -p "$runs/$side/build/shots"
+done
+(cd "$runs/native" && PM_BACKEND=headless PM_SCRIPT="$demo" "$web_root/build/folvex")
+(cd "$runs/wasm" && PM_BACKEND=headless PM_SCRIPT="$demo" node "$web_root/build-web/web/folvex.js")
+
+shots=("$runs"/native/build/shots/*.png)
+[ -e "${shots[0]}" ] || { echo "web check: the native build wrote no shots" >&2; exit 1; }
+failed=0
+for shot in "${shots[@]}"; do
+  name="$(basename "$shot")"
+  if ! cmp -s "$shot" "$runs/wasm/build/shots/$name"; then
+    echo "web check: $name differs between the native and the wasm build (or the wasm build wrote none)" >&2
+    failed=1
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
+echo "web check: ${#shots[@]} shots identical in the native and the wasm build ($((SECONDS - started)) s)"
