@@ -154,7 +154,7 @@ class BrowserDisplay final : public Display {
 std::unique_ptr<Display> MakeBrowserDisplay(int width, int height) {
   int size[2] = {0, 0};
   if (!folvex_browser_open(width, height, size)) {
-    std::fputs("PM_BACKEND browser: the page has no canvas for the desktop\n", stderr);
+    std::fputs("PM_BACKEND browser: there is no page with a canvas (id \"desktop\") to show the desktop on\n", stderr);
     return nullptr;
   }
   return std::make_unique<BrowserDisplay>(size[0], size[1]);

@@ -13,7 +13,7 @@ packages=(
 # The web build and its checks (tools/web/, ./web.sh): Debian's emscripten, what
 # building Debian's source packages for wasm takes, and the browser the page is tested in.
 if [ "${1:-}" = "--web" ]; then
-  packages=(cmake ninja-build pkg-config g++ emscripten dpkg-dev patch gperf libsystemd-dev nodejs)
+  packages+=(emscripten nodejs dpkg-dev patch gperf chromium imagemagick)
 fi
 if [ "${1:-}" = "--tests" ]; then
   packages+=(libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils x11-xserver-utils openbox valgrind clang libclang-rt-14-dev

@@ -8,14 +8,14 @@ cd "$web_root"
 jobs="${WEB_JOBS:-4}"
 native="${FOLVEX_NATIVE_BUILD:-$web_root/build}"
 if [ ! -x "$native/tools/rc/rc" ]; then
-  cmake --preset default >/dev/null
-  cmake --build --preset default -j "$jobs" --target rc
+  web_quietly cmake --preset default
+  web_quietly cmake --build --preset default -j "$jobs" --target rc
 fi
 export PKG_CONFIG_LIBDIR="$web_prefix/lib/pkgconfig"
 export EM_PKG_CONFIG_PATH="$PKG_CONFIG_LIBDIR"
 if [ ! -f build-web/build.ninja ]; then
-  emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  web_quietly emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DFOLVEX_HOST_RC="$native/tools/rc/rc" \
-    -DCMAKE_FIND_ROOT_PATH="$web_prefix" -DPKG_CONFIG_EXECUTABLE="$(command -v pkg-config)" >/dev/null
+    -DCMAKE_FIND_ROOT_PATH="$web_prefix" -DPKG_CONFIG_EXECUTABLE="$(command -v pkg-config)"
 fi
-cmake --build build-web -j "$jobs" "$@"
+web_quietly cmake --build build-web -j "$jobs" "$@"

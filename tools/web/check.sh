@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Runs the demo script in the web build under node (headless backend) and in the native
-# build, and checks that every screenshot is byte for byte the same. Builds what is
-# missing first: the native program, the wasm libraries (cached) and the wasm program.
+# build, and checks that every screenshot is byte for byte the same; then tests the page
+# in Debian's chromium (tools/web/browser_test.js). Builds what is missing first: the
+# native program, the wasm libraries (cached), the wasm programs and the page's bundle.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 cd "$web_root"
 started=$SECONDS
 jobs="${WEB_JOBS:-4}"
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs" --target folvex rc >/dev/null
-tools/web/build.sh --target folvex_node >/dev/null
+web_quietly cmake --preset default
+web_quietly cmake --build --preset default -j "$jobs" --target folvex rc
+tools/web/build.sh --target folvex_node
 
 runs="$(mktemp -d)"
 trap 'rm -rf "$runs"' EXIT
@@ -32,3 +33,10 @@ for shot in "${shots[@]}"; do
 done
 [ "$failed" -eq 0 ] || exit 1
 echo "web check: ${#shots[@]} shots identical in the native and the wasm build ($((SECONDS - started)) s)"
+
+site="$(tools/web/bundle.sh)"
+if [ ! -d tools/web/node_modules/playwright-core ]; then
+  (cd tools/web && NODE_OPTIONS= npm install --no-audit --no-fund --silent)
+fi
+NODE_OPTIONS= node tools/web/browser_test.js "$site" "$web_root/build/folvex" "$runs/browser"
+echo "web check: the page passed in chromium ($((SECONDS - started)) s)"
