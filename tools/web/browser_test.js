@@ -9,7 +9,8 @@ const path = require('path');
 const { execFileSync, spawnSync } = require('child_process');
 const { chromium } = require('playwright-core');
 
-const [site, nativeFolvex, work] = process.argv.slice(2);
+const [site, nativeArg, work] = process.argv.slice(2);
+const nativeFolvex = path.resolve(nativeArg);
 const W = 640, H = 480;
 const failures = [];
 function check(ok, what) {
@@ -87,6 +88,18 @@ function findEntryField(dumpFile) {
   return found;
 }
 
+function focusedWindow(dumpFile) {
+  const dump = JSON.parse(fs.readFileSync(dumpFile, 'utf8'));
+  let found = null;
+  (function walk(list) {
+    for (const w of list || []) {
+      if (w.hwnd === dump.focus) found = w;
+      walk(w.children);
+    }
+  })(dump.windows);
+  return found;
+}
+
 function findTab(dumpFile, status) {
   const dump = JSON.parse(fs.readFileSync(dumpFile, 'utf8'));
   let rect = null;
@@ -114,7 +127,7 @@ function findTab(dumpFile, status) {
     'shot 0-start.png',
     `click ${tabAt[0]} ${tabAt[1]}`, 'shot 1-page2.png',
     `click ${fieldAt[0]} ${fieldAt[1]}`, 'type Hello', 'shot 2-typed.png', 'dump typed.json',
-    'key Ctrl+a', 'key Ctrl+c', 'key Alt+PageDown', 'shot 3-turned.png'], 1);
+    'key Ctrl+a', 'key Ctrl+c', 'key Alt+PageDown', 'shot 3-turned.png', 'dump turned.json'], 1);
   const typed = JSON.parse(fs.readFileSync(path.join(steps, 'typed.json'), 'utf8'));
   check(JSON.stringify(typed).includes('"text":"Hello"'), 'the native build took the typing too');
   const dense = native('dense', ['shot 0-start.png'], 2);
@@ -158,8 +171,39 @@ function findTab(dumpFile, status) {
     await settled(page);
     const clip = await page.evaluate(() => navigator.clipboard.readText());
     check(clip === 'Hello', `Ctrl+C put the field's text on the browser's clipboard (${JSON.stringify(clip)})`);
+    // Ctrl+V takes the browser's clipboard: what another program put there.
+    await page.evaluate(() => navigator.clipboard.writeText('World'));
+    await page.keyboard.press('Control+a');
+    await page.keyboard.press('Control+v');
+    await page.keyboard.press('Control+a');
+    await page.keyboard.press('Control+c');
+    await settled(page);
+    const pasted = await page.evaluate(() => navigator.clipboard.readText());
+    check(pasted === 'World', `Ctrl+V pasted the browser's clipboard into the field (${JSON.stringify(pasted)} copied back)`);
+    const cursor = await page.evaluate(() => document.getElementById('desktop').style.cursor);
+    check(cursor === 'text', `over the entry field the pointer is the text cursor (${JSON.stringify(cursor)})`);
     await page.keyboard.press('Alt+PageDown');
     same(await canvasShot(page, path.join(work, '3-turned.png')), '3-turned.png', 'Alt+PageDown turns the page');
+    // A larger page: the desktop takes the canvas's new size and draws all of it; its
+    // origin is at the lower left, so the frame keeps its place from the bottom.
+    await page.evaluate(() => {
+      const screen = document.getElementById('screen');
+      screen.style.width = '800px';
+      screen.style.height = '600px';
+      dispatchEvent(new Event('resize'));
+    });
+    const grown = await canvasShot(page, path.join(work, '4-grown.png'));
+    const grownSize = await page.evaluate(() => [document.getElementById('desktop').width, document.getElementById('desktop').height]);
+    check(grownSize[0] === 800 && grownSize[1] === 600, `the canvas follows the page's size (${grownSize})`);
+    // The focused field's caret blinks on its own clock: its field is left out of both.
+    const focused = focusedWindow(path.join(steps, 'turned.json'));
+    const blank = ['-fill', 'black', '-draw',
+                   `rectangle ${focused.x},${H - focused.y - focused.cy} ${focused.x + focused.cx},${H - 1 - focused.y}`];
+    const corner = path.join(work, '4-grown-corner.png'), before = path.join(work, '4-before.png');
+    execFileSync('convert', [grown, '-crop', `${W}x${H}+0+${600 - H}`, '+repage', ...blank, corner]);
+    execFileSync('convert', [path.join(steps, '3-turned.png'), ...blank, before]);
+    const moved = differingPixels(corner, before);
+    check(moved === 0, `after the resize the desktop is drawn again with the frame where it was (${moved} pixels differ)`);
     check(problems.length === 0, `no console error (${problems.join(' | ')})`);
     await context.close();
 
