@@ -14,6 +14,8 @@ packages=(
 # building Debian's source packages for wasm takes, and the browser the page is tested in.
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten nodejs dpkg-dev patch gperf chromium imagemagick)
+  # npm fetches playwright-core for the browser test; some node packages bring their own.
+  command -v npm >/dev/null || packages+=(npm)
 fi
 if [ "${1:-}" = "--tests" ]; then
   packages+=(libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils x11-xserver-utils openbox valgrind clang libclang-rt-14-dev

@@ -180,6 +180,24 @@ function findTab(dumpFile, status) {
     await settled(page);
     const pasted = await page.evaluate(() => navigator.clipboard.readText());
     check(pasted === 'World', `Ctrl+V pasted the browser's clipboard into the field (${JSON.stringify(pasted)} copied back)`);
+    // An input method's result arrives with compositionend; a dead key types nothing
+    // itself, the key after it brings the composed character.
+    await page.keyboard.press('Control+a');
+    await page.evaluate(() => {
+      const input = document.querySelector('#screen textarea');
+      input.dispatchEvent(new CompositionEvent('compositionstart', { data: '' }));
+      input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Process', code: 'KeyU', isComposing: true }));
+      input.dispatchEvent(new CompositionEvent('compositionend', { data: '\u00FC' }));
+      input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Dead', code: 'BracketLeft' }));
+      input.dispatchEvent(new KeyboardEvent('keyup', { key: 'Dead', code: 'BracketLeft' }));
+      input.dispatchEvent(new KeyboardEvent('keydown', { key: '\u00EA', code: 'KeyE' }));
+      input.dispatchEvent(new KeyboardEvent('keyup', { key: '\u00EA', code: 'KeyE' }));
+    });
+    await page.keyboard.press('Control+a');
+    await page.keyboard.press('Control+c');
+    await settled(page);
+    const composed = await page.evaluate(() => navigator.clipboard.readText());
+    check(composed === '\u00FC\u00EA', `a composition and a dead key type their characters (${JSON.stringify(composed)})`);
     const cursor = await page.evaluate(() => document.getElementById('desktop').style.cursor);
     check(cursor === 'text', `over the entry field the pointer is the text cursor (${JSON.stringify(cursor)})`);
     await page.keyboard.press('Alt+PageDown');
