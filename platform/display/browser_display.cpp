@@ -78,11 +78,6 @@ class BrowserDisplay final : public Display {
   }
 
  private:
-  static Rect Intersect(const Rect& a, const Rect& b) {
-    const int32_t x = std::max(a.x, b.x), y = std::max(a.y, b.y);
-    return {x, y, std::min(a.right(), b.right()) - x, std::min(a.top(), b.top()) - y};
-  }
-
   void resize(int width, int height) {
     if (surface_) cairo_surface_destroy(surface_);
     width_ = width > 0 ? width : 1, height_ = height > 0 ? height : 1;
