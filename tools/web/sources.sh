@@ -32,9 +32,15 @@ if [ ! -f "$stamp" ]; then
   # One by one: where the archive lacks a package's Debian diff, its upstream tarball
   # (which apt fetches first) is enough, and libs.sh builds from that alone.
   for p in "${packages[@]}"; do
-    (cd "$cache/src" && apt-get "${apt_opts[@]}" source -qq --download-only "$p") ||
-      ls "$cache/src/${p}"_*.orig.tar.* >/dev/null 2>&1 ||
-      { echo "web: could not fetch the source of $p" >&2; exit 1; }
+    if ! (cd "$cache/src" && apt-get "${apt_opts[@]}" source -qq --download-only "$p") >"$cache/apt/$p.log" 2>&1; then
+      if ls "$cache/src/${p}"_*.orig.tar.* >/dev/null 2>&1; then
+        echo "web: the archive lacks part of $p's Debian source; its upstream tarball is built alone" >&2
+      else
+        echo "web: could not fetch the source of $p:" >&2
+        cat "$cache/apt/$p.log" >&2
+        exit 1
+      fi
+    fi
   done
   touch "$stamp"
 fi
