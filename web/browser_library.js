@@ -130,6 +130,14 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // The program let go of the desktop: the canvas keeps its last picture, the page is told.
+  folvex_browser_close__deps: ['$folvexPage'],
+  folvex_browser_close: function () {
+    folvexPage.surface = null;
+    folvexPage.damage = [];
+    if (Module['onEnded']) Module['onEnded']();
+  },
+
   folvex_browser_pixel_ratio: function () {
     return typeof window === 'undefined' ? 1 : (window.devicePixelRatio || 1);
   },

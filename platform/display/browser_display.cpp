@@ -23,6 +23,7 @@ void folvex_browser_set_cursor(const char* css);
 void folvex_browser_set_title(const char* utf8);
 void folvex_browser_write_clipboard(const char* utf8);
 char* folvex_browser_read_clipboard();
+void folvex_browser_close();
 }
 
 namespace pm {
@@ -38,6 +39,7 @@ class BrowserDisplay final : public Display {
   BrowserDisplay(int width, int height) { resize(width, height); }
   ~BrowserDisplay() override {
     if (surface_) cairo_surface_destroy(surface_);
+    folvex_browser_close();
   }
 
   cairo_surface_t* surface() override { return surface_; }

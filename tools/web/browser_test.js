@@ -222,6 +222,12 @@ function findTab(dumpFile, status) {
     execFileSync('convert', [path.join(steps, '3-turned.png'), ...blank, before]);
     const moved = differingPixels(corner, before);
     check(moved === 0, `after the resize the desktop is drawn again with the frame where it was (${moved} pixels differ)`);
+    // Closing the frame ends the program, and the page says so.
+    await page.keyboard.press('Alt+F4');
+    await page.waitForFunction(() => /ended/.test(document.getElementById('note').textContent), null,
+                               { timeout: 5000 }).catch(() => {});
+    const note = await page.evaluate(() => document.getElementById('note').textContent);
+    check(/ended/.test(note), `Alt+F4 closes the frame and the page says the program ended (${JSON.stringify(note)})`);
     check(problems.length === 0, `no console error (${problems.join(' | ')})`);
     await context.close();
 

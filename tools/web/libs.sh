@@ -2,7 +2,8 @@
 # Builds the libraries the platform links (zlib, libpng, FreeType, pixman, expat,
 # fontconfig, Cairo, HarfBuzz) for WebAssembly with Debian's emscripten, from Debian's
 # own source packages with Debian's patches applied, into $web_prefix. Each library is
-# built once; a stamp in the prefix remembers it.
+# built once for each version of this script and its patches; a stamp in the prefix
+# remembers it.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 "$(dirname "$0")/sources.sh" "$web_cache"
@@ -38,11 +39,14 @@ unpack() {
   echo "$dir"
 }
 
-# Runs the build of one library unless its stamp is there; its log goes to the cache.
+# What the libraries were built by: a change to this script or to a patch builds them again.
+recipe="$(cat "$0" "$web_root"/tools/web/patches/* | sha256sum | cut -d' ' -f1)"
+
+# Runs the build of one library unless its stamp names this recipe; its log goes to the cache.
 build() {
   local name="$1"
   local stamp="$web_prefix/.built-$name"
-  [ -f "$stamp" ] && return 0
+  [ "$(cat "$stamp" 2>/dev/null)" = "$recipe" ] && return 0
   echo "web: building $name for wasm" >&2
   local started=$SECONDS
   # Not in a condition, so that the first failing command stops the build.
@@ -57,7 +61,7 @@ build() {
     return 1
   fi
   echo "web: $name built in $((SECONDS - started)) s" >&2
-  touch "$stamp"
+  echo "$recipe" > "$stamp"
 }
 
 cmake_lib() {
