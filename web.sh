@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 site="$(tools/web/bundle.sh)"
 port="${PORT:-8080}"
-echo "The page: http://localhost:$port/"
+echo "The page: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
 exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"

@@ -151,5 +151,5 @@ done
 # The accessibility bridge is compiled against sd-bus's declarations (it loads the
 # library at run time, which never succeeds in wasm): the headers alone.
 mkdir -p "$web_prefix/include/systemd"
-cp /usr/include/systemd/{sd-bus.h,sd-bus-protocol.h,sd-bus-vtable.h,sd-event.h,sd-id128.h,_sd-common.h} \
+cp -p /usr/include/systemd/{sd-bus.h,sd-bus-protocol.h,sd-bus-vtable.h,sd-event.h,sd-id128.h,_sd-common.h} \
   "$web_prefix/include/systemd/"
