@@ -6,10 +6,12 @@ source "$(dirname "$0")/env.sh"
 "$(dirname "$0")/libs.sh"
 cd "$web_root"
 jobs="${WEB_JOBS:-4}"
+# The resource compiler runs on this machine: the native build's, or one built alone.
 native="${FOLVEX_NATIVE_BUILD:-$web_root/build}"
 if [ ! -x "$native/tools/rc/rc" ]; then
-  web_quietly cmake --preset default
-  web_quietly cmake --build --preset default -j "$jobs" --target rc
+  native="$web_root/build-web-host"
+  web_quietly cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+  web_quietly cmake --build "$native" -j "$jobs" --target rc
 fi
 export PKG_CONFIG_LIBDIR="$web_prefix/lib/pkgconfig"
 export EM_PKG_CONFIG_PATH="$PKG_CONFIG_LIBDIR"

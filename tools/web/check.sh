@@ -7,6 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 cd "$web_root"
 started=$SECONDS
+tools/setup/packages.sh --tests  # the native build's tests are configured with it
 jobs="${WEB_JOBS:-4}"
 web_quietly cmake --preset default
 web_quietly cmake --build --preset default -j "$jobs" --target folvex rc
