@@ -122,7 +122,7 @@ class BrowserDisplay final : public Display {
         event = *typed;
         break;
       }
-      case kCharacter:
+      case kCharacter:  // a press and its release, as typing the character by a key
         out.push_back(CharacterEventFromBrowser(static_cast<char32_t>(f[kChar])));
         event = out.back();
         event.up = true;
