@@ -204,8 +204,7 @@ MRESULT OnSelectItem(HWND hwnd, ListBox& lb, SHORT index, bool select) {
 MRESULT OnQueryItemText(const ListBox& lb, SHORT index, SHORT cchMax, char* buffer) {
   if (!lb.valid(index) || !buffer || cchMax <= 0) return MRFROMLONG(0);
   const std::string& text = lb.items[static_cast<size_t>(index)].text;
-  size_t n = std::min(text.size(), static_cast<size_t>(cchMax - 1));
-  while (n > 0 && n < text.size() && IsUtf8Continuation(text[n])) --n;
+  const size_t n = CharBoundary(text, static_cast<size_t>(cchMax - 1));
   std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return MRFROMLONG(static_cast<LONG>(n));

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "win/classes.h"
 #include "win/frame.h"
 #include "win/system.h"
 
 namespace pm {
 
 namespace {
-
-constexpr uint32_t kMenuAtom = 0xFFFF0004u;  // WC_MENU
 
 // `frameShown`: one of the program's main frames is up (minimised too), and so on the
 // host's taskbar.

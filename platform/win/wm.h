@@ -27,7 +27,6 @@ namespace pm {
 // ---------------------------------------------------------------- errors
 // Leaves the error for the anchor block of the calling thread (there is one thread).
 void SetError(USHORT error, USHORT severity = SEVERITY_ERROR);
-void ClearError();
 // Keeps the program's pending error across platform work whose own failures are
 // expected and harmless (a frame looking for a control it was made without).
 class KeepError {
