@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "win/input_params.h"
+#include "win/part_queries.h"
 #include "controls/controls.h"
 #include "controls/text_editor.h"
 #include "gpi/painter.h"
@@ -268,6 +269,28 @@ MRESULT SetFirstChar(HWND hwnd, EntryField& st, MPARAM mp1) {
   return MRFROMLONG(TRUE);
 }
 
+// A character's cell: from its start to the next one's, the interior's height.
+MRESULT QueryCharRect(HWND hwnd, const EntryField& st, MPARAM mp1, MPARAM mp2) {
+  const std::string_view text = TextOf(hwnd);
+  const Areas a = AreasOf(hwnd);
+  const size_t at = ByteOfChar(text, static_cast<size_t>(std::max<LONG>(0, LONGFROMMP(mp1))));
+  const int32_t x = XOf(hwnd, st, a, at);
+  const int32_t next = at < text.size() ? XOf(hwnd, st, a, NextChar(text, at)) : x;
+  return AnswerPartRect(mp2, {x, a.interior.y, next - x, a.interior.cy}, !text.empty());
+}
+
+MRESULT QueryCharAtPoint(HWND hwnd, const EntryField& st, MPARAM mp1) {
+  const std::string_view text = TextOf(hwnd);
+  const Areas a = AreasOf(hwnd);
+  const Point p{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  if (!a.interior.contains(p) || p.x < XOf(hwnd, st, a, 0) || p.x >= XOf(hwnd, st, a, text.size()))
+    return MRFROMLONG(-1);
+  // The character whose cell holds the point, not the boundary nearest to it.
+  size_t at = OffsetAtX(hwnd, st, p.x);
+  if (at > 0 && XOf(hwnd, st, a, at) > p.x) at = PrevChar(text, at);
+  return MRFROMLONG(static_cast<LONG>(CharOfByte(text, at)));
+}
+
 MRESULT QueryAndReset(bool& flag) { return MRFROMLONG(std::exchange(flag, false) ? TRUE : FALSE); }
 
 MRESULT SetFlag(HWND hwnd, bool& flag, MPARAM mp1) {
@@ -301,6 +324,8 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case EM_QUERYREADONLY: return MRFROMLONG(st->editor.readOnly);
     case EM_SETREADONLY: return SetFlag(hwnd, st->editor.readOnly, mp1);
     case EM_SETINSERTMODE: return SetFlag(hwnd, st->editor.insert, mp1);
+    case WM_QUERYCHARRECT: return QueryCharRect(hwnd, *st, mp1, mp2);
+    case WM_QUERYCHARATPOINT: return QueryCharAtPoint(hwnd, *st, mp1);
     default: return st->editor.message(msg, mp1, mp2);
   }
 }

@@ -23,6 +23,7 @@
 #include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/part_queries.h"
 #include "win/wm.h"
 
 namespace pm {
@@ -105,7 +106,7 @@ void Select(HWND hwnd, ListBox& lb, int index) {
   Invalidate(hwnd);
   if (index == lb.selected) return;
   lb.selected = index;
-  TellObserver(hwnd, Change::Selection);
+  TellObserver(hwnd, Change::Selection, lb.valid(index) ? index : -1);
   NotifyOwner(hwnd, LN_SELECT, MPFROMHWND(hwnd));
 }
 
@@ -446,6 +447,13 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                             static_cast<PCSZ>(mp2));
     case LM_SETTOPINDEX: return OnSetTopIndex(hwnd, *lb, s1);
     case LM_QUERYTOPINDEX: return OnQueryTopIndex(*lb);
+    case WM_QUERYPARTRECT: {  // item mp1's row; rows scrolled out lie above or below the list
+      const LONG index = LONGFROMMP(mp1);
+      if (index < 0 || index >= lb->count()) return AnswerPartRect(mp2, {}, false);
+      const Rect list = LayoutOf(hwnd).list;
+      const Rect row = rows::RowRect(list, lb->top, static_cast<int>(index));
+      return AnswerPartRect(mp2, row, !Intersect(row, list).empty());
+    }
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

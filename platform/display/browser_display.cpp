@@ -10,6 +10,7 @@
 
 #include "display/browser.h"
 #include "display/browser_input.h"
+#include "display/compositor.h"
 
 extern "C" {
 // web/browser_library.js
@@ -36,24 +37,30 @@ enum EventType { kDown = 1, kUpButton, kMove, kWheel, kKey, kCharacter, kBlur, k
 
 class BrowserDisplay final : public Display {
  public:
-  BrowserDisplay(int width, int height) { resize(width, height); }
+  BrowserDisplay(int width, int height) : compositor_(kDesktopWindow, {0, 0, width, height}) {
+    resize(width, height);
+  }
   ~BrowserDisplay() override {
     if (surface_) cairo_surface_destroy(surface_);
     folvex_browser_close();
   }
 
-  cairo_surface_t* surface() override { return surface_; }
+  cairo_surface_t* surface() override {
+    compose();
+    return surface_;
+  }
   Rect size() const override { return {0, 0, width_, height_}; }
   bool interactive() const override { return true; }
 
-  void present(const Rect& r) override {
-    cairo_surface_flush(surface_);
-    const Rect clipped = Intersect(r, size());
-    if (clipped.empty()) return;
-    folvex_browser_present(clipped.x, height_ - clipped.top(), clipped.cx, clipped.cy);
-  }
+  // Each window paints into its layer; what it shows is composed into the canvas's
+  // image before the program waits, and copied to the canvas at the next animation frame.
+  WindowSurface canvas(uint32_t window) override { return compositor_.canvas(window); }
+  void present(uint32_t window, const Rect& r) override { compositor_.show(window, r); }
+  void syncTopLevels(const std::vector<TopLevel>& windows) override { compositor_.sync(windows); }
+  void forget(uint32_t window) override { compositor_.forget(window); }
 
   std::vector<InputEvent> wait(int timeoutMs) override {
+    compose();
     folvex_browser_wait(timeoutMs);
     std::vector<InputEvent> events;
     int fields[kFieldCount];
@@ -80,9 +87,18 @@ class BrowserDisplay final : public Display {
   }
 
  private:
+  void compose() {
+    for (const Rect& r : compositor_.flush(surface_)) {
+      const Rect clipped = Intersect(r, size());
+      if (!clipped.empty()) folvex_browser_present(clipped.x, height_ - clipped.top(), clipped.cx, clipped.cy);
+    }
+    cairo_surface_flush(surface_);
+  }
+
   void resize(int width, int height) {
     if (surface_) cairo_surface_destroy(surface_);
     width_ = width > 0 ? width : 1, height_ = height > 0 ? height : 1;
+    compositor_.resize({0, 0, width_, height_});
     pixels_.assign(static_cast<size_t>(DesktopStride(width_)) * static_cast<size_t>(height_), 0);
     surface_ = cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width_, height_,
                                                    DesktopStride(width_));
@@ -142,6 +158,7 @@ class BrowserDisplay final : public Display {
 
   std::vector<unsigned char> pixels_;
   cairo_surface_t* surface_ = nullptr;
+  Compositor compositor_;
   int width_ = 0;
   int height_ = 0;
 };

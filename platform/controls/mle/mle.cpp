@@ -18,6 +18,7 @@
 
 #include "base/utf8.h"
 #include "win/input_params.h"
+#include "win/part_queries.h"
 #include "controls/controls.h"
 #include "controls/scroll_input.h"
 #include "controls/mle/mle_state.h"
@@ -486,6 +487,38 @@ MRESULT OnSize(HWND hwnd, Mle& st) {
   return nullptr;
 }
 
+// A character's cell on its line; lines scrolled out lie above or below the view.
+MRESULT QueryCharRect(HWND hwnd, const Mle& st, MPARAM mp1, MPARAM mp2) {
+  const std::string_view text = st.buffer.text();
+  const Parts parts = PartsOf(hwnd);
+  const size_t at = ByteOfChar(text, static_cast<size_t>(std::max<LONG>(0, LONGFROMMP(mp1))));
+  const size_t line = st.layout.lineOf(at);
+  const MleLine& l = st.layout.line(line);
+  const int32_t left = parts.view.x + Scaled(kPadX) - st.scrollX;
+  const int32_t lineTop = parts.view.top() - Scaled(kPadTop) -
+                          (static_cast<int32_t>(line) - static_cast<int32_t>(st.top)) * LineHeight();
+  const int32_t x = left + st.layout.xOf(text, line, at);
+  const int32_t next = at < l.end ? left + st.layout.xOf(text, line, NextChar(text, at)) : x;
+  return AnswerPartRect(mp2, {x, lineTop - LineHeight(), next - x, LineHeight()}, !text.empty());
+}
+
+MRESULT QueryCharAtPoint(HWND hwnd, const Mle& st, MPARAM mp1) {
+  const std::string_view text = st.buffer.text();
+  const Parts parts = PartsOf(hwnd);
+  const Point p{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  if (!parts.view.contains(p) || text.empty()) return MRFROMLONG(-1);
+  const int32_t fromTop = parts.view.top() - Scaled(kPadTop) - 1 - p.y;
+  const int64_t line = static_cast<int64_t>(st.top) + (fromTop < 0 ? -1 : fromTop / LineHeight());
+  if (line < 0 || line >= static_cast<int64_t>(st.layout.lineCount())) return MRFROMLONG(-1);
+  const MleLine& l = st.layout.line(static_cast<size_t>(line));
+  const int32_t x = p.x - parts.view.x - Scaled(kPadX) + st.scrollX;
+  if (x < 0 || x >= l.width) return MRFROMLONG(-1);
+  // The character whose cell holds the point, not the boundary nearest to it.
+  size_t at = st.layout.offsetAt(text, static_cast<size_t>(line), x);
+  if (at > l.start && st.layout.xOf(text, static_cast<size_t>(line), at) > x) at = PrevChar(text, at);
+  return MRFROMLONG(static_cast<LONG>(CharOfByte(text, at)));
+}
+
 MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) return OnCreate(hwnd);
   Mle* st = State<Mle>(hwnd);
@@ -502,6 +535,8 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETFOCUS: return OnFocus(hwnd, *st, mp1, mp2);
     case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);
     case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_MLE);
+    case WM_QUERYCHARRECT: return QueryCharRect(hwnd, *st, mp1, mp2);
+    case WM_QUERYCHARATPOINT: return QueryCharAtPoint(hwnd, *st, mp1);
     default:
       if (msg >= MLM_SETTEXTLIMIT && msg <= MLM_RESETUNDO) return MlmMessage(hwnd, *st, msg, mp1, mp2);
       return st->editor.message(msg, mp1, mp2);
