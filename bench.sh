@@ -12,4 +12,6 @@ cd "$(dirname "$0")"
 tools/setup/packages.sh --tests
 tools/setup/step.sh --quiet "Configuring the benchmarks" cmake --preset release
 tools/setup/step.sh "Building the benchmarks" cmake --build --preset release -j "$(nproc)" --target folvex notebook_scale window_system_bench floor_client x_probe process_bench
-exec build-release/bench/process_bench --bin-dir build-release "$@"
+build-release/bench/process_bench --bin-dir build-release "$@"
+# The web page's rows (bench/web_rows.sh), where the web build's tools are installed.
+if command -v emcc >/dev/null && command -v chromium >/dev/null; then bench/web_rows.sh; fi

@@ -8,8 +8,9 @@
 namespace pm::a11y {
 
 // PM_A11Y: "1" switches the bridge on, "0" off; unset it is on under x11 and off under
-// headless. Answers nothing, with the reason in `problem`, for any other value.
-std::optional<bool> Wanted(bool headless, std::string& problem);
+// headless and in a browser (`offByDefault`). Answers nothing, with the reason in
+// `problem`, for any other value.
+std::optional<bool> Wanted(bool offByDefault, std::string& problem);
 
 // Connects to the accessibility bus when one is running and watches the window tree
 // from then on. Without a bus it does nothing: no library is loaded, no connection

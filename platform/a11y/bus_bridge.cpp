@@ -530,9 +530,9 @@ sd_bus* Open(SdBusLibrary& lib, const std::string& address) {
 
 }  // namespace
 
-std::optional<bool> Wanted(bool headless, std::string& problem) {
+std::optional<bool> Wanted(bool offByDefault, std::string& problem) {
   const char* setting = std::getenv("PM_A11Y");
-  if (!setting) return !headless;
+  if (!setting) return !offByDefault;
   const std::string_view value(setting);
   if (value == "1") return true;
   if (value == "0") return false;

@@ -3,10 +3,31 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "base/utf8.h"
 
 namespace pm {
+
+namespace {
+
+// The fewest digits that read back as the same double.
+std::string ShortestDecimal(double v) {
+  char buffer[32];
+#if defined(__cpp_lib_to_chars)
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+#else
+  // A C++ library without floating-point to_chars (libc++ 14, as emscripten has it).
+  for (int digits = 1;; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
+    if (digits >= 17 || std::strtod(buffer, nullptr) == v) return buffer;
+  }
+#endif
+}
+
+}  // namespace
 
 void JsonWriter::beforeValue() {
   if (afterKey_) {
@@ -60,9 +81,7 @@ void JsonWriter::value(uint64_t v) {
 void JsonWriter::value(double v) {
   if (!std::isfinite(v)) return null();
   beforeValue();
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  out_.append(buffer, result.ptr);
+  out_ += ShortestDecimal(v);
 }
 
 void JsonWriter::value(bool v) {

@@ -203,13 +203,15 @@ struct Glyph {
   int32_t advance = 0;
 };
 
-// A glyph index names its font in the bits above the font's own 16: 0 the UI font,
-// n the n-th fallback.
-constexpr int kFontShift = 32;
+// A glyph index names its font in the bits above the font's own 16 (an OpenType font
+// has at most 65535 glyphs): 0 the UI font, n the n-th fallback.
+constexpr int kFontShift = 16;
 constexpr unsigned long kOwnIndex = (1ul << kFontShift) - 1;
 // Fonts enough for every script on one screen, and a bound on what a stream of
 // strange characters can make us load.
 constexpr size_t kMaxFallbacks = 16;
+// The tagged index lives in a cairo_glyph_t's unsigned long, 32 bits on 32-bit targets.
+static_assert((kMaxFallbacks << kFontShift) <= 0xFFFFFFFFul);
 
 // The glyph of `code` in one font: index 0 (the missing-glyph box) when it has none.
 Glyph GlyphIn(cairo_scaled_font_t* font, char32_t code) {
@@ -220,7 +222,9 @@ Glyph GlyphIn(cairo_scaled_font_t* font, char32_t code) {
   int count = 1;
   const cairo_status_t status =
       cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8, length, &glyphs, &count, nullptr, nullptr, nullptr);
-  const unsigned long index = status == CAIRO_STATUS_SUCCESS && count == 1 ? glyphs[0].index : 0;
+  // A glyph past what the index's own bits hold counts as missing, for a fallback to draw.
+  const unsigned long found = status == CAIRO_STATUS_SUCCESS && count == 1 ? glyphs[0].index : 0;
+  const unsigned long index = found <= kOwnIndex ? found : 0;
   if (glyphs != &one) cairo_glyph_free(glyphs);
   cairo_glyph_t g{index, 0, 0};
   cairo_text_extents_t extents;
@@ -438,7 +442,9 @@ bool PlaceCluster(const DefaultFont& f, unsigned long baseIndex, std::string_vie
                   font::Line& line) {
   const font::FontGlyph base = f.resolve(baseIndex);
   const std::vector<font::PlacedGlyph> placed = font::ShapeCluster(base.font, cluster);
-  if (placed.empty()) return false;
+  if (placed.empty() ||
+      std::any_of(placed.begin(), placed.end(), [](const font::PlacedGlyph& g) { return g.index > kOwnIndex; }))
+    return false;
   const unsigned long fontTag = baseIndex & ~kOwnIndex;
   for (const font::PlacedGlyph& g : placed) line.glyphs.push_back({fontTag | g.index, x + g.x, g.y});
   return true;

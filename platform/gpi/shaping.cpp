@@ -31,6 +31,13 @@ struct HarfBuzz {
  private:
   static HarfBuzz Open() {
     HarfBuzz hb;
+#if defined(__EMSCRIPTEN__)
+    // WebAssembly loads no libraries at run time: the web build links HarfBuzz in.
+    hb = {&hb_buffer_create, &hb_buffer_destroy, &hb_buffer_add_utf8, &hb_buffer_guess_segment_properties,
+          &hb_buffer_get_glyph_infos, &hb_buffer_get_glyph_positions, &hb_ft_font_create_referenced,
+          &hb_font_destroy, &hb_shape};
+    return hb;
+#endif
     void* lib = dlopen("libharfbuzz.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return hb;
     bool all = true;

@@ -38,8 +38,10 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
     h->backend_ = Backend::Wayland;
   } else if (backend == "headless") {
     h->backend_ = Backend::Headless;
+  } else if (backend == "browser") {
+    h->backend_ = Backend::Browser;
   } else {
-    problem = "PM_BACKEND " + QuoteValue(backend) + ": use x11, wayland or headless";
+    problem = "PM_BACKEND " + QuoteValue(backend) + ": use x11, wayland, headless or browser";
     return nullptr;
   }
   if (const std::string desktop = Env("PM_DESKTOP"); !desktop.empty()) {

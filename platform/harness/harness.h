@@ -17,7 +17,7 @@
 
 namespace pm {
 
-enum class Backend { X11, Wayland, Headless };
+enum class Backend { X11, Wayland, Headless, Browser };
 
 class Harness {
  public:

@@ -1,6 +1,7 @@
 #include "harness/scale_setting.h"
 
-#include <charconv>
+#include <cstdlib>
+#include <string>
 
 #include "base/quote.h"
 #include "gpi/scale.h"
@@ -16,8 +17,9 @@ std::variant<int, std::string> ParseScaleSetting(std::string_view text) {
   if (!IsDecimalDigits(whole) || !IsDecimalDigits(fraction))
     return prefix + "expected a factor such as 1, 1.25, 1.5 or 2";
 
-  double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);  // left 0 when far too large
+  // Digits and a point only, so the C library reads it as from_chars would (which
+  // libc++ 14 lacks for doubles); far too large, it is infinite.
+  const double value = std::strtod(std::string(text).c_str(), nullptr);
   if (value < kMinScaleQuarters / double{kQuartersPerUnit} ||
       value > kMaxScaleQuarters / double{kQuartersPerUnit})
     return prefix + "the factor must be 1 to 4";

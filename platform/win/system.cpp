@@ -5,6 +5,7 @@
 
 #include "a11y/bridge.h"
 #include "controls/controls.h"
+#include "display/browser.h"
 #include "display/x11_resources.h"
 #include "gpi/font.h"
 #include "gpi/scale.h"
@@ -38,7 +39,7 @@ bool ReadSettings() {
     std::fputs((problem + "\n").c_str(), stderr);
     return false;
   }
-  const auto accessible = a11y::Wanted(harness->backend() == Backend::Headless, problem);
+  const auto accessible = a11y::Wanted(harness->backend() != Backend::X11, problem);
   if (!accessible) {
     std::fputs((problem + "\n").c_str(), stderr);
     return false;
@@ -61,6 +62,9 @@ bool OpenDisplay() {
       std::fputs("Wayland display: trying X11 instead\n", stderr);
       sys.display = MakeX11Display(0, 0);
     }
+  } else if (sys.harness->backend() == Backend::Browser) {
+    const bool given = sys.harness->desktopSizeGiven();
+    sys.display = MakeBrowserDisplay(given ? size.cx : 0, given ? size.cy : 0);
   } else {
     const bool virtualDesktop = sys.harness->desktopSizeGiven();
     sys.display = MakeX11Display(virtualDesktop ? size.cx : 0, virtualDesktop ? size.cy : 0);
@@ -74,6 +78,8 @@ bool OpenDisplay() {
     quarters = *asked;
   } else if (sys.harness->backend() == Backend::X11) {
     if (const std::optional<double> dpi = x11::ReadXftDpi()) quarters = NearestScaleQuarters(*dpi / kBaseDpi);
+  } else if (sys.harness->backend() == Backend::Browser) {
+    quarters = NearestScaleQuarters(BrowserPixelRatio());
   } else if (const std::optional<double> host = sys.display->hostScale()) {
     quarters = NearestScaleQuarters(*host);
   }

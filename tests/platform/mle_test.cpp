@@ -261,8 +261,11 @@ TEST_F(MleTest, EveryScriptDrawsItsOwnGlyphsAndTheCaretFollowsThem) {
       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9"
       "\xCE\xBA\xCE\xAC \xC3\xA7"
       "a";  // 日本語 Ελληνικά ça
-  for (const cairo_glyph_t& g : pm::font::Layout(text, false).glyphs)
+  for (const cairo_glyph_t& g : pm::font::Layout(text, false).glyphs) {
     EXPECT_NE(pm::font::Resolve(g.index).index, 0u) << "a missing-glyph box";
+    // The index names the fallback font too, within the 32 bits it has on a 32-bit target.
+    EXPECT_LE(g.index, 0xFFFFFFFFul);
+  }
   Click(InView(0, 10));
   const pm::Rect outer = Outer();
   const int32_t lineTop = View().top() - 1, lineBottom = lineTop - pm::DefaultFontMetrics().height;

@@ -11,6 +11,13 @@ packages=(
   libwayland-dev wayland-protocols
   fonts-liberation2 fonts-dejavu-core
 )
+# The web build and its checks (tools/web/, ./web.sh): Debian's emscripten, what
+# building Debian's source packages for wasm takes, and the browser the page is tested in.
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten nodejs dpkg-dev patch gperf chromium imagemagick)
+  # npm fetches playwright-core for the browser test; some node packages bring their own.
+  command -v npm >/dev/null || packages+=(npm)
+fi
 if [ "${1:-}" = "--tests" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
              libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils x11-xserver-utils openbox tint2 valgrind clang libclang-rt-14-dev

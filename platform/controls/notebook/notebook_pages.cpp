@@ -31,7 +31,8 @@ void Page::setText(PageText which, std::string_view text) {
     return;
   }
   const TextLengths lengths{static_cast<uint32_t>(tab.size()), static_cast<uint32_t>(status.size())};
-  auto block = std::make_unique_for_overwrite<char[]>(sizeof lengths + tab.size() + status.size());
+  // Filled at once below, so not zeroed first (make_unique_for_overwrite, which libc++ 14 lacks).
+  std::unique_ptr<char[]> block(new char[sizeof lengths + tab.size() + status.size()]);
   std::memcpy(block.get(), &lengths, sizeof lengths);
   // An empty text may have no data at all, which memcpy must not be given.
   if (!tab.empty()) std::memcpy(block.get() + sizeof lengths, tab.data(), tab.size());
