@@ -91,6 +91,9 @@ class Display {
   virtual Rect size() const = 0;
   // Whether each top-level window has a host window and a surface of its own.
   virtual bool hostsTopLevels() const { return false; }
+  // Whether anyone can ever see the desktop's own pixels (its background between the
+  // windows): not on the host's screen, nor headless when no shot will be taken.
+  virtual bool desktopSeen() const { return !hostsTopLevels(); }
   // The surface a top-level window paints into: its own (null until syncTopLevels has
   // seen it), or the desktop surface.
   virtual WindowSurface canvas(uint32_t window) {
@@ -152,8 +155,10 @@ class Display {
   std::string primary_;
 };
 
-// Headless: an image surface in memory.
-std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height);
+// Headless: an image surface in memory. When `seen` is false no shot will read it:
+// then the desktop's background is never painted, and the pages of the surface that
+// no window paints are never touched.
+std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height, bool seen = true);
 // X11 through XCB; nullptr when no display can be opened. With a size, the desktop is
 // one host window of that size (a virtual desktop); with 0 x 0, the host screen.
 std::unique_ptr<Display> MakeX11Display(int width, int height);

@@ -3,6 +3,9 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -12,18 +15,32 @@ namespace pm {
 
 namespace {
 
+struct FreeMemory {
+  void operator()(unsigned char* p) const { std::free(p); }
+};
+
+std::unique_ptr<unsigned char, FreeMemory> Zeroed(size_t bytes) {
+  auto* p = static_cast<unsigned char*>(std::calloc(bytes ? bytes : 1, 1));
+  if (!p) throw std::bad_alloc();
+  return std::unique_ptr<unsigned char, FreeMemory>(p);
+}
+
 class HeadlessDisplay final : public Display {
  public:
-  HeadlessDisplay(int width, int height)
-      : pixels_(static_cast<size_t>(DesktopStride(width)) * static_cast<size_t>(height > 0 ? height : 0)),
-        surface_(cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width, height,
+  HeadlessDisplay(int width, int height, bool seen)
+      // Zeroed, as a new Cairo surface is; calloc takes fresh pages from the system for
+      // a surface this large, so the ones nothing paints stay out of memory.
+      : pixels_(Zeroed(static_cast<size_t>(DesktopStride(width)) * static_cast<size_t>(height > 0 ? height : 0))),
+        surface_(cairo_image_surface_create_for_data(pixels_.get(), CAIRO_FORMAT_ARGB32, width, height,
                                                      DesktopStride(width))),
         width_(width),
-        height_(height) {}
+        height_(height),
+        seen_(seen) {}
   ~HeadlessDisplay() override { cairo_surface_destroy(surface_); }
 
   cairo_surface_t* surface() override { return surface_; }
   Rect size() const override { return {0, 0, width_, height_}; }
+  bool desktopSeen() const override { return seen_; }
   void present(const Rect&) override { cairo_surface_flush(surface_); }
   // No input can arrive; a wait for a timer or a script pause just sleeps, or serves
   // the watched descriptors meanwhile.
@@ -36,16 +53,17 @@ class HeadlessDisplay final : public Display {
   }
 
  private:
-  std::vector<unsigned char> pixels_;  // zeroed, as a new Cairo surface is
+  std::unique_ptr<unsigned char, FreeMemory> pixels_;
   cairo_surface_t* surface_;
   int width_;
   int height_;
+  bool seen_;
 };
 
 }  // namespace
 
-std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height) {
-  return std::make_unique<HeadlessDisplay>(width, height);
+std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height, bool seen) {
+  return std::make_unique<HeadlessDisplay>(width, height, seen);
 }
 
 }  // namespace pm

@@ -103,8 +103,8 @@ HWND FirstInvalid(Window& w) {
 
 void MarkInvalid(Window& w, const Rect& r) {
   if (r.empty()) return;
-  // Nothing is drawn for a desktop that is the host's screen.
-  if (w.hwnd == HWND_DESKTOP && HostsTopLevels()) return;
+  // Nothing is drawn for a desktop no one sees (the host's screen, or no shot to come).
+  if (w.hwnd == HWND_DESKTOP && !Sys().display->desktopSeen()) return;
   if (w.invalid.empty()) Sys().invalidCount++;
   w.invalid = Union(w.invalid, r);
   // A few separate pieces are kept apart; beyond that the bounding box will do.

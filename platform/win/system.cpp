@@ -53,7 +53,7 @@ bool OpenDisplay() {
   System& sys = Sys();
   const Size size = sys.harness->desktopSize();
   if (sys.harness->backend() == Backend::Headless) {
-    sys.display = MakeHeadlessDisplay(size.cx, size.cy);
+    sys.display = MakeHeadlessDisplay(size.cx, size.cy, sys.harness->mayTakeShots());
   } else {
     const bool virtualDesktop = sys.harness->desktopSizeGiven();
     sys.display = MakeX11Display(virtualDesktop ? size.cx : 0, virtualDesktop ? size.cy : 0);
