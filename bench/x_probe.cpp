@@ -19,6 +19,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -285,6 +286,10 @@ int main(int argc, char** argv) {
   }
   auto [shows0, shows1] = p.watchRowsBetween(states[0], states[1], noise[0], noise[1]);
   if (p.rows.empty()) return 1;
+  size_t noisy = 0;
+  for (const std::vector<uint8_t>& n : noise) noisy += static_cast<size_t>(std::count(n.begin(), n.end(), 1));
+  std::fprintf(stderr, "x_probe: %zu bytes changed with nothing sent and are left out; watching %zu rows\n", noisy,
+               p.rows.size());
   const std::vector<uint8_t> shown[2] = {shows0, shows1};
 
   std::vector<double> times;
