@@ -1,14 +1,17 @@
 // process_bench: runs every benchmark and prints one table of medians, minima and
-// maxima beside the targets, with the floor beside a figure where there is one (a
-// bare XCB + MIT-SHM client doing the same: floor_client) and whether the target is
-// met. Whole-process figures come from running the real executable (wall time, peak
-// RSS and CPU time from wait4, the X server's CPU time from its /proc entry),
-// headless and on an Xvfb of its own that never resets, with no window manager;
-// input to pixels comes from x_probe (real X input, DAMAGE, GetImage); in-process
-// figures come from the Google Benchmark executable. Nothing here passes or fails:
-// it measures.
+// maxima beside the targets, with two floors beside a figure where they apply (a bare
+// C client putting one frame through MIT-SHM, floor_client, and a realistic one that
+// also loads Cairo, the UI font and the keymap, floor_text_client), the ratio to each,
+// and whether the target is met. Start-up is timed by the launcher at the X server
+// (the first damage of the program's window, then the teardown after a close), which
+// also reads the peak RSS; the program and the floors run in turn, so that the load
+// of a shared machine falls on all alike. Each x11 row runs on an Xvfb of our own that
+// never resets, in a stated environment: no window manager and no message bus, a
+// session bus only, the accessibility bus running, under openbox, PM_SCALE=2. Input to
+// pixels comes from x_probe (real X input, DAMAGE, GetImage); in-process figures come
+// from the Google Benchmark executable. Nothing here passes or fails: it measures.
 //
-//   process_bench --bin-dir BUILD_DIR [--runs N] [--no-x11] [--max-pages N]
+//   process_bench --bin-dir BUILD_DIR [--runs N] [--no-x11] [--max-pages N] [--display :N]
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
