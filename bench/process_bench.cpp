@@ -930,7 +930,8 @@ class Bench {
 
   // Where each miss is known to come from (measured with callgrind and perf).
   static constexpr const char* kStartupWhy =
-      "more shared objects to load and relocate than the floor, and more round trips before the first paint";
+      "kernel time: mapping 31 shared objects (the floor 25) and paging in the program's code; its "
+      "instructions to the first frame are fewer than the floor's";
   static constexpr const char* kMapWhy = "the first paint, which starts only once the window is mapped";
   static constexpr const char* kAccessibilityWhy =
       "registering with the accessibility bus before the first frame (the bridge's start)";
@@ -940,7 +941,7 @@ class Bench {
   static constexpr const char* kRssWhyHeadless =
       "the desktop surface's rows under the frame (about 1.7 MiB of pages) against x11's 0.7 MiB frame surface";
   static constexpr const char* kRssWhyX11 =
-      "the program's own code (about 1.3 MiB resident at the first frame, the C++ runtime linked in) and heap";
+      "the program's own code (about 1 MiB resident at the first frame, the C++ runtime linked in) and heap";
   static constexpr const char* kClickWhy = "the repaint of the page and its copy to the server";
   static constexpr const char* kTypingWhy = "the read-back: the floor answering a key takes about as long";
   static constexpr const char* kPresentedWhy =
