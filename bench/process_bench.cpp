@@ -930,7 +930,7 @@ class Bench {
 
   // Where each miss is known to come from (measured with callgrind and perf).
   static constexpr const char* kStartupWhy =
-      "kernel time: mapping 31 shared objects (the floor 25) and paging in the program's code; its "
+      "kernel time: mapping 27 shared objects (the floor 25) and paging in the program's code; its "
       "instructions to the first frame are fewer than the floor's";
   static constexpr const char* kMapWhy = "the first paint, which starts only once the window is mapped";
   static constexpr const char* kAccessibilityWhy =
