@@ -15,7 +15,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,9 +46,6 @@ struct Outcome {
   bool finished = false;  // exited by itself before the timeout
   int exitCode = -1;
   double wallS = 0;
-  double cpuS = 0;
-  long maxRssKb = 0;
-  long wakeups = 0;       // voluntary context switches: how often it slept and woke
   double serverCpuS = 0;  // what the X server spent meanwhile (and on the client's leaving)
   std::string out;        // standard output
   // What the running process had used at each of the command's sample times.
@@ -132,7 +128,6 @@ Outcome Run(const Command& command, const fs::path& scratch) {
 
   const auto deadline = start + std::chrono::seconds(command.timeoutS);
   int status = 0;
-  rusage usage{};
   size_t sampled = 0;
   for (;;) {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -140,23 +135,19 @@ Outcome Run(const Command& command, const fs::path& scratch) {
       outcome.samples.push_back(SampleOf(pid));
       ++sampled;
     }
-    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) {
       outcome.finished = true;
       break;
     }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
-      wait4(pid, &status, 0, &usage);
+      waitpid(pid, &status, 0);
       break;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   outcome.wallS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  outcome.cpuS = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  outcome.maxRssKb = usage.ru_maxrss;
-  outcome.wakeups = usage.ru_nvcsw;
   if (outcome.finished && WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
   outcome.out = ReadFile(outPath);
   if (command.server) {
