@@ -28,5 +28,6 @@ int main(int argc, char** argv) {
   FloorAwaitExpose(&w);
   Fill(&w, w.height);
   FloorServe(&w, serve, Answer, NULL);
+  FloorClose(&w);
   return 0;
 }

@@ -85,5 +85,11 @@ int main(int argc, char** argv) {
   FloorAwaitExpose(&w);
   Paint(&w, &painter, w.height, sizeof kStrings / sizeof kStrings[0]);
   FloorServe(&w, serve, Answer, &painter);
+  xkb_state_unref(state);
+  xkb_keymap_unref(keymap);
+  xkb_context_unref(context);
+  cairo_font_face_destroy(painter.face);
+  cairo_surface_destroy(painter.surface);
+  FloorClose(&w);
   return 0;
 }

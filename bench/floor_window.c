@@ -77,3 +77,8 @@ void FloorServe(struct FloorWindow* w, int serve, void (*answer)(struct FloorWin
     if (serve && (type == XCB_BUTTON_PRESS || type == XCB_KEY_PRESS)) answer(w, type == XCB_KEY_PRESS, context);
   }
 }
+
+void FloorClose(struct FloorWindow* w) {
+  if (w->pixels && w->pixels != (void*)-1) shmdt(w->pixels);
+  xcb_disconnect(w->c);
+}

@@ -35,3 +35,6 @@ void FloorPut(struct FloorWindow* w, uint16_t rows);
  * put the frame. */
 void FloorServe(struct FloorWindow* w, int serve, void (*answer)(struct FloorWindow*, int key, void*),
                 void* context);
+
+/* Lets the pixels go and closes the connection, as a program leaving does. */
+void FloorClose(struct FloorWindow* w);
