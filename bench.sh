@@ -34,7 +34,7 @@ if [ -n "$display" ]; then
 fi
 
 tools/setup/packages.sh --tests
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target folvex notebook_scale window_system_bench floor_client \
-  floor_text_client launch x_probe process_bench
+tools/setup/step.sh --quiet "Configuring the benchmarks" cmake --preset release
+tools/setup/step.sh "Building the benchmarks" cmake --build --preset release -j "$jobs" --target folvex notebook_scale \
+  window_system_bench floor_client floor_text_client launch x_probe process_bench
 exec build-release/bench/process_bench --bin-dir build-release "${driver[@]}"

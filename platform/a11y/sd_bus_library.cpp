@@ -30,6 +30,8 @@ std::unique_ptr<SdBusLibrary> SdBusLibrary::Load() {
       Resolve(handle, "sd_bus_get_unique_name", l.get_unique_name) &&
       Resolve(handle, "sd_bus_get_fd", l.get_fd) && Resolve(handle, "sd_bus_get_events", l.get_events) &&
       Resolve(handle, "sd_bus_process", l.process) && Resolve(handle, "sd_bus_call_method", l.call_method) &&
+      Resolve(handle, "sd_bus_message_new_method_call", l.message_new_method_call) &&
+      Resolve(handle, "sd_bus_call", l.call) &&
       Resolve(handle, "sd_bus_add_fallback_vtable", l.add_fallback_vtable) &&
       Resolve(handle, "sd_bus_slot_unref", l.slot_unref) &&
       Resolve(handle, "sd_bus_emit_signal", l.emit_signal) &&

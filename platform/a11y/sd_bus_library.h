@@ -27,6 +27,8 @@ struct SdBusLibrary {
   decltype(&::sd_bus_get_events) get_events = nullptr;
   decltype(&::sd_bus_process) process = nullptr;
   decltype(&::sd_bus_call_method) call_method = nullptr;
+  decltype(&::sd_bus_message_new_method_call) message_new_method_call = nullptr;
+  decltype(&::sd_bus_call) call = nullptr;
   decltype(&::sd_bus_add_fallback_vtable) add_fallback_vtable = nullptr;
   decltype(&::sd_bus_slot_unref) slot_unref = nullptr;
   decltype(&::sd_bus_emit_signal) emit_signal = nullptr;

@@ -1,47 +1,43 @@
-// The headless backend: the desktop is an image in memory; nothing is shown and
-// input comes only from the script.
+// The headless backend: the desktop and each top-level paint into layers in memory,
+// composed into one image; nothing is shown and input comes only from the script.
 #include <cairo.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
-#include <new>
 #include <thread>
 #include <vector>
 
+#include "display/compositor.h"
 #include "display/display.h"
 
 namespace pm {
 
 namespace {
 
-struct FreeMemory {
-  void operator()(unsigned char* p) const { std::free(p); }
-};
-
-std::unique_ptr<unsigned char, FreeMemory> Zeroed(size_t bytes) {
-  auto* p = static_cast<unsigned char*>(std::calloc(bytes ? bytes : 1, 1));
-  if (!p) throw std::bad_alloc();
-  return std::unique_ptr<unsigned char, FreeMemory>(p);
-}
-
 class HeadlessDisplay final : public Display {
  public:
-  HeadlessDisplay(int width, int height, bool seen)
-      // Zeroed, as a new Cairo surface is; calloc takes fresh pages from the system for
-      // a surface this large, so the ones nothing paints stay out of memory.
-      : pixels_(Zeroed(static_cast<size_t>(DesktopStride(width)) * static_cast<size_t>(height > 0 ? height : 0))),
-        surface_(cairo_image_surface_create_for_data(pixels_.get(), CAIRO_FORMAT_ARGB32, width, height,
+  HeadlessDisplay(int width, int height)
+      : pixels_(static_cast<size_t>(DesktopStride(width)) * static_cast<size_t>(height > 0 ? height : 0)),
+        surface_(cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width, height,
                                                      DesktopStride(width))),
-        width_(width),
-        height_(height),
-        seen_(seen) {}
+        compositor_(kDesktopWindow, {0, 0, width, height}) {}
   ~HeadlessDisplay() override { cairo_surface_destroy(surface_); }
 
-  cairo_surface_t* surface() override { return surface_; }
-  Rect size() const override { return {0, 0, width_, height_}; }
-  bool desktopSeen() const override { return seen_; }
-  void present(const Rect&) override { cairo_surface_flush(surface_); }
+  // Composed when it is looked at.
+  cairo_surface_t* surface() override {
+    compositor_.flush(surface_);
+    cairo_surface_flush(surface_);
+    return surface_;
+  }
+  Rect size() const override { return compositor_.size(); }
+  // Nothing is on show until it is looked at: whatever is painted shows.
+  WindowSurface canvas(uint32_t window) override {
+    const WindowSurface canvas = compositor_.canvas(window);
+    compositor_.show(window, canvas.area);
+    return canvas;
+  }
+  void present(uint32_t, const Rect&) override {}
+  void syncTopLevels(const std::vector<TopLevel>& windows) override { compositor_.sync(windows); }
+  void forget(uint32_t window) override { compositor_.forget(window); }
   // No input can arrive; a wait for a timer or a script pause just sleeps, or serves
   // the watched descriptors meanwhile.
   std::vector<InputEvent> wait(int timeoutMs) override {
@@ -53,17 +49,15 @@ class HeadlessDisplay final : public Display {
   }
 
  private:
-  std::unique_ptr<unsigned char, FreeMemory> pixels_;
+  std::vector<unsigned char> pixels_;  // zeroed, as a new Cairo surface is
   cairo_surface_t* surface_;
-  int width_;
-  int height_;
-  bool seen_;
+  Compositor compositor_;
 };
 
 }  // namespace
 
-std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height, bool seen) {
-  return std::make_unique<HeadlessDisplay>(width, height, seen);
+std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height) {
+  return std::make_unique<HeadlessDisplay>(width, height);
 }
 
 }  // namespace pm

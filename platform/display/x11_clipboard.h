@@ -43,6 +43,8 @@ class Clipboard {
   std::optional<Property> readIncrementally();
   // A current server time: selections are owned and asked for at a real time.
   xcb_timestamp_t serverTime();
+  // Whether `e` says a new value arrived in our transfer property.
+  bool isTransferWritten(const xcb_generic_event_t& e) const;
 
   Connection& conn_;
   const Atoms& atoms_;

@@ -1,6 +1,5 @@
 #include "harness/harness.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -90,12 +89,6 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
 std::optional<FaultPlan::Hit> Harness::fault(std::string_view target, std::string_view qualifier) {
   if (faults_.empty()) return std::nullopt;
   return faults_.check(target, qualifier);
-}
-
-bool Harness::mayTakeShots() const {
-  return scriptPath_.empty() || std::any_of(script_.begin(), script_.end(), [](const ScriptCommand& c) {
-           return c.kind == ScriptCommand::Kind::Shot;
-         });
 }
 
 int Harness::waitMs() const {

@@ -36,9 +36,6 @@ class Harness {
   // Whether this call of the program's must fail; counts the call.
   std::optional<FaultPlan::Hit> fault(std::string_view target, std::string_view qualifier = {});
   bool hasFaults() const { return !faults_.empty(); }
-  // Whether a shot may ever read the desktop's pixels: false only when a script is
-  // given and none of its lines is a shot.
-  bool mayTakeShots() const;
 
   // Called when the program waits for input with everything painted: runs the next
   // script command. Answers true when it did something, so the queue has work again.

@@ -2,6 +2,7 @@
 #include "win/frame.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "dos/pointer.h"
@@ -21,9 +22,10 @@ namespace {
 
 // A minimised frame: its icon, and below it two lines of its title.
 constexpr int kIconCellCx = 120, kIconCellCy = 72;
-constexpr int kIconTop = 36;      // from the cell's top to the icon's bottom
-constexpr int kLabelTop = 38;     // from the cell's top to the title's top
-constexpr int kKeyTrackStep = 8;  // pixels an arrow key moves or sizes a tracked frame
+constexpr int kIconTop = 36;       // from the cell's top to the icon's bottom
+constexpr int kLabelTop = 38;      // from the cell's top to the title's top
+constexpr int kKeyTrackStep = 8;   // pixels an arrow key moves or sizes a tracked frame
+constexpr int kDragThreshold = 8;  // pixels the pointer moves before a press becomes a drag
 
 FrameState* StateOf(HWND frame) { return State<FrameState>(frame); }
 
@@ -116,10 +118,13 @@ void Track(HWND frame, Point desktop) {
   st->trackPoint = desktop;
   const int dx = desktop.x - st->trackStart.x, dy = desktop.y - st->trackStart.y;
   Rect r = st->trackRect;
-  if (st->track == FrameState::Track::Move) {
-    SetWindowPos(frame, 0, r.x + dx, r.y + dy, 0, 0, SWP_MOVE);
-    return;
-  }
+  // The host has the last word on where the frame goes.
+  auto place = [&](const Rect& wanted) {
+    const Rect to = PlaceTopLevel(frame, PlaceRequest::Why::Move, wanted);
+    const bool sized = to.cx != w->rect.cx || to.cy != w->rect.cy;
+    SetWindowPos(frame, 0, to.x, to.y, to.cx, to.cy, SWP_MOVE | (sized ? SWP_SIZE : 0));
+  };
+  if (st->track == FrameState::Track::Move) return place({r.x + dx, r.y + dy, w->rect.cx, w->rect.cy});
   const Rect least = FrameMinTrackSize();
   const int minCx = least.cx, minCy = least.cy;
   if (st->edges & 1) {
@@ -134,7 +139,7 @@ void Track(HWND frame, Point desktop) {
     r.y = ny;
   }
   if (st->edges & 8) r.cy = std::max(minCy, r.cy + dy);
-  SetWindowPos(frame, 0, r.x, r.y, r.cx, r.cy, SWP_MOVE | SWP_SIZE);
+  place(r);
 }
 
 void EndTrack(HWND frame, bool cancel) {
@@ -147,8 +152,23 @@ void EndTrack(HWND frame, bool cancel) {
                  SWP_MOVE | SWP_SIZE);
   if (st->focusBeforeKeyTrack) {
     const HWND back = std::exchange(st->focusBeforeKeyTrack, 0);
-    if (Find(back)) SetFocus(back);
+    if (Find(back)) RestoreFocus(back);
   }
+}
+
+// The pointer moved with a press pending on the title bar or border: past the drag
+// threshold the host takes the drag over from where the press was, or the frame tracks
+// it if the host no longer will.
+void HandOverDrag(HWND frame, Point desktop) {
+  FrameState* st = StateOf(frame);
+  const Point from = st->trackStart;
+  const int threshold = Scaled(kDragThreshold);
+  if (std::abs(desktop.x - from.x) <= threshold && std::abs(desktop.y - from.y) <= threshold) return;
+  st->hostDragPending = false;
+  SetCapture(0);
+  if (TheDisplay().hostDrag(frame, st->edges, from)) return;
+  BeginFrameTrack(frame, st->edges ? FrameState::Track::Size : FrameState::Track::Move, st->edges, from);
+  if (st->track != FrameState::Track::None) Track(frame, desktop);
 }
 
 // Move and Size chosen from the system menu: the arrow keys move the pointer the
@@ -237,8 +257,12 @@ MRESULT FrameActivate(HWND frame, bool active) {
     if (!active) {
       if (HWND f = Focus(); f && IsDescendant(f, frame)) st->savedFocus = f;
     } else if (!Focus() || !IsDescendant(Focus(), frame)) {
-      HWND target = st->savedFocus && Find(st->savedFocus) ? st->savedFocus : WindowFromId(frame, FID_CLIENT);
-      SetFocus(target ? target : frame);
+      if (st->savedFocus && Find(st->savedFocus)) {
+        RestoreFocus(st->savedFocus);
+      } else {
+        const HWND client = WindowFromId(frame, FID_CLIENT);
+        SetFocus(client ? client : frame);
+      }
     }
     UpdateHostTitle();
   }
@@ -281,11 +305,16 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW);
       return MRFROMLONG(TRUE);
     case WM_MOUSEMOVE:
-      if (st && st->track != FrameState::Track::None && Capture() == hwnd) {
+      if (st && st->hostDragPending && Capture() == hwnd) {
+        HandOverDrag(hwnd, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
+      } else if (st && st->track != FrameState::Track::None && Capture() == hwnd) {
         Track(hwnd, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
       }
       return MRFROMLONG(TRUE);
-    case WM_BUTTON1UP: EndTrack(hwnd, false); return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP:
+      if (st && std::exchange(st->hostDragPending, false) && Capture() == hwnd) SetCapture(0);
+      EndTrack(hwnd, false);
+      return MRFROMLONG(TRUE);
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
@@ -325,8 +354,17 @@ Rect FrameMinTrackSize() {
 
 void BeginFrameDrag(HWND frame, unsigned edges, Point desktop) {
   Window* w = Find(frame);
-  if (!w || w->minimized || w->maximized) return;
-  if (w->parent == HWND_DESKTOP && TheDisplay().hostDrag(frame, edges, desktop)) return;
+  FrameState* st = StateOf(frame);
+  if (!w || !st || w->minimized || w->maximized) return;
+  if (w->parent == HWND_DESKTOP && TheDisplay().takesDrags(frame)) {
+    // Handed over on the press, the host's drag would outlive a click that never moved
+    // and take the second press of a double click for itself.
+    st->hostDragPending = true;
+    st->edges = edges;
+    st->trackStart = desktop;
+    SetCapture(frame);
+    return;
+  }
   BeginFrameTrack(frame, edges ? FrameState::Track::Size : FrameState::Track::Move, edges, desktop);
 }
 
@@ -405,8 +443,9 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->minimized = true;
     w->maximized = false;
     w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
-    // On the host screen the host keeps the icon; the frame keeps its place meanwhile.
-    next = HostsTopLevels() ? w->rect : Rect{Scaled(8), Scaled(8), Scaled(kIconCellCx), Scaled(kIconCellCy)};
+    // Where the host keeps the icon itself, the frame keeps its place meanwhile.
+    const Rect icon{Scaled(8), Scaled(8), Scaled(kIconCellCx), Scaled(kIconCellCy)};
+    next = PlaceTopLevel(frame, PlaceRequest::Why::Minimize, icon);
     if (Sys().active == frame) Activate(0);
   } else if (fl & SWP_MAXIMIZE) {
     if (!w->minimized && !w->maximized) w->restoreRect = w->rect;
@@ -414,12 +453,12 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->maximized = true;
     w->style = (w->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
     const int b = FrameBorderWidth(StateOf(frame) ? StateOf(frame)->fcf : 0, w->style);
-    next = {-b, -b, desk.cx + 2 * b, desk.cy + 2 * b};
+    next = PlaceTopLevel(frame, PlaceRequest::Why::Maximize, {-b, -b, desk.cx + 2 * b, desk.cy + 2 * b});
   } else if (fl & SWP_RESTORE) {
     if (!w->minimized && !w->maximized) return true;
     w->minimized = w->maximized = false;
     w->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
-    next = w->restoreRect;
+    next = PlaceTopLevel(frame, PlaceRequest::Why::Restore, w->restoreRect);
     fl |= SWP_ACTIVATE;
   }
   // The frame hears of the change before it happens, with where it is going, whether

@@ -53,7 +53,7 @@ bool OpenDisplay() {
   System& sys = Sys();
   const Size size = sys.harness->desktopSize();
   if (sys.harness->backend() == Backend::Headless) {
-    sys.display = MakeHeadlessDisplay(size.cx, size.cy, sys.harness->mayTakeShots());
+    sys.display = MakeHeadlessDisplay(size.cx, size.cy);
   } else {
     const bool virtualDesktop = sys.harness->desktopSizeGiven();
     sys.display = MakeX11Display(virtualDesktop ? size.cx : 0, virtualDesktop ? size.cy : 0);
@@ -98,10 +98,6 @@ void StopSystem() {
 
 void SetError(USHORT error, USHORT severity) {
   if (Initialized()) Sys().lastError = (static_cast<ERRORID>(severity) << 16) | error;
-}
-
-void ClearError() {
-  if (Initialized()) Sys().lastError = 0;
 }
 
 KeepError::KeepError() : saved_(Initialized() ? Sys().lastError : 0) {}

@@ -58,7 +58,8 @@ struct System {
   HWND focus = 0;
   HWND active = 0;
   HWND capture = 0;
-  std::vector<HWND> modal;  // innermost last
+  bool focusRestoring = false;  // within RestoreFocus
+  std::vector<HWND> modal;      // innermost last
 
   // Desktop areas painted since the last present, by the window owning the canvas
   // (the desktop, or a top-level window with its own).
@@ -81,7 +82,7 @@ struct System {
   ULONG handlingMsg = 0;  // the out-of-memory line
 
   // Last, so that it goes first, while the display it may watch is still there.
-  std::unique_ptr<WindowObserver> observer;
+  std::vector<std::unique_ptr<WindowObserver>> observers;
 };
 
 System& Sys();

@@ -57,6 +57,9 @@ class Xvfb {
   // the data words are interned.
   bool askWindowManager(uint32_t window, const std::string& type, const std::vector<uint32_t>& words,
                         const std::vector<std::string>& atoms = {}) const;
+  // Whether another client holds the pointer grabbed (a window manager's move or size
+  // running, a menu open): a grab of our own is refused then.
+  bool pointerGrabbed() const;
   // The name of the cursor the pointer shows now (XFixes), "" when it has none.
   std::string cursorName() const;
   // The window's ICCCM state (WM_STATE: 1 normal, 3 iconic), 0 when it has none.
