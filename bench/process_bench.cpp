@@ -930,7 +930,7 @@ class Bench {
       "events sent on every turn whether or not an assistive tool listens";
   static constexpr const char* kServerWhy = "the copies of the frame's pixels to the server";
   static constexpr const char* kRssWhyHeadless =
-      "the desktop surface's rows under the frame (about 1.7 MiB of pages) against x11's 0.7 MiB frame surface";
+      "the 3 MiB desktop surface, kept and painted even when the script takes no shot";
   static constexpr const char* kRssWhyX11 =
       "the program's own code (about 1 MiB resident at the first frame, the C++ runtime linked in) and heap";
   static constexpr const char* kClickWhy = "the repaint of the page and its copy to the server";

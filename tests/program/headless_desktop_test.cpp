@@ -1,5 +1,5 @@
-// The headless desktop's background is painted only when a shot may read it; a shot
-// taken late in a script still finds it painted wherever the windows left it.
+// A headless shot taken after the frame moved finds the desktop's background painted
+// where the frame stood.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
