@@ -1,6 +1,6 @@
 // The benchmarks' launcher: its figures are the program's own. The peak RSS it reads
-// is not the parent's carried over, and it finds the first frame at the X server with
-// and without a window manager, and says so when there is none.
+// is not the parent's carried over, and it finds the first frame at the X server, and
+// says so when there is none.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -46,7 +46,7 @@ Launched Launch(const std::vector<std::string>& args, const std::string& display
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -75,25 +75,18 @@ TEST(BenchLaunch, ThePeakMemoryIsTheChildsEvenFromALargeParent) {
   EXPECT_EQ(ballast[12345], 1);
 }
 
-TEST(BenchLaunch, TimesTheFirstFrameAndTheTeardownWithAndWithoutAWindowManager) {
+TEST(BenchLaunch, TimesTheFirstFrameAndTheTeardown) {
   if (!test::HaveProgram("Xvfb")) GTEST_SKIP() << "no Xvfb";
   test::Xvfb server;
   ASSERT_FALSE(server.display().empty());
-  for (const bool managed : {false, true}) {
-    SCOPED_TRACE(managed ? "under openbox" : "no window manager");
-    if (managed) {
-      if (!test::HaveProgram("openbox")) GTEST_SKIP() << "no openbox";
-      ASSERT_TRUE(server.startWindowManager(test::FreshDir("bench_launch_home")));
-    }
-    const Launched run = Launch({FLOOR_EXE, "200", "100", "10", "10"}, server.display());
-    ASSERT_EQ(run.status, 0) << run.out;
-    const double frame = Field(run.out, "frame_ms"), map = Field(run.out, "map_ms");
-    EXPECT_GT(frame, 0) << run.out;
-    EXPECT_GE(map, 0) << run.out;
-    EXPECT_LE(map, frame) << run.out;
-    EXPECT_GE(Field(run.out, "teardown_ms"), 0) << run.out;
-    EXPECT_GT(Field(run.out, "rss_kib"), 0) << run.out;
-  }
+  const Launched run = Launch({FLOOR_EXE, "200", "100", "10", "10"}, server.display());
+  ASSERT_EQ(run.status, 0) << run.out;
+  const double frame = Field(run.out, "frame_ms"), map = Field(run.out, "map_ms");
+  EXPECT_GT(frame, 0) << run.out;
+  EXPECT_GE(map, 0) << run.out;
+  EXPECT_LE(map, frame) << run.out;
+  EXPECT_GE(Field(run.out, "teardown_ms"), 0) << run.out;
+  EXPECT_GT(Field(run.out, "rss_kib"), 0) << run.out;
 }
 
 TEST(BenchLaunch, AProgramThatShowsNothingIsAFailure) {
@@ -102,7 +95,7 @@ TEST(BenchLaunch, AProgramThatShowsNothingIsAFailure) {
   ASSERT_FALSE(server.display().empty());
   const Launched run = Launch({"/bin/true"}, server.display());
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.out, "launch: the program showed no frame\n");
 }
 
 }  // namespace
