@@ -5,8 +5,10 @@
 // order with BKM_TURNTOPAGE, running the queue until idle (everything painted) after
 // each turn, which the system presents at most once a display frame; with --presented
 // it updates the frame (WinUpdateWindow) after each turn, which presents the turn to
-// the display before the next one. Then it closes. It prints how long each phase took, as one line of
+// the display before the next one. The frame is 800 x 600, as in other toolkits' runs. Then it closes. It prints how long each phase took, as one line of
 // NAME=VALUE pairs; the backend is PM_BACKEND's.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@ constexpr ULONG kNotebookId = 1;
 constexpr ULONG kEntryId = 100;
 constexpr ULONG kTextId = 101;
 constexpr char kClientClass[] = "ScaleClient";
+constexpr LONG kFrameWidth = 800, kFrameHeight = 600;
 
 using Clock = std::chrono::steady_clock;
 
@@ -101,15 +104,8 @@ int main(int argc, char** argv) {
       client, WC_NOTEBOOK, nullptr, WS_VISIBLE | BKS_MAJORTABRIGHT | BKS_BACKPAGESBR | BKS_STATUSTEXTCENTER,
       0, 0, 0, 0, client, HWND_TOP, kNotebookId, nullptr, nullptr);
   if (!notebook) return Fail("WinCreateWindow(WC_NOTEBOOK)");
-  // The window the program shows: a page rectangle the size of its page dialogs
-  // (197 x 163 dialog units), with the notebook and the frame round it.
-  RECTL rcl{0, 0, 197, 163};
-  WinMapDlgPoints(HWND_DESKTOP, reinterpret_cast<PPOINTL>(&rcl), 2, TRUE);
-  if (!WinSendMsg(notebook, BKM_CALCPAGERECT, MPFROMP(&rcl), MPFROMSHORT(FALSE)) ||
-      !WinSendMsg(frame, WM_CALCFRAMERECT, MPFROMP(&rcl), MPFROMSHORT(FALSE)))
-    return Fail("sizing the frame");
-  WinSetWindowPos(frame, HWND_TOP, 20, 20, rcl.xRight - rcl.xLeft, rcl.yTop - rcl.yBottom,
-                  SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+  // The window the other toolkits' scale runs use: 800 x 600.
+  WinSetWindowPos(frame, HWND_TOP, 20, 20, kFrameWidth, kFrameHeight, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
   const double startup = SecondsSince(start);
 
   const Clock::time_point insertStart = Clock::now();
@@ -135,6 +131,9 @@ int main(int argc, char** argv) {
   }
   if (!RunUntilIdle(hab, frame, true)) return Fail("the first paint");
   const double insert = SecondsSince(insertStart);
+  // What the heap holds once every page is in: a second reading of memory per page,
+  // beside the peak RSS the driver reads.
+  const size_t heapBytes = mallinfo2().uordblks;
 
   const Clock::time_point turnStart = Clock::now();
   for (ULONG id : ids) {
@@ -153,7 +152,9 @@ int main(int argc, char** argv) {
   const double close = SecondsSince(closeStart);
 
   std::printf(
-      "pages=%ld startup_s=%.6f insert_s=%.6f turns_s=%.6f close_s=%.6f total_s=%.6f per_turn_us=%.3f\n",
-      pages, startup, insert, turns, close, SecondsSince(start), turns / static_cast<double>(pages) * 1e6);
+      "pages=%ld startup_s=%.6f insert_s=%.6f turns_s=%.6f close_s=%.6f total_s=%.6f per_turn_us=%.3f "
+      "heap_bytes=%zu\n",
+      pages, startup, insert, turns, close, SecondsSince(start), turns / static_cast<double>(pages) * 1e6,
+      heapBytes);
   return 0;
 }

@@ -9,11 +9,17 @@
 //     clicks A and B in turn; each time the region must come to show what it showed
 //     after the last click at the same place.
 //   x_probe keys PID DESKTOP_HEIGHT COUNT REGION(x y cx cy)
-//     types "w" and BackSpace in turn; each time the region must change.
+//     puts the pointer in the region (the keyboard focus follows it without a window
+//     manager), then types "w" and BackSpace in turn; each time the region must come to
+//     show what it showed after the last such key.
+// Each probe stands alone: it places the pointer itself and learns the two states it
+// tells apart by watching each for longer than a caret's blink. Pixels that change
+// while nothing is sent (a blinking caret) are left out of every comparison.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +50,8 @@ struct Probe {
 
   int16_t rootY(int desktopY) const { return static_cast<int16_t>(desktopHeight - 1 - desktopY); }
 
-  std::vector<int16_t> rows;  // the rows that tell the states apart, in root coordinates
+  std::vector<int16_t> rows;   // the rows that tell the states apart, in root coordinates
+  std::vector<uint8_t> mask;   // for those rows' bytes: 1 where a comparison looks
 
   // The region's pixels, or with `rows` only those rows: one drawing request reaches
   // the screen whole, so a few of the rows it changed show that it has.
@@ -66,18 +73,62 @@ struct Probe {
     return pixels;
   }
 
+  // The whole region as it stands with nothing sent, and in `noise` (the same size,
+  // or empty) every byte that changed meanwhile: watched for 1.2 s, longer than a
+  // caret's blink.
+  std::vector<uint8_t> steadyImage(std::vector<uint8_t>& noise) {
+    const std::vector<uint8_t> first = image(true);
+    noise.resize(first.size());
+    for (int i = 0; i < 24; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const std::vector<uint8_t> now = image(true);
+      for (size_t k = 0; k < now.size() && k < first.size(); ++k)
+        if (now[k] != first[k]) noise[k] = 1;
+    }
+    return first;
+  }
+
   // Reads from now on only the first, middle and last of the rows where a and b
-  // (whole images) differ.
-  void watchRowsBetween(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    std::vector<int16_t> differing;
+  // (whole images) differ in bytes that are noise in neither, and compares only those
+  // bytes. Answers a and b cut down to those rows.
+  std::pair<std::vector<uint8_t>, std::vector<uint8_t>> watchRowsBetween(const std::vector<uint8_t>& a,
+                                                                         const std::vector<uint8_t>& b,
+                                                                         const std::vector<uint8_t>& noiseA,
+                                                                         const std::vector<uint8_t>& noiseB) {
     const size_t stride = a.size() / cy;
-    for (uint16_t row = 0; row < cy && a.size() == b.size(); ++row)
-      if (std::memcmp(a.data() + row * stride, b.data() + row * stride, stride) != 0)
-        differing.push_back(static_cast<int16_t>(y + row));
+    const auto steadyDifference = [&](size_t k) { return a[k] != b[k] && !noiseA[k] && !noiseB[k]; };
+    std::vector<uint16_t> differing;
+    for (uint16_t row = 0; row < cy && a.size() == b.size() && a.size() == noiseA.size() &&
+                           b.size() == noiseB.size();
+         ++row)
+      for (size_t k = row * stride; k < (row + 1) * stride; ++k)
+        if (steadyDifference(k)) {
+          differing.push_back(row);
+          break;
+        }
     rows.clear();
-    if (differing.empty()) return;
-    for (size_t i : {size_t{0}, differing.size() / 2, differing.size() - 1})
-      if (rows.empty() || rows.back() != differing[i]) rows.push_back(differing[i]);
+    mask.clear();
+    std::pair<std::vector<uint8_t>, std::vector<uint8_t>> cut;
+    if (differing.empty()) return cut;
+    for (size_t i : {size_t{0}, differing.size() / 2, differing.size() - 1}) {
+      const uint16_t row = differing[i];
+      if (!rows.empty() && rows.back() == static_cast<int16_t>(y + row)) continue;
+      rows.push_back(static_cast<int16_t>(y + row));
+      for (size_t k = row * stride; k < (row + 1) * stride; ++k) {
+        mask.push_back(!noiseA[k] && !noiseB[k]);
+        cut.first.push_back(a[k]);
+        cut.second.push_back(b[k]);
+      }
+    }
+    return cut;
+  }
+
+  // Whether the watched rows show `target`, in the bytes the mask looks at.
+  bool shows(const std::vector<uint8_t>& now, const std::vector<uint8_t>& target) const {
+    if (now.size() != target.size() || now.size() != mask.size()) return false;
+    for (size_t k = 0; k < now.size(); ++k)
+      if (mask[k] && now[k] != target[k]) return false;
+    return true;
   }
 
   // Waits for damage, then reads the region, until `done` accepts it; false after 2 s.
@@ -111,6 +162,13 @@ struct Probe {
     xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, rx, ry, 0);
     xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
     xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
+    xcb_flush(c);
+  }
+
+  // Puts the pointer at a point of the root.
+  void point(int rx, int ry) {
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, static_cast<int16_t>(rx),
+                        static_cast<int16_t>(ry), 0);
     xcb_flush(c);
   }
 
@@ -205,53 +263,43 @@ int main(int argc, char** argv) {
   }
   if (p.damages.empty()) return 1;
 
-  std::vector<double> times;
-  if (clicks) {
-    // What each place shows once clicked, read after the program has long finished.
-    std::vector<uint8_t> shows[2];
-    for (int side = 0; side < 2; ++side) {
+  // The two states: what A (or "w") leaves, then what B (or BackSpace) leaves, each
+  // watched until steady with its noise.
+  std::vector<uint8_t> states[2], noise[2];
+  xcb_keycode_t keys[2] = {0, 0};
+  const auto send = [&](int side) {
+    if (clicks)
       p.click(n[7 + 2 * side], n[8 + 2 * side]);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      shows[side] = p.image(true);
-    }
-    if (shows[0] == shows[1]) return 1;
-    p.watchRowsBetween(shows[0], shows[1]);
-    for (std::vector<uint8_t>& shown : shows) {
-      const std::vector<uint8_t> whole = shown;
-      shown.clear();
-      const size_t stride = whole.size() / p.cy;
-      for (int16_t row : p.rows)
-        shown.insert(shown.end(), whole.begin() + static_cast<ptrdiff_t>((row - p.y) * stride),
-                     whole.begin() + static_cast<ptrdiff_t>((row - p.y + 1) * stride));
-    }
-    for (int i = 0; i < count; ++i) {
-      const int side = i % 2;
-      p.settle();
-      const Clock::time_point start = Clock::now();
-      p.click(n[7 + 2 * side], n[8 + 2 * side]);
-      if (!p.awaitPixels([&](const std::vector<uint8_t>& now) { return now == shows[side]; })) return 1;
-      times.push_back(MsSince(start));
-    }
-  } else {
-    const xcb_keycode_t keys[2] = {p.keycodeOf('w'), p.keycodeOf(0xFF08)};  // BackSpace
+    else
+      p.key(keys[side]);
+  };
+  if (!clicks) {
+    keys[0] = p.keycodeOf('w');
+    keys[1] = p.keycodeOf(0xFF08);  // BackSpace
     if (!keys[0] || !keys[1]) return 1;
-    // The rows a typed key changes, from one key typed and taken back.
+    p.point(p.x + p.cx / 2, p.y + p.cy / 2);
+  }
+  for (int side = 0; side < 2; ++side) {
+    send(side);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    states[side] = p.steadyImage(noise[side]);
+  }
+  auto [shows0, shows1] = p.watchRowsBetween(states[0], states[1], noise[0], noise[1]);
+  if (p.rows.empty()) return 1;
+  size_t noisy = 0;
+  for (const std::vector<uint8_t>& n : noise) noisy += static_cast<size_t>(std::count(n.begin(), n.end(), 1));
+  std::fprintf(stderr, "x_probe: %zu bytes changed with nothing sent and are left out; watching %zu rows\n", noisy,
+               p.rows.size());
+  const std::vector<uint8_t> shown[2] = {shows0, shows1};
+
+  std::vector<double> times;
+  for (int i = 0; i < count; ++i) {
+    const int side = i % 2;
     p.settle();
-    const std::vector<uint8_t> untyped = p.image(true);
-    p.key(keys[0]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    p.watchRowsBetween(untyped, p.image(true));
-    p.key(keys[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    if (p.rows.empty()) return 1;
-    for (int i = 0; i < count; ++i) {
-      p.settle();
-      const std::vector<uint8_t> before = p.image();
-      const Clock::time_point start = Clock::now();
-      p.key(keys[i % 2]);
-      if (!p.awaitPixels([&](const std::vector<uint8_t>& now) { return now != before; })) return 1;
-      times.push_back(MsSince(start));
-    }
+    const Clock::time_point start = Clock::now();
+    send(side);
+    if (!p.awaitPixels([&](const std::vector<uint8_t>& now) { return p.shows(now, shown[side]); })) return 1;
+    times.push_back(MsSince(start));
   }
   for (size_t i = 0; i < times.size(); ++i) std::printf("%s%.4f", i ? " " : "", times[i]);
   std::printf("\n");

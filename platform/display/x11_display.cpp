@@ -35,6 +35,8 @@ namespace {
 using namespace x11;
 
 constexpr int kMaxSide = 32767;  // X window sizes and positions are 16-bit
+constexpr char kXkbName[] = "XKEYBOARD";
+constexpr char kNoXkb[] = "X11 display: the X server offers no usable XKB keyboard extension\n";
 // After the server has gone, how long a wait without limit pauses before it says so again.
 constexpr auto kLostServerPause = std::chrono::milliseconds(250);
 // ICCCM window states (WM_STATE, WM_CHANGE_STATE).
@@ -95,8 +97,7 @@ struct Hosted {
 
 class X11Display final : public Display {
  public:
-  X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t& visual,
-             std::unique_ptr<Keyboard> keyboard, int width, int height);
+  X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t& visual, int width, int height);
   ~X11Display() override;
   bool ready() const { return leader_ != 0 && (!virtual_ || desktop_); }
 
@@ -149,7 +150,9 @@ class X11Display final : public Display {
   void configure(const xcb_configure_notify_event_t& e, std::vector<InputEvent>& out);
   void clientMessage(const xcb_client_message_event_t& e, std::vector<InputEvent>& out);
   InputEvent pointerEvent(InputEvent::Kind kind, xcb_window_t event, int16_t x, int16_t y, int16_t rootX,
-                          int16_t rootY, xcb_timestamp_t time) const;
+                          int16_t rootY, xcb_timestamp_t time, uint16_t state) const;
+  // The keyboard, loaded on first use; null when the server's XKB cannot give a keymap.
+  Keyboard* keyboard();
   // The window an event came to, as the platform names it: 0 for the virtual desktop.
   uint32_t platformWindow(xcb_window_t x) {
     const Hosted* h = findX(x);
@@ -181,7 +184,12 @@ class X11Display final : public Display {
   bool stackingPending_ = false;         // without a window manager: one of ours was restacked, maybe
   bool screenPending_ = false;           // the screen's size or the work area may have changed
   cairo_surface_t* nowhere_ = nullptr;   // what windows without a host window paint into
+  // Loaded once the first frame is out (the first wait with nothing to do after a
+  // present) or at the first key, whichever comes first: compiling the keymap takes
+  // longer than the first paint, and nothing needs it before a key.
   std::unique_ptr<Keyboard> keyboard_;
+  bool keyboardFailed_ = false;
+  bool presented_ = false;  // something was put on the screen
   Pointers pointers_;
   std::optional<PointerShape> desktopPointer_;  // the shape set on the virtual desktop
   std::optional<Clipboard> selection_;
@@ -192,8 +200,7 @@ class X11Display final : public Display {
   Clock::time_point lastRead_;  // when wait() last read the socket
 };
 
-X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t& visual,
-                       std::unique_ptr<Keyboard> keyboard, int width, int height)
+X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t& visual, int width, int height)
     : conn_(std::move(conn)),
       c_(conn_->get()),
       atoms_(Atoms::Intern(c_)),
@@ -202,7 +209,6 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
       width_(width),
       height_(height),
       nowhere_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)),
-      keyboard_(std::move(keyboard)),
       pointers_(*conn_) {
   const xcb_screen_t& screen = conn_->screen();
   xcb_colormap_t colormap = screen.default_colormap;
@@ -294,6 +300,7 @@ void X11Display::willDraw() {
 void X11Display::present(uint32_t window, const Rect& r) {
   if (composed_) {
     composed_->show(window, r);
+    presented_ = true;
     return showComposed();
   }
   Hosted* h = find(window);
@@ -302,6 +309,7 @@ void X11Display::present(uint32_t window, const Rect& r) {
   const Rect visible = Intersect(r, area);
   if (visible.empty()) return;
   h->host->put({visible.x - area.x, area.top() - visible.top(), visible.cx, visible.cy});
+  presented_ = true;
 }
 
 Hosted* X11Display::make(const TopLevel& t) {
@@ -529,7 +537,13 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
       events.insert(events.end(), lost.begin(), lost.end());
       break;
     }
-    if (!events.empty() || !conn_->block(deadline, watches_)) break;
+    if (!events.empty()) break;
+    if (presented_ && !keyboard_ && !keyboardFailed_) {
+      xcb_flush(c_);  // the frame goes out before the keymap's requests
+      keyboard();
+      continue;  // loading it read the socket: events may be queued
+    }
+    if (!conn_->block(deadline, watches_)) break;
   }
   xcb_flush(c_);
   return events;
@@ -645,7 +659,7 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
     case XCB_SELECTION_REQUEST:
     case XCB_SELECTION_CLEAR: selection_->handle(e) || primary_->handle(e); break;
     default:
-      if (type == keyboard_->eventBase()) keyboard_->handleXkbEvent(e);
+      if (keyboard_ && type == keyboard_->eventBase()) keyboard_->handleXkbEvent(e);
       break;  // errors (a selection requestor that went away) and events we did not ask for
   }
 }
@@ -737,9 +751,20 @@ void X11Display::restacked(const std::vector<xcb_window_t>& bottomToTop, std::ve
   out.push_back(std::move(event));
 }
 
+Keyboard* X11Display::keyboard() {
+  if (!keyboard_ && !keyboardFailed_) {
+    keyboard_ = Keyboard::Create(c_);
+    keyboardFailed_ = !keyboard_;
+    if (keyboardFailed_) std::fputs(kNoXkb, stderr);
+  }
+  return keyboard_.get();
+}
+
 void X11Display::key(const xcb_key_press_event_t& e, bool up, std::vector<InputEvent>& out) {
   conn_->noteTime(e.time);
-  auto event = keyboard_->translate(e, up);
+  Keyboard* keys = keyboard();
+  if (!keys) return;
+  auto event = keys->translate(e, up);
   if (!event) return;
   event->window = platformWindow(e.event);
   event->pos = virtual_ ? toDesktop(e.event_x, e.event_y) : toDesktop(e.root_x, e.root_y);
@@ -748,13 +773,16 @@ void X11Display::key(const xcb_key_press_event_t& e, bool up, std::vector<InputE
 }
 
 InputEvent X11Display::pointerEvent(InputEvent::Kind kind, xcb_window_t window, int16_t x, int16_t y,
-                                    int16_t rootX, int16_t rootY, xcb_timestamp_t time) const {
+                                    int16_t rootX, int16_t rootY, xcb_timestamp_t time, uint16_t state) const {
   InputEvent event;
   event.kind = kind;
   if (const Hosted* h = const_cast<X11Display*>(this)->findX(window)) event.window = h->window;
   event.pos = virtual_ ? toDesktop(x, y) : toDesktop(rootX, rootY);
   event.timeMs = time;
-  const Modifiers m = keyboard_->modifiers();
+  // Before the keymap is loaded the core state says the same of Shift, Control and Alt.
+  const Modifiers m = keyboard_ ? keyboard_->modifiers()
+                                : Modifiers{(state & XCB_MOD_MASK_SHIFT) != 0, (state & XCB_MOD_MASK_CONTROL) != 0,
+                                            (state & XCB_MOD_MASK_1) != 0};
   event.shift = m.shift, event.ctrl = m.ctrl, event.alt = m.alt;
   return event;
 }
@@ -767,14 +795,14 @@ void X11Display::button(const xcb_button_press_event_t& e, bool up, std::vector<
   if (e.detail == kWheelAway || e.detail == kWheelToward) {
     if (up) return;
     InputEvent wheel =
-        pointerEvent(InputEvent::Kind::Wheel, e.event, e.event_x, e.event_y, e.root_x, e.root_y, e.time);
+        pointerEvent(InputEvent::Kind::Wheel, e.event, e.event_x, e.event_y, e.root_x, e.root_y, e.time, e.state);
     wheel.delta = e.detail == kWheelAway ? 1 : -1;
     out.push_back(wheel);
     return;
   }
   if (e.detail < 1 || e.detail >= kPlatformButton.size()) return;
   InputEvent event = pointerEvent(up ? InputEvent::Kind::ButtonUp : InputEvent::Kind::ButtonDown, e.event,
-                                  e.event_x, e.event_y, e.root_x, e.root_y, e.time);
+                                  e.event_x, e.event_y, e.root_x, e.root_y, e.time, e.state);
   event.button = kPlatformButton[e.detail];
   out.push_back(event);
 }
@@ -782,7 +810,7 @@ void X11Display::button(const xcb_button_press_event_t& e, bool up, std::vector<
 void X11Display::motion(const xcb_motion_notify_event_t& e, std::vector<InputEvent>& out) {
   conn_->noteTime(e.time);
   const InputEvent event =
-      pointerEvent(InputEvent::Kind::Motion, e.event, e.event_x, e.event_y, e.root_x, e.root_y, e.time);
+      pointerEvent(InputEvent::Kind::Motion, e.event, e.event_x, e.event_y, e.root_x, e.root_y, e.time, e.state);
   // Only where the pointer went matters, not every step on the way.
   if (!out.empty() && out.back().kind == InputEvent::Kind::Motion) {
     out.back() = event;
@@ -807,7 +835,7 @@ void X11Display::focus(const xcb_focus_in_event_t& e, bool in, std::vector<Input
     event.window = h->window;
     if (in) activeAsked_ = h->window;  // the host did what activating it would
   }
-  if (!in) keyboard_->reset();
+  if (!in && keyboard_) keyboard_->reset();
   out.push_back(event);
 }
 
@@ -897,12 +925,15 @@ std::unique_ptr<Display> MakeX11Display(int width, int height) {
     std::fputs("X11 display: the screen offers no 24-bit TrueColor visual\n", stderr);
     return nullptr;
   }
-  auto keyboard = Keyboard::Create(conn->get());
-  if (!keyboard) {
-    std::fputs("X11 display: the X server offers no usable XKB keyboard extension\n", stderr);
+  // The keymap itself is loaded later (see keyboard()); that XKB is there is known now.
+  xcb_connection_t* c = conn->get();
+  const xcb_query_extension_cookie_t xkb = xcb_query_extension(c, sizeof kXkbName - 1, kXkbName);
+  auto display = std::make_unique<X11Display>(std::move(conn), *visual, width, height);
+  const Reply<xcb_query_extension_reply_t> xkbReply(xcb_query_extension_reply(c, xkb, nullptr));
+  if (!xkbReply || !xkbReply->present) {
+    std::fputs(kNoXkb, stderr);
     return nullptr;
   }
-  auto display = std::make_unique<X11Display>(std::move(conn), *visual, std::move(keyboard), width, height);
   if (!display->ready()) {
     std::fputs("X11 display: the X server takes no 32-bit pixels at depth 24\n", stderr);
     return nullptr;

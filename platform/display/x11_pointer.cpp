@@ -1,5 +1,7 @@
 #include "display/x11_pointer.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 #include <xcb/xcb_cursor.h>
@@ -22,12 +24,18 @@ constexpr std::array<std::array<const char*, 2>, 8> kNames{{
     {"ns-resize", "sb_v_double_arrow"},
 }};
 
+template <typename F>
+bool Resolve(void* handle, const char* name, F& fn) {
+  fn = reinterpret_cast<F>(dlsym(handle, name));
+  return fn != nullptr;
+}
+
 }  // namespace
 
 Pointers::~Pointers() {
   for (size_t i = 0; i < kShapes; ++i)
     if (cursors_[i] != XCB_NONE) xcb_free_cursor(conn_.get(), cursors_[i]);
-  if (context_) xcb_cursor_context_free(context_);
+  if (context_) lib_.contextFree(context_);
 }
 
 xcb_cursor_t Pointers::cursor(PointerShape shape) {
@@ -37,7 +45,13 @@ xcb_cursor_t Pointers::cursor(PointerShape shape) {
   loaded_[i] = true;
   if (!contextTried_) {
     contextTried_ = true;
-    if (xcb_cursor_context_new(conn_.get(), const_cast<xcb_screen_t*>(&conn_.screen()), &context_) < 0)
+    // Kept open for the rest of the session: the cursors' context lives as long.
+    void* handle = dlopen("libxcb-cursor.so.0", RTLD_NOW | RTLD_LOCAL);
+    const bool usable = handle && Resolve(handle, "xcb_cursor_context_new", lib_.contextNew) &&
+                        Resolve(handle, "xcb_cursor_load_cursor", lib_.loadCursor) &&
+                        Resolve(handle, "xcb_cursor_context_free", lib_.contextFree);
+    if (!usable ||
+        lib_.contextNew(conn_.get(), const_cast<xcb_screen_t*>(&conn_.screen()), &context_) < 0)
       context_ = nullptr;
     // Naming the cursors (XFixes) lets others see what the pointer shows, as
     // screen readers and recorders ask; the extension wants its version told first.
@@ -48,7 +62,7 @@ xcb_cursor_t Pointers::cursor(PointerShape shape) {
   }
   if (!context_) return XCB_NONE;
   for (const char* name : kNames[i]) {
-    cursors_[i] = xcb_cursor_load_cursor(context_, name);
+    cursors_[i] = lib_.loadCursor(context_, name);
     if (cursors_[i] == XCB_NONE) continue;
     if (nameCursors_)
       xcb_xfixes_set_cursor_name(conn_.get(), cursors_[i], static_cast<uint16_t>(std::strlen(name)), name);
