@@ -123,6 +123,8 @@ void ModalLoop(const std::function<bool()>& done);
 // While a modal window is up, input goes only to it and its descendants.
 void PushModal(HWND hwnd);
 void PopModal(HWND hwnd);
+// Whether a modal window is up that `target` is not part of.
+bool BlockedByModal(HWND target);
 
 // Hooks on the dispatch point, for message-sequence tests.
 struct MessageHook {
