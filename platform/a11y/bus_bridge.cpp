@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +58,15 @@ TextEdit Diff(const std::string& before, const std::string& after) {
 }
 
 }  // namespace
+
+void CloseBus(SdBusLibrary& lib, sd_bus* bus) {
+  // Flushing waits for the connection to be set up, which a peer that never answers
+  // would never let happen.
+  if (lib.is_ready(bus) > 0)
+    lib.flush_close_unref(bus);
+  else
+    lib.close_unref(bus);
+}
 
 std::string PathOf(const Node& n) {
   std::string path(kObjectPrefix);
@@ -114,7 +124,7 @@ void BusBridge::close() {
   for (sd_bus_slot* slot : slots_) lib_->slot_unref(slot);
   slots_.clear();
   if (embedCall_) embedCall_ = lib_->slot_unref(embedCall_);
-  lib_->flush_close_unref(bus_);
+  CloseBus(*lib_, bus_);
   bus_ = nullptr;
 }
 
@@ -456,10 +466,28 @@ sd_bus* Open(SdBusLibrary& lib, const std::string& address, uint64_t callTimeout
   if (lib.new_bus(&bus) < 0) return nullptr;
   if (lib.set_method_call_timeout(bus, callTimeoutUs) < 0 || lib.set_address(bus, address.c_str()) < 0 ||
       lib.set_bus_client(bus, 1) < 0 || lib.start(bus) < 0) {
-    lib.flush_close_unref(bus);
+    CloseBus(lib, bus);
     return nullptr;
   }
   return bus;
+}
+
+// Drives a connection's setup until it can take calls, for at most `waitMs`: a call
+// made earlier would wait for the setup as long as sd-bus allows, which is minutes.
+bool WaitReady(SdBusLibrary& lib, sd_bus* bus, int waitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (lib.is_ready(bus) > 0) return true;
+    const int r = lib.process(bus, nullptr);
+    if (r < 0) return false;
+    if (r > 0) continue;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const int events = lib.get_events(bus);
+    if (left <= 0 || events < 0) return false;
+    pollfd fd{lib.get_fd(bus), static_cast<short>(events), 0};
+    ::poll(&fd, 1, static_cast<int>(left));
+  }
 }
 
 std::string SessionBusAddress() {
@@ -473,6 +501,10 @@ std::string SessionBusAddress() {
 std::string AskLauncher(SdBusLibrary& lib) {
   sd_bus* session = Open(lib, SessionBusAddress(), kStartupCallTimeoutUs);
   if (!session) return {};
+  if (!WaitReady(lib, session, kStartupCallTimeoutUs / 1000)) {
+    CloseBus(lib, session);
+    return {};
+  }
   std::string address;
   sd_bus_error error = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
@@ -489,7 +521,7 @@ std::string AskLauncher(SdBusLibrary& lib) {
   }
   if (reply) lib.message_unref(reply);
   lib.error_free(&error);
-  lib.flush_close_unref(session);
+  CloseBus(lib, session);
   return address;
 }
 

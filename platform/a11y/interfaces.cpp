@@ -108,7 +108,8 @@ std::optional<Point> Offset(int x, int y, Point origin) {
 int CharCountOf(const Node& n) { return static_cast<int>(CharCount(TextOf(n))); }
 
 // A client's [start, end) within a text of `size` characters: an end below 0 is the
-// text's end, and both are clamped into the text with start <= end.
+// text's end, and both are clamped into the text with start <= end. Edits refuse a
+// negative start before they get here, so that no wrong offset takes the whole text.
 std::pair<int, int> RangeIn(int size, int start, int end) {
   end = end < 0 ? size : std::min(end, size);
   return {std::clamp(start, 0, end), end};
@@ -636,6 +637,7 @@ int CopyText(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   int start = 0, end = 0;
   b.lib().message_read(m, "ii", &start, &end);
+  if (start < 0) return -EINVAL;
   const std::string text = TextOf(n);
   std::tie(start, end) = RangeIn(static_cast<int>(CharCount(text)), start, end);
   SetClipboardText(CharSlice(text, start, end));
@@ -647,7 +649,7 @@ int DeleteText(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   int start = 0, end = 0;
   b.lib().message_read(m, "ii", &start, &end);
-  if (!IsEditable(n)) return ReplyBool(b, m, false);
+  if (!IsEditable(n) || start < 0) return ReplyBool(b, m, false);
   return ReplyBool(b, m, b.later(n, [n, start, end] { Replace(n, start, end, ""); }));
 }
 
@@ -656,7 +658,7 @@ int CutText(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   int start = 0, end = 0;
   b.lib().message_read(m, "ii", &start, &end);
-  if (!IsEditable(n)) return ReplyBool(b, m, false);
+  if (!IsEditable(n) || start < 0) return ReplyBool(b, m, false);
   const std::string text = TextOf(n);
   std::tie(start, end) = RangeIn(static_cast<int>(CharCount(text)), start, end);
   if (!b.later(n, [n, start, end] { Replace(n, start, end, ""); })) return ReplyBool(b, m, false);

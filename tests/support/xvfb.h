@@ -57,6 +57,10 @@ class Xvfb {
   // the data words are interned.
   bool askWindowManager(uint32_t window, const std::string& type, const std::vector<uint32_t>& words,
                         const std::vector<std::string>& atoms = {}) const;
+  // How long the program owning `window` takes to answer a _NET_WM_PING, in ms; -1 when
+  // it does not answer within `timeoutMs`. The answer comes from its event loop, so this
+  // is how long the loop keeps its user waiting.
+  int pingMs(uint32_t window, int timeoutMs) const;
   // The name of the cursor the pointer shows now (XFixes), "" when it has none.
   std::string cursorName() const;
   // The window's ICCCM state (WM_STATE: 1 normal, 3 iconic), 0 when it has none.
