@@ -143,6 +143,8 @@ class Display {
   // host's X PRIMARY; the headless backend keeps its own.
   virtual void setPrimary(const std::string& utf8) { primary_ = utf8; }
   virtual std::string primary() { return primary_; }
+  // The screen density the host's desktop settings name (X11's Xft.dpi), if any.
+  virtual std::optional<double> hostDpi() { return std::nullopt; }
   // Whether a script should wait for real input (true under a real display).
   virtual bool interactive() const { return false; }
 

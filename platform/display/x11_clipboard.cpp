@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include <xcb/xcbext.h>
+
 #include "base/utf8.h"
 #include "display/x11_connection.h"
 #include "display/x11_text.h"
@@ -48,18 +50,53 @@ xcb_timestamp_t Clipboard::serverTime() {
   return time;
 }
 
+// Claimed at the time of the key or click that made the text (every Shift+arrow claims
+// PRIMARY, and a middle click asks for it), and whether the claim held is read from the answer once it is needed, so a
+// claim costs no round trip; only before any input has been seen is the server asked.
+xcb_timestamp_t Clipboard::eventTime() {
+  // Older than this, the input is not what the claim is for, and others may have claimed since.
+  constexpr auto kInputAge = std::chrono::milliseconds(500);
+  if (const auto input = conn_.recentInputTime(kInputAge)) return *input;
+  return serverTime();
+}
+
 void Clipboard::set(const std::string& utf8) {
   xcb_connection_t* c = conn_.get();
-  ownedSince_ = serverTime();
+  ownedSince_ = eventTime();
   xcb_set_selection_owner(c, window_, selection_, ownedSince_);
-  const Reply<xcb_get_selection_owner_reply_t> owner(
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
-  owned_ = owner && owner->owner == window_;
-  text_ = owned_ ? ValidUtf8(utf8) : std::string();
+  dropOwnerCheck();
+  ownerCheck_ = xcb_get_selection_owner(c, selection_);
+  xcb_flush(c);  // the claim goes out now, not with the loop's next wait
+  owned_ = true;
+  text_ = ValidUtf8(utf8);
+}
+
+void Clipboard::dropOwnerCheck() {
+  if (ownerCheck_) xcb_discard_reply(conn_.get(), ownerCheck_->sequence);
+  ownerCheck_.reset();
+}
+
+bool Clipboard::owned() {
+  if (ownerCheck_) {
+    const Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(conn_.get(), *ownerCheck_, nullptr));
+    ownerCheck_.reset();
+    if (owned_ && (!owner || owner->owner != window_)) {
+      // Someone claimed it after the event we claimed at: claim again at the server's time.
+      xcb_connection_t* c = conn_.get();
+      ownedSince_ = serverTime();
+      xcb_set_selection_owner(c, window_, selection_, ownedSince_);
+      const Reply<xcb_get_selection_owner_reply_t> again(
+          xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
+      owned_ = again && again->owner == window_;
+    }
+    if (!owned_) text_.clear();
+  }
+  return owned_;
 }
 
 std::string Clipboard::get() {
-  if (owned_) return text_;
+  if (owned()) return text_;
   xcb_connection_t* c = conn_.get();
   const Reply<xcb_get_selection_owner_reply_t> owner(
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
@@ -76,7 +113,7 @@ std::string Clipboard::get() {
 
 std::optional<Clipboard::Property> Clipboard::fetch(xcb_atom_t target) {
   xcb_connection_t* c = conn_.get();
-  xcb_convert_selection(c, window_, selection_, target, atoms_.transfer, serverTime());
+  xcb_convert_selection(c, window_, selection_, target, atoms_.transfer, eventTime());
   const Event e = conn_.waitFor(
       [&](const xcb_generic_event_t& e) {
         if (EventType(e) != XCB_SELECTION_NOTIFY) return false;
@@ -136,6 +173,7 @@ bool Clipboard::handle(const xcb_generic_event_t& e) {
       const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(e);
       if (clear.selection != selection_) return false;
       if (clear.owner == window_) {
+        dropOwnerCheck();
         owned_ = false;
         text_.clear();
       }
@@ -154,7 +192,7 @@ void Clipboard::answer(const xcb_selection_request_event_t& request) {
   notify.target = request.target;
   // Obsolete clients name no property; the target then serves as one.
   const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
-  if (owned_ && store(request.requestor, property, request.target)) {
+  if (owned() && store(request.requestor, property, request.target)) {
     notify.property = property;
   }
   // SendEvent always carries 32 bytes; the notification is shorter.

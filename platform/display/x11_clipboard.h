@@ -43,12 +43,19 @@ class Clipboard {
   std::optional<Property> readIncrementally();
   // A current server time: selections are owned and asked for at a real time.
   xcb_timestamp_t serverTime();
+  // The time of the key or click that caused whatever the selection is used for; the
+  // server's when no input came just now.
+  xcb_timestamp_t eventTime();
+  // Whether the selection is ours, once the server has said whether the last claim held.
+  bool owned();
+  void dropOwnerCheck();
 
   Connection& conn_;
   const Atoms& atoms_;
   xcb_window_t window_;
   xcb_atom_t selection_;
   bool owned_ = false;
+  std::optional<xcb_get_selection_owner_cookie_t> ownerCheck_;  // the last claim's, unread
   xcb_timestamp_t ownedSince_ = XCB_CURRENT_TIME;
   std::string text_;  // UTF-8, while owned_
 };

@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string_view>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include <cairo.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include "base/utf8.h"
 #include "display/display.h"
@@ -24,6 +26,7 @@
 #include "display/x11_framebuffer.h"
 #include "display/x11_keyboard.h"
 #include "display/x11_pointer.h"
+#include "display/x11_resources.h"
 #include "display/x11_screen.h"
 #include "display/x11_window.h"
 
@@ -118,6 +121,7 @@ class X11Display final : public Display {
   std::string clipboard() override { return selection_->get(); }
   void setPrimary(const std::string& utf8) override { primary_->set(utf8); }
   std::string primary() override { return primary_->get(); }
+  std::optional<double> hostDpi() override { return ReadXftDpi(*conn_); }
   bool interactive() const override { return true; }
 
  private:
@@ -129,7 +133,7 @@ class X11Display final : public Display {
   void activate(Hosted& h);
   void sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data);
   void readPlacements(std::vector<InputEvent>& out);
-  void readWmState(Hosted& h, std::vector<InputEvent>& out);
+  void readWmStates(std::vector<InputEvent>& out);
   void readStacking(std::vector<InputEvent>& out);
   void restacked(const std::vector<xcb_window_t>& bottomToTop, std::vector<InputEvent>& out);
   std::vector<InputEvent> lostServer(int timeoutMs);
@@ -172,6 +176,9 @@ class X11Display final : public Display {
   uint32_t activeAsked_ = 0;             // the top-level last asked to be activated
   std::vector<uint32_t> stacking_;       // the top-levels as the host last stacked them, bottom to top
   bool stackingPending_ = false;         // without a window manager: one of ours was restacked, maybe
+  // WM_STATE reads asked for and not yet answered, oldest first: a PropertyNotify asks,
+  // and the answer is taken when it has come, without waiting for it.
+  std::deque<std::pair<xcb_window_t, xcb_get_property_cookie_t>> wmStateAsks_;
   cairo_surface_t* nowhere_ = nullptr;   // what windows without a host window paint into
   std::unique_ptr<Keyboard> keyboard_;
   Pointers pointers_;
@@ -449,6 +456,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   if (timeoutMs == 0 && now - lastRead_ < kPollInterval) {
     while (const Event e = conn_->pollQueued()) handle(*e, events);
     readPlacements(events);
+    readWmStates(events);
     readStacking(events);
     xcb_flush(c_);  // what the program asked of the server goes out all the same
     return events;
@@ -457,6 +465,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   for (;;) {
     while (const Event e = conn_->poll()) handle(*e, events);
     readPlacements(events);
+    readWmStates(events);
     readStacking(events);
     if (gone()) {
       auto lost = lostServer(0);
@@ -568,7 +577,8 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
       const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
       conn_->noteTime(p.time);
       if (p.atom == atoms_.wmState) {
-        if (Hosted* h = findX(p.window)) readWmState(*h, out);
+        if (findX(p.window))
+          wmStateAsks_.emplace_back(p.window, xcb_get_property(c_, 0, p.window, atoms_.wmState, atoms_.wmState, 0, 1));
       } else if (p.atom == atoms_.netClientListStacking && p.window == conn_->screen().root) {
         restacked(ReadCardinals(c_, p.window, p.atom, XCB_ATOM_WINDOW), out);
       }
@@ -582,20 +592,29 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
   }
 }
 
-// The host iconified the window or showed it again (from a taskbar, say).
-void X11Display::readWmState(Hosted& h, std::vector<InputEvent>& out) {
-  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      c_, xcb_get_property(c_, 0, h.host->id(), atoms_.wmState, atoms_.wmState, 0, 1), nullptr));
-  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return;
-  const uint32_t state = *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-  const bool iconic = state == kIconicState;
-  if (state != kIconicState && state != kNormalState) return;  // withdrawn: the platform hid it
-  if (iconic == h.iconic) return;
-  h.iconic = iconic;
-  InputEvent event;
-  event.kind = iconic ? InputEvent::Kind::Minimized : InputEvent::Kind::Restored;
-  event.window = h.window;
-  out.push_back(event);
+// The host iconified the window or showed it again (from a taskbar, say): the WM_STATE
+// reads that have been answered so far.
+void X11Display::readWmStates(std::vector<InputEvent>& out) {
+  while (!wmStateAsks_.empty()) {
+    const auto [window, cookie] = wmStateAsks_.front();
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(c_, cookie.sequence, &answer, &error) == 0) return;  // not yet
+    wmStateAsks_.pop_front();
+    std::free(error);
+    const Reply<xcb_get_property_reply_t> reply(static_cast<xcb_get_property_reply_t*>(answer));
+    Hosted* h = findX(window);
+    if (!h || !reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) continue;
+    const uint32_t state = *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const bool iconic = state == kIconicState;
+    if (state != kIconicState && state != kNormalState) continue;  // withdrawn: the platform hid it
+    if (iconic == h->iconic) continue;
+    h->iconic = iconic;
+    InputEvent event;
+    event.kind = iconic ? InputEvent::Kind::Minimized : InputEvent::Kind::Restored;
+    event.window = h->window;
+    out.push_back(event);
+  }
 }
 
 void X11Display::configure(const xcb_configure_notify_event_t& e, std::vector<InputEvent>& out) {
@@ -644,7 +663,7 @@ void X11Display::restacked(const std::vector<xcb_window_t>& bottomToTop, std::ve
 }
 
 void X11Display::key(const xcb_key_press_event_t& e, bool up, std::vector<InputEvent>& out) {
-  conn_->noteTime(e.time);
+  conn_->noteInputTime(e.time);
   auto event = keyboard_->translate(e, up);
   if (!event) return;
   event->window = platformWindow(e.event);
@@ -666,7 +685,7 @@ InputEvent X11Display::pointerEvent(InputEvent::Kind kind, xcb_window_t window, 
 }
 
 void X11Display::button(const xcb_button_press_event_t& e, bool up, std::vector<InputEvent>& out) {
-  conn_->noteTime(e.time);
+  conn_->noteInputTime(e.time);
   // X numbers the middle button 2 and the right one 3; the platform the other way round.
   constexpr std::array<int, 4> kPlatformButton{0, 1, 3, 2};
   constexpr xcb_button_t kWheelAway = 4, kWheelToward = 5;

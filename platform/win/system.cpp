@@ -5,7 +5,6 @@
 
 #include "a11y/bridge.h"
 #include "controls/controls.h"
-#include "display/x11_resources.h"
 #include "gpi/font.h"
 #include "gpi/scale.h"
 #include "harness/harness.h"
@@ -65,7 +64,7 @@ bool OpenDisplay() {
   if (const std::optional<int> asked = sys.harness->scaleQuarters()) {
     quarters = *asked;
   } else if (sys.harness->backend() == Backend::X11) {
-    if (const std::optional<double> dpi = x11::ReadXftDpi()) quarters = NearestScaleQuarters(*dpi / kBaseDpi);
+    if (const std::optional<double> dpi = sys.display->hostDpi()) quarters = NearestScaleQuarters(*dpi / kBaseDpi);
   }
   SetScaleQuarters(quarters);
   // Without a font every text would be invisible: better to say so and not start.
