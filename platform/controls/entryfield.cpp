@@ -377,9 +377,11 @@ MRESULT OnMiddleClick(HWND hwnd, EntryField& st, MPARAM mp1) {
   if (st.readOnly) return MRFROMLONG(TRUE);
   if (Focus() != hwnd) SetFocus(hwnd);
   MoveCaret(hwnd, st, OffsetAtX(hwnd, st, MouseX(mp1)), false);
-  const std::string primary = PrimaryText();
-  if (const std::string_view line = FirstLine(primary); !line.empty())
-    ReplaceSelection(hwnd, st, line, EM_PASTE);
+  PastePrimaryText(hwnd, [hwnd](const std::string& primary) {
+    EntryField* now = State<EntryField>(hwnd);
+    if (const std::string_view line = FirstLine(primary); now && !now->readOnly && !line.empty())
+      ReplaceSelection(hwnd, *now, line, EM_PASTE);
+  });
   return MRFROMLONG(TRUE);
 }
 

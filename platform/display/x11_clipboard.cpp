@@ -13,8 +13,10 @@
 namespace pm::x11 {
 namespace {
 
-// How long an owner has to answer (and, for long texts, to send each further part).
+// How long an owner has to answer (and, for long texts, to send each further part),
+// and to send the whole of a long text however it paces the parts.
 constexpr auto kAnswerTime = std::chrono::seconds(1);
+constexpr auto kTransferTime = std::chrono::seconds(10);
 // A text sent in parts may not grow past this.
 constexpr size_t kMaxTextBytes = size_t{64} << 20;
 // The fields of ChangeProperty around its data, with the BIG-REQUESTS length.
@@ -95,6 +97,12 @@ bool Clipboard::owned() {
   return owned_;
 }
 
+std::string Clipboard::TextOf(const Property& p) const {
+  if (p.type == atoms_.utf8String) return ValidUtf8(p.bytes);
+  if (p.type == XCB_ATOM_STRING) return Latin1ToUtf8(p.bytes);
+  return {};
+}
+
 std::string Clipboard::get() {
   if (owned()) return text_;
   xcb_connection_t* c = conn_.get();
@@ -123,15 +131,15 @@ std::optional<Clipboard::Property> Clipboard::fetch(xcb_atom_t target) {
       Clock::now() + kAnswerTime);
   if (!e) return std::nullopt;
   if (reinterpret_cast<const xcb_selection_notify_event_t&>(*e).property == XCB_NONE) return Property{};
-  auto answer = takeTransfer();
+  auto answer = takeTransfer(atoms_.transfer);
   if (answer && answer->type == atoms_.incr) return readIncrementally();
   return answer;
 }
 
-std::optional<Clipboard::Property> Clipboard::takeTransfer() {
+std::optional<Clipboard::Property> Clipboard::takeTransfer(xcb_atom_t property) {
   xcb_connection_t* c = conn_.get();
   const auto cookie =
-      xcb_get_property(c, 1, window_, atoms_.transfer, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTextBytes / 4);
+      xcb_get_property(c, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTextBytes / 4);
   const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
   if (!reply || reply->type == XCB_NONE) return std::nullopt;
   const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
@@ -143,6 +151,7 @@ std::optional<Clipboard::Property> Clipboard::takeTransfer() {
 // the next one, and an empty part ends the text.
 std::optional<Clipboard::Property> Clipboard::readIncrementally() {
   Property whole;
+  const auto transferEnd = Clock::now() + kTransferTime;
   for (;;) {
     const Event e = conn_.waitFor(
         [&](const xcb_generic_event_t& e) {
@@ -150,9 +159,9 @@ std::optional<Clipboard::Property> Clipboard::readIncrementally() {
           const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
           return p.window == window_ && p.atom == atoms_.transfer && p.state == XCB_PROPERTY_NEW_VALUE;
         },
-        Clock::now() + kAnswerTime);
+        std::min(Clock::now() + kAnswerTime, transferEnd));
     if (!e) return std::nullopt;
-    auto part = takeTransfer();
+    auto part = takeTransfer(atoms_.transfer);
     if (!part) return std::nullopt;
     if (part->bytes.empty()) return whole;
     if (whole.bytes.size() + part->bytes.size() > kMaxTextBytes) return std::nullopt;
@@ -161,7 +170,93 @@ std::optional<Clipboard::Property> Clipboard::readIncrementally() {
   }
 }
 
+void Clipboard::request(std::function<void(std::string)> done) {
+  request_ = Request{std::move(done), Clock::now() + kTransferTime};
+  xcb_connection_t* c = conn_.get();
+  if (owned()) {
+    request_->text = text_;
+    return;
+  }
+  const Reply<xcb_get_selection_owner_reply_t> owner(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
+  if (!owner || owner->owner == XCB_NONE) {
+    request_->text = "";
+    return;
+  }
+  request_->target = atoms_.utf8String;
+  xcb_delete_property(c, window_, transfer_);
+  xcb_convert_selection(c, window_, selection_, request_->target, transfer_, eventTime());
+  xcb_flush(c);
+}
+
+std::optional<Clock::time_point> Clipboard::requestDeadline() const {
+  if (!request_) return std::nullopt;
+  return request_->deadline;
+}
+
+bool Clipboard::requestSettled() const {
+  return request_ && (request_->text || Clock::now() >= request_->deadline);
+}
+
+void Clipboard::finish() {
+  if (!requestSettled()) return;
+  Request done = std::move(*request_);
+  request_.reset();
+  done.done(done.text.value_or(std::string()));
+}
+
+// The owner's SelectionNotify, and for a long text the parts it writes into our
+// property, each taken (which deletes it and asks for the next) as it comes.
+bool Clipboard::handleAnswer(const xcb_generic_event_t& e) {
+  xcb_connection_t* c = conn_.get();
+  if (EventType(e) == XCB_SELECTION_NOTIFY) {
+    const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(e);
+    if (n.requestor != window_ || n.selection != selection_) return false;
+    if (!request_ || request_->text || n.target != request_->target) return true;  // a late answer
+    if (n.property == XCB_NONE) {
+      // Older owners may offer only Latin-1.
+      if (request_->target == atoms_.utf8String) {
+        request_->target = XCB_ATOM_STRING;
+        xcb_convert_selection(c, window_, selection_, request_->target, transfer_, eventTime());
+        xcb_flush(c);
+      } else {
+        request_->text = "";
+      }
+      return true;
+    }
+    const auto answer = takeTransfer(transfer_);
+    if (!answer) {
+      request_->text = "";
+    } else if (answer->type == atoms_.incr) {
+      request_->incremental = true;  // taking the property asked for the first part
+      xcb_flush(c);
+    } else {
+      request_->text = TextOf(*answer);
+    }
+    return true;
+  }
+  if (EventType(e) == XCB_PROPERTY_NOTIFY) {
+    const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+    if (p.window != window_ || p.atom != transfer_ || transfer_ == atoms_.transfer) return false;
+    if (p.state != XCB_PROPERTY_NEW_VALUE || !request_ || !request_->incremental || request_->text) return true;
+    auto part = takeTransfer(transfer_);
+    Property& whole = request_->whole;
+    if (!part || whole.bytes.size() + part->bytes.size() > kMaxTextBytes) {
+      request_->text = "";
+    } else if (part->bytes.empty()) {
+      request_->text = TextOf(whole);
+    } else {
+      whole.type = part->type;
+      whole.bytes += part->bytes;
+      xcb_flush(c);
+    }
+    return true;
+  }
+  return false;
+}
+
 bool Clipboard::handle(const xcb_generic_event_t& e) {
+  if (handleAnswer(e)) return true;
   switch (EventType(e)) {
     case XCB_SELECTION_REQUEST: {
       const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(e);

@@ -121,6 +121,7 @@ class X11Display final : public Display {
   std::string clipboard() override { return selection_->get(); }
   void setPrimary(const std::string& utf8) override { primary_->set(utf8); }
   std::string primary() override { return primary_->get(); }
+  void requestPrimary(std::function<void(std::string)> done) override { primary_->request(std::move(done)); }
   std::optional<double> hostDpi() override { return ReadXftDpi(*conn_); }
   bool interactive() const override { return true; }
 
@@ -231,8 +232,8 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
     xcb_map_window(c_, desktop_->id());
   }
   const xcb_window_t owner = desktop_ ? desktop_->id() : leader_;
-  selection_.emplace(*conn_, atoms_, owner, atoms_.clipboard);
-  primary_.emplace(*conn_, atoms_, owner, XCB_ATOM_PRIMARY);
+  selection_.emplace(*conn_, atoms_, owner, atoms_.clipboard, atoms_.transfer);
+  primary_.emplace(*conn_, atoms_, owner, XCB_ATOM_PRIMARY, atoms_.primaryTransfer);
   xcb_flush(c_);
 }
 
@@ -445,8 +446,9 @@ bool X11Display::hostDrag(uint32_t window, unsigned edges, Point at) {
 
 std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   if (gone()) return lostServer(timeoutMs);
-  const Deadline deadline =
+  Deadline deadline =
       timeoutMs < 0 ? Deadline{} : Deadline{Clock::now() + std::chrono::milliseconds(timeoutMs)};
+  if (const auto paste = primary_->requestDeadline()) deadline = deadline ? std::min(*deadline, *paste) : *paste;
   std::vector<InputEvent> events;
   // A program that polls between bits of work (WinPeekMsg in a loop) would otherwise
   // pay a read of the socket each time; the server is read at most once a millisecond
@@ -459,6 +461,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
     readWmStates(events);
     readStacking(events);
     xcb_flush(c_);  // what the program asked of the server goes out all the same
+    primary_->finish();
     return events;
   }
   lastRead_ = now;
@@ -472,9 +475,11 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
       events.insert(events.end(), lost.begin(), lost.end());
       break;
     }
-    if (!events.empty() || !conn_->block(deadline, watches_)) break;
+    if (!events.empty() || primary_->requestSettled() || !conn_->block(deadline, watches_)) break;
   }
   xcb_flush(c_);
+  // A paste that has its text runs here, with the events handled.
+  primary_->finish();
   return events;
 }
 
@@ -576,16 +581,19 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
     case XCB_PROPERTY_NOTIFY: {
       const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
       conn_->noteTime(p.time);
+      if (primary_->handle(e)) break;  // a part of a paste under way
       if (p.atom == atoms_.wmState) {
         if (findX(p.window))
-          wmStateAsks_.emplace_back(p.window, xcb_get_property(c_, 0, p.window, atoms_.wmState, atoms_.wmState, 0, 1));
+          wmStateAsks_.emplace_back(p.window,
+                                    xcb_get_property(c_, 0, p.window, atoms_.wmState, atoms_.wmState, 0, 1));
       } else if (p.atom == atoms_.netClientListStacking && p.window == conn_->screen().root) {
         restacked(ReadCardinals(c_, p.window, p.atom, XCB_ATOM_WINDOW), out);
       }
       break;
     }
     case XCB_SELECTION_REQUEST:
-    case XCB_SELECTION_CLEAR: selection_->handle(e) || primary_->handle(e); break;
+    case XCB_SELECTION_CLEAR:
+    case XCB_SELECTION_NOTIFY: selection_->handle(e) || primary_->handle(e); break;
     default:
       if (type == keyboard_->eventBase()) keyboard_->handleXkbEvent(e);
       break;  // errors (a selection requestor that went away) and events we did not ask for

@@ -550,7 +550,10 @@ MRESULT OnMiddleClick(HWND hwnd, Mle& st, MPARAM mp1) {
   if (Focus() != hwnd) SetFocus(hwnd);
   const Hit hit = HitAt(st, parts, p);
   MoveCaret(hwnd, st, hit.offset, false, hit.atLineEnd);
-  if (const std::string primary = PrimaryText(); !primary.empty()) InsertText(hwnd, st, primary, MLM_PASTE);
+  PastePrimaryText(hwnd, [hwnd](const std::string& primary) {
+    Mle* now = State<Mle>(hwnd);
+    if (now && !now->readOnly && !primary.empty()) InsertText(hwnd, *now, primary, MLM_PASTE);
+  });
   return MRFROMLONG(TRUE);
 }
 
