@@ -60,12 +60,10 @@ TextEdit Diff(const std::string& before, const std::string& after) {
 }  // namespace
 
 void CloseBus(SdBusLibrary& lib, sd_bus* bus) {
-  // Flushing waits for the connection to be set up, which a peer that never answers
-  // would never let happen.
-  if (lib.is_ready(bus) > 0)
-    lib.flush_close_unref(bus);
-  else
-    lib.close_unref(bus);
+  // No flush: it waits, without a limit, for the connection to be set up and for the
+  // peer to read, which one that never answers would never do. What was sent went to
+  // the socket as it was sent, unless the peer had stopped reading.
+  lib.close_unref(bus);
 }
 
 std::string PathOf(const Node& n) {
@@ -448,7 +446,7 @@ bool SessionBusLikely() {
 std::string AddressEscaped(std::string_view value) {
   std::string out;
   for (const char c : value) {
-    if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_/.\\*", c)) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_/.*", c)) {
       out += c;
     } else {
       char hex[4];

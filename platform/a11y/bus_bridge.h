@@ -24,7 +24,7 @@ namespace pm::a11y {
 inline constexpr std::string_view kObjectPrefix = "/org/a11y/atspi/accessible";
 
 std::string PathOf(const Node& n);
-// Closes a connection (and drops the reference), flushing it only when it is set up.
+// Closes a connection and drops the reference, without waiting for the peer.
 void CloseBus(SdBusLibrary& lib, sd_bus* bus);
 std::optional<Node> NodeOfPath(std::string_view path);
 

@@ -26,7 +26,6 @@ std::unique_ptr<SdBusLibrary> SdBusLibrary::Load() {
       Resolve(handle, "sd_bus_set_bus_client", l.set_bus_client) &&
       Resolve(handle, "sd_bus_set_method_call_timeout", l.set_method_call_timeout) &&
       Resolve(handle, "sd_bus_start", l.start) && Resolve(handle, "sd_bus_is_ready", l.is_ready) &&
-      Resolve(handle, "sd_bus_flush_close_unref", l.flush_close_unref) &&
       Resolve(handle, "sd_bus_close_unref", l.close_unref) &&
       Resolve(handle, "sd_bus_get_unique_name", l.get_unique_name) &&
       Resolve(handle, "sd_bus_get_fd", l.get_fd) && Resolve(handle, "sd_bus_get_events", l.get_events) &&

@@ -22,7 +22,6 @@ struct SdBusLibrary {
   decltype(&::sd_bus_set_method_call_timeout) set_method_call_timeout = nullptr;
   decltype(&::sd_bus_start) start = nullptr;
   decltype(&::sd_bus_is_ready) is_ready = nullptr;
-  decltype(&::sd_bus_flush_close_unref) flush_close_unref = nullptr;
   decltype(&::sd_bus_close_unref) close_unref = nullptr;
   decltype(&::sd_bus_get_unique_name) get_unique_name = nullptr;
   decltype(&::sd_bus_get_fd) get_fd = nullptr;

@@ -10,8 +10,8 @@ Modes:
           program is still there afterwards.
   modal   20 000 actions on the page tabs, the first of which opens a message box
           (the test makes Page 3's dialog fail to load); afterwards there is one box.
-  flood   100 000 InsertText calls on the entry field and 100 000 DoAction calls on
-          the page tabs, sent without waiting; then the program still answers.
+  flood N N InsertText calls on the entry field and N DoAction calls on the page
+          tabs, sent without waiting; then the program still answers.
 """
 import sys
 import time
@@ -253,7 +253,7 @@ def modal():
 
 def flood():
     call(dest, field, "org.a11y.atspi.EditableText", "SetTextContents", "s", ("",))
-    for k in range(100000):
+    for k in range(int(sys.argv[2])):
         send(dest, field, "org.a11y.atspi.EditableText", "InsertText", "isi", (0, "a", 1))
         send(dest, tabs[k % 5], "org.a11y.atspi.Action", "DoAction", "i", (0,))
     bus.flush_sync(None)

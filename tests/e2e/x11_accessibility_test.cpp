@@ -269,7 +269,8 @@ long StatusBytes(int pid, const std::string& name) {
 
 // 100 000 InsertText and 100 000 DoAction calls sent at once: the program keeps
 // answering its user (a window manager's ping) meanwhile, with a generous bound as the
-// suite runs loaded (bench/ measures it), and its memory stays where it was.
+// suite runs loaded, and its memory stays where it was. Under the sanitizers, where
+// each page turn costs ten times as much, a fifth of the calls still floods every bound.
 TEST_F(Accessibility, FloodsOfCallsLeaveTheProgramAnsweringWithFlatMemory) {
   Started s = StartInWindow();
   ASSERT_NE(s.window, 0u);
@@ -285,7 +286,11 @@ TEST_F(Accessibility, FloodsOfCallsLeaveTheProgramAnsweringWithFlatMemory) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
-  const std::string output = RunHostile("flood");
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string output = RunHostile("flood 20000");
+#else
+  const std::string output = RunHostile("flood 100000");
+#endif
   done = true;
   prober.join();
   const long peak = StatusBytes(pid, "VmHWM");
