@@ -9,7 +9,10 @@ Modes:
           not there; every call is answered, the field keeps its text, and the
           program is still there afterwards.
   modal   20 000 actions on the page tabs, the first of which opens a message box
-          (the test makes Page 3's dialog fail to load); afterwards there is one box.
+          (the test makes Page 3's dialog fail to load); afterwards there is one box,
+          whose objects it prints after "GONE" for the test to close it and come back.
+  gone P  calls to the objects at paths P of a window that has been destroyed are
+          answered with errors, and the program runs on.
   flood N N InsertText calls on the entry field and N DoAction calls on the page
           tabs, sent without waiting; then the program still answers.
 """
@@ -247,6 +250,25 @@ def modal():
     alerts = [p for p in children(root) if role(p) == ROLE_ALERT]
     if len(alerts) != 1:
         fail("%d message boxes after the actions" % len(alerts))
+    print("GONE " + " ".join(walk(alerts[0])))
+
+
+def gone():
+    for path in sys.argv[2:]:
+        for iface, method, signature, args in [
+                (ACCESSIBLE, "GetRole", "", ()), (ACCESSIBLE, "GetChildAtIndex", "i", (0,)),
+                ("org.a11y.atspi.Component", "Contains", "iiu", (0, 0, 0)),
+                ("org.a11y.atspi.Component", "GetExtents", "u", (0,)),
+                ("org.a11y.atspi.Action", "DoAction", "i", (0,)),
+                ("org.a11y.atspi.Text", "GetText", "ii", (0, -1)),
+                ("org.a11y.atspi.EditableText", "InsertText", "isi", (0, "x", 1))]:
+            try:
+                answer = call(dest, path, iface, method, signature, args)
+                fail("%s.%s on the destroyed %s was answered %r" % (iface, method, path, answer))
+            except Refused:
+                pass
+    if any(role(p) == ROLE_ALERT for p in children(root)):
+        fail("the message box is still listed")
 
 
 # ---------------------------------------------------------------- flood
@@ -266,5 +288,5 @@ def flood():
           % (time.monotonic() - sent, len(text)))
 
 
-{"table": table, "modal": modal, "flood": flood}[mode]()
+{"table": table, "modal": modal, "gone": gone, "flood": flood}[mode]()
 print("OK")

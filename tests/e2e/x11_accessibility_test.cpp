@@ -252,11 +252,27 @@ TEST_F(Accessibility, HostileCallsAreAnsweredAndHarmNothing) {
 // Page 3's dialog fails to load, so the first action that turns there opens a message
 // box; the 20 000 actions queued behind it are refused or dropped instead of each
 // opening another box inside the last one's modal loop.
+// Once the box is dismissed, calls to its objects are answered with errors.
 TEST_F(Accessibility, ActionsQueuedBehindAModalBoxOpenOneBox) {
   Started s = StartInWindow("WinLoadDlg:3000");
   ASSERT_NE(s.window, 0u);
-  RunHostile("modal");
+  const std::string output = RunHostile("modal");
   EXPECT_GT(server_->pingMs(s.window, 10000), -1) << "the program does not answer";
+
+  const size_t listed = output.find("GONE ");
+  ASSERT_NE(listed, std::string::npos) << output;
+  const std::string paths = output.substr(listed + 5, output.find('\n', listed) - listed - 5);
+  auto box = [&] {
+    for (const test::HostWindow& w : server_->windows("folvex"))
+      if (w.transientFor != 0) return w.id;
+    return uint32_t{0};
+  };
+  const uint32_t shown = box();
+  ASSERT_NE(shown, 0u) << "no message box on the X server";
+  EXPECT_EQ(server_->run("xdotool windowfocus --sync " + std::to_string(shown) + " key Return"), 0);
+  ASSERT_TRUE(WaitFor([&] { return box() == 0; })) << "the box is still there";
+  RunHostile("gone " + paths);
+  CloseAndFinish(s);
 }
 
 // One "Name: value kB" line of /proc/PID/status, in bytes; -1 when missing.
