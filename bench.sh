@@ -10,6 +10,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/setup/packages.sh --tests
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target folvex notebook_scale window_system_bench floor_client x_probe process_bench
+tools/setup/step.sh --quiet "Configuring the benchmarks" cmake --preset release
+tools/setup/step.sh "Building the benchmarks" cmake --build --preset release -j "$(nproc)" --target folvex notebook_scale window_system_bench floor_client x_probe process_bench
 exec build-release/bench/process_bench --bin-dir build-release "$@"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the program: in a real window when there is a display, and
 # otherwise headless with a demo that visits every page and writes a screenshot of each.
+# It installs and builds only what the program needs; ./test.sh adds the tests' share.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/setup/packages.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target folvex
+tools/setup/step.sh --quiet "Configuring the build" cmake --preset program
+tools/setup/step.sh "Building the program" cmake --build --preset program -j "$(nproc)"
 
 if [ -n "${DISPLAY:-}" ] && [ "${PM_BACKEND:-x11}" = "x11" ]; then
   exec build/folvex

@@ -8,6 +8,6 @@ preset=default
 if [ "${1:-}" = "--asan" ]; then preset=asan; fi
 
 tools/setup/packages.sh --tests
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+tools/setup/step.sh --quiet "Configuring the build" cmake --preset "$preset"
+tools/setup/step.sh "Building the tests" cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"

@@ -399,8 +399,12 @@ MRESULT OnDoubleClick(HWND hwnd, EntryField& st, MPARAM mp1) {
 
 MRESULT OnFocus(HWND hwnd, EntryField& st, bool gaining) {
   if (gaining) {
-    st.anchor = 0;
-    st.caret = TextOf(hwnd).size();
+    // Brought in anew (Tab, a mnemonic, the program), the field offers its text for
+    // replacing; given back (its frame reactivated), it keeps caret and selection.
+    if (!FocusRestoring()) {
+      st.anchor = 0;
+      st.caret = TextOf(hwnd).size();
+    }
     ScrollToCaret(hwnd, st);
     ShowCaret(hwnd, st);
   } else {

@@ -71,6 +71,7 @@ struct TopLevel {
   int iconSize = 0;
   int minCx = 0, minCy = 0;  // the smallest size the window can be tracked to
   bool modal = false;
+  bool skipTaskbar = false;  // the host's taskbar leaves it out
   bool minimized = false;
   bool active = false;  // the platform's active frame
   friend bool operator==(const TopLevel&, const TopLevel&) = default;
@@ -108,6 +109,11 @@ class Display {
   virtual void syncTopLevels(const std::vector<TopLevel>& windows) { (void)windows; }
   // A top-level window was destroyed.
   virtual void forget(uint32_t window) { (void)window; }
+  // Whether the host would take a drag of the top-level window over (hostDrag).
+  virtual bool takesDrags(uint32_t window) {
+    (void)window;
+    return false;
+  }
   // The user started to move (edges 0) or size a top-level window by its border at a
   // desktop point: true when the host takes the drag over.
   virtual bool hostDrag(uint32_t window, unsigned edges, Point at) {

@@ -108,6 +108,7 @@ class X11Display final : public Display {
   void present(uint32_t window, const Rect& r) override;
   void syncTopLevels(const std::vector<TopLevel>& windows) override;
   void forget(uint32_t window) override;
+  bool takesDrags(uint32_t window) override;
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
   void willDraw() override;
   std::vector<InputEvent> wait(int timeoutMs) override;
@@ -392,7 +393,8 @@ void X11Display::syncTopLevels(const std::vector<TopLevel>& windows) {
       const Hosted* owner = find(t.owner);
       host.setTransientFor(owner ? owner->host->id() : 0);
     }
-    if (!h->mapped && t.modal != before.modal) host.setModal(t.modal);
+    if (!h->mapped && (t.modal != before.modal || t.skipTaskbar != before.skipTaskbar))
+      host.setInitialState(t.modal, t.skipTaskbar);
     if (t.minCx != before.minCx || t.minCy != before.minCy || t.rect.cx != before.rect.cx ||
         t.rect.cy != before.rect.cy)
       host.setSizeHints(toRoot(t.rect), t.minCx, t.minCy, t.kind == TopLevel::Kind::Dialog);
@@ -429,6 +431,8 @@ void X11Display::forget(uint32_t window) {
   std::erase_if(hosted_, [&](const Hosted& h) { return h.window == window; });
   if (activeAsked_ == window) activeAsked_ = 0;
 }
+
+bool X11Display::takesDrags(uint32_t window) { return screen_.moveResize && find(window); }
 
 bool X11Display::hostDrag(uint32_t window, unsigned edges, Point at) {
   Hosted* h = find(window);

@@ -153,8 +153,11 @@ void HostWindow::setTransientFor(xcb_window_t owner) {
   replaceProperty(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, owner ? 1 : 0, &owner);
 }
 
-void HostWindow::setModal(bool modal) {
-  replaceProperty(ctx_.atoms.netWmState, XCB_ATOM_ATOM, 32, modal ? 1 : 0, &ctx_.atoms.netWmStateModal);
+void HostWindow::setInitialState(bool modal, bool skipTaskbar) {
+  std::vector<xcb_atom_t> state;
+  if (modal) state.push_back(ctx_.atoms.netWmStateModal);
+  if (skipTaskbar) state.push_back(ctx_.atoms.netWmStateSkipTaskbar);
+  replaceProperty(ctx_.atoms.netWmState, XCB_ATOM_ATOM, 32, state.size(), state.data());
 }
 
 }  // namespace pm::x11

@@ -53,7 +53,8 @@ class HostWindow {
   // exactly this.
   void setSizeHints(XArea where, int minCx, int minCy, bool fixed);
   void setTransientFor(xcb_window_t owner);
-  void setModal(bool modal);
+  // _NET_WM_STATE as the window asks for it before it is mapped.
+  void setInitialState(bool modal, bool skipTaskbar);
   // The window is gone from the server (someone destroyed it): nothing more is sent.
   void lost() { window_ = 0; }
 

@@ -77,12 +77,12 @@ HWND CreateDialogWindows(HWND parent, HWND owner, PFNWP pfnDlgProc, const Dialog
 void FocusDialog(HWND dlg) {
   auto* st = State<DialogState>(dlg);
   if (!st || (Focus() && IsDescendant(Focus(), dlg))) return;
-  for (HWND target : {st->savedFocus, st->initialFocus})
-    if (target && Find(target) && IsDescendant(target, dlg)) {
-      SetFocus(target);
-      return;
-    }
-  SetFocus(dlg);
+  const auto usable = [dlg](HWND h) { return h && Find(h) && IsDescendant(h, dlg); };
+  if (usable(st->savedFocus)) {
+    RestoreFocus(st->savedFocus);
+  } else {
+    SetFocus(usable(st->initialFocus) ? st->initialFocus : dlg);
+  }
 }
 
 void DialogActivate(HWND dlg, bool active) {
@@ -188,7 +188,7 @@ ULONG ProcessDlg(HWND hwndDlg) {
   PopModal(hwndDlg);
   st = State<DialogState>(hwndDlg);
   const ULONG result = st && st->dismissed ? st->result : DID_ERROR;
-  if (previousFocus && Find(previousFocus) && IsVisible(previousFocus)) SetFocus(previousFocus);
+  if (previousFocus && Find(previousFocus) && IsVisible(previousFocus)) RestoreFocus(previousFocus);
   return result;
 }
 

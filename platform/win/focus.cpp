@@ -1,4 +1,6 @@
 // The input focus, frame activation and mouse capture.
+#include <utility>
+
 #include "win/system.h"
 
 namespace pm {
@@ -21,6 +23,16 @@ bool SetFocus(HWND hwnd) {
   if (sys.focus == hwnd) TellObserver(hwnd, Change::Focus);
   return true;
 }
+
+bool RestoreFocus(HWND hwnd) {
+  System& sys = Sys();
+  const bool outer = std::exchange(sys.focusRestoring, true);
+  const bool done = SetFocus(hwnd);
+  sys.focusRestoring = outer;
+  return done;
+}
+
+bool FocusRestoring() { return Initialized() && Sys().focusRestoring; }
 
 HWND Focus() { return Initialized() ? Sys().focus : 0; }
 HWND ActiveFrame() { return Initialized() ? Sys().active : 0; }

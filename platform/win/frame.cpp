@@ -2,6 +2,7 @@
 #include "win/frame.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "dos/pointer.h"
@@ -21,9 +22,10 @@ namespace {
 
 // A minimised frame: its icon, and below it two lines of its title.
 constexpr int kIconCellCx = 120, kIconCellCy = 72;
-constexpr int kIconTop = 36;      // from the cell's top to the icon's bottom
-constexpr int kLabelTop = 38;     // from the cell's top to the title's top
-constexpr int kKeyTrackStep = 8;  // pixels an arrow key moves or sizes a tracked frame
+constexpr int kIconTop = 36;       // from the cell's top to the icon's bottom
+constexpr int kLabelTop = 38;      // from the cell's top to the title's top
+constexpr int kKeyTrackStep = 8;   // pixels an arrow key moves or sizes a tracked frame
+constexpr int kDragThreshold = 8;  // pixels the pointer moves before a press becomes a drag
 
 FrameState* StateOf(HWND frame) { return State<FrameState>(frame); }
 
@@ -147,8 +149,23 @@ void EndTrack(HWND frame, bool cancel) {
                  SWP_MOVE | SWP_SIZE);
   if (st->focusBeforeKeyTrack) {
     const HWND back = std::exchange(st->focusBeforeKeyTrack, 0);
-    if (Find(back)) SetFocus(back);
+    if (Find(back)) RestoreFocus(back);
   }
+}
+
+// The pointer moved with a press pending on the title bar or border: past the drag
+// threshold the host takes the drag over from where the press was, or the frame tracks
+// it if the host no longer will.
+void HandOverDrag(HWND frame, Point desktop) {
+  FrameState* st = StateOf(frame);
+  const Point from = st->trackStart;
+  const int threshold = Scaled(kDragThreshold);
+  if (std::abs(desktop.x - from.x) <= threshold && std::abs(desktop.y - from.y) <= threshold) return;
+  st->hostDragPending = false;
+  SetCapture(0);
+  if (TheDisplay().hostDrag(frame, st->edges, from)) return;
+  BeginFrameTrack(frame, st->edges ? FrameState::Track::Size : FrameState::Track::Move, st->edges, from);
+  if (st->track != FrameState::Track::None) Track(frame, desktop);
 }
 
 // Move and Size chosen from the system menu: the arrow keys move the pointer the
@@ -237,8 +254,12 @@ MRESULT FrameActivate(HWND frame, bool active) {
     if (!active) {
       if (HWND f = Focus(); f && IsDescendant(f, frame)) st->savedFocus = f;
     } else if (!Focus() || !IsDescendant(Focus(), frame)) {
-      HWND target = st->savedFocus && Find(st->savedFocus) ? st->savedFocus : WindowFromId(frame, FID_CLIENT);
-      SetFocus(target ? target : frame);
+      if (st->savedFocus && Find(st->savedFocus)) {
+        RestoreFocus(st->savedFocus);
+      } else {
+        const HWND client = WindowFromId(frame, FID_CLIENT);
+        SetFocus(client ? client : frame);
+      }
     }
     UpdateHostTitle();
   }
@@ -281,11 +302,16 @@ MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW);
       return MRFROMLONG(TRUE);
     case WM_MOUSEMOVE:
-      if (st && st->track != FrameState::Track::None && Capture() == hwnd) {
+      if (st && st->hostDragPending && Capture() == hwnd) {
+        HandOverDrag(hwnd, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
+      } else if (st && st->track != FrameState::Track::None && Capture() == hwnd) {
         Track(hwnd, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
       }
       return MRFROMLONG(TRUE);
-    case WM_BUTTON1UP: EndTrack(hwnd, false); return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP:
+      if (st && std::exchange(st->hostDragPending, false) && Capture() == hwnd) SetCapture(0);
+      EndTrack(hwnd, false);
+      return MRFROMLONG(TRUE);
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
@@ -325,8 +351,17 @@ Rect FrameMinTrackSize() {
 
 void BeginFrameDrag(HWND frame, unsigned edges, Point desktop) {
   Window* w = Find(frame);
-  if (!w || w->minimized || w->maximized) return;
-  if (w->parent == HWND_DESKTOP && TheDisplay().hostDrag(frame, edges, desktop)) return;
+  FrameState* st = StateOf(frame);
+  if (!w || !st || w->minimized || w->maximized) return;
+  if (w->parent == HWND_DESKTOP && TheDisplay().takesDrags(frame)) {
+    // Handed over on the press, the host's drag would outlive a click that never moved
+    // and take the second press of a double click for itself.
+    st->hostDragPending = true;
+    st->edges = edges;
+    st->trackStart = desktop;
+    SetCapture(frame);
+    return;
+  }
   BeginFrameTrack(frame, edges ? FrameState::Track::Size : FrameState::Track::Move, edges, desktop);
 }
 

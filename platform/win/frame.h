@@ -25,6 +25,9 @@ struct FrameState : ControlState {
   Point trackPoint;              // where the pointer the frame follows is now
   Rect trackRect;                // the frame's rectangle when tracking began
   HWND focusBeforeKeyTrack = 0;  // while Move or Size from the menu has the keys
+  // A press on the title bar or border (at trackStart, on `edges`) that the host takes
+  // over once the pointer moves past the drag threshold with the button held.
+  bool hostDragPending = false;
 };
 
 void RegisterFrameClasses();
@@ -41,7 +44,8 @@ unsigned FrameEdgesAt(HWND frame, Point local);
 // The smallest frame a user can size (cx, cy): room for the title bar's buttons.
 Rect FrameMinTrackSize();
 // A drag on the title bar (edges 0, a move) or the sizing border begins at a desktop
-// point: the host's window manager takes it over where it can, else the frame tracks it.
+// point: the host's window manager takes it over where it can (once the pointer has
+// moved past the drag threshold), else the frame tracks it.
 void BeginFrameDrag(HWND frame, unsigned edges, Point desktop);
 // Converts between frame and client rectangles (exclusive right and top edges):
 // with `fromFrame` the frame rectangle becomes the client's, else the other way.

@@ -11,7 +11,9 @@ namespace {
 
 constexpr uint32_t kMenuAtom = 0xFFFF0004u;  // WC_MENU
 
-TopLevel Describe(const Window& w) {
+// `frameShown`: one of the program's main frames is up (minimised too), and so on the
+// host's taskbar.
+TopLevel Describe(const Window& w, bool frameShown) {
   const System& sys = Sys();
   TopLevel t;
   t.window = w.hwnd;
@@ -26,9 +28,13 @@ TopLevel Describe(const Window& w) {
   t.title = w.text;
   const auto* frame = dynamic_cast<const FrameState*>(w.state.get());
   const HWND owner = w.owner ? TopFrameOf(w.owner) : 0;
-  // Dialogs and message boxes belong to a frame; the Window List, modal as it is, to none.
-  if (!frame || frame->fcf == 0 || owner) t.kind = TopLevel::Kind::Dialog;
+  // A frame with a dialog border (a message box, the Window List) is a dialog even with
+  // no frame to belong to, as at start-up before the main frame shows. One of no frame
+  // (the Window List) leaves the taskbar to the frames, the way to the program there.
+  const bool dialogBorder = frame && (frame->fcf & FCF_DLGBORDER);
+  if (!frame || frame->fcf == 0 || dialogBorder || owner) t.kind = TopLevel::Kind::Dialog;
   t.owner = owner != w.hwnd ? owner : 0;
+  t.skipTaskbar = t.kind == TopLevel::Kind::Dialog && !t.owner && frameShown;
   if (frame && !frame->icon.empty()) {
     t.icon = &frame->icon;
     t.iconSize = frame->iconSize;
@@ -54,9 +60,15 @@ void SyncTopLevels() {
   System& sys = Sys();
   if (!sys.display->hostsTopLevels()) return;
   std::vector<TopLevel> shown;
-  if (const Window* desktop = Find(HWND_DESKTOP))
-    for (HWND child : desktop->shown)
-      if (const Window* w = Find(child)) shown.push_back(Describe(*w));
+  const Window* desktop = Find(HWND_DESKTOP);
+  if (!desktop) return;
+  const bool frameShown = std::any_of(desktop->shown.begin(), desktop->shown.end(), [](HWND child) {
+    const Window* w = Find(child);
+    const auto* frame = w ? dynamic_cast<const FrameState*>(w->state.get()) : nullptr;
+    return frame && frame->fcf != 0 && !(frame->fcf & FCF_DLGBORDER) && !w->owner;
+  });
+  for (HWND child : desktop->shown)
+    if (const Window* w = Find(child)) shown.push_back(Describe(*w, frameShown));
   sys.display->syncTopLevels(shown);
 }
 

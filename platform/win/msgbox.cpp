@@ -125,7 +125,7 @@ ULONG MessageBox(HWND owner, std::string_view text, std::string_view caption, UL
   });
   PopModal(frame);
   DestroyWindow(frame);
-  if (previousFocus && Find(previousFocus)) SetFocus(previousFocus);
+  if (previousFocus && Find(previousFocus)) RestoreFocus(previousFocus);
   return MBID_OK;
 }
 

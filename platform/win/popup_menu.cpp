@@ -60,7 +60,7 @@ void Close(HWND hwnd) {
   const bool keysGoBack = back && Find(back) && Sys().focus == hwnd;
   if (keysGoBack) Sys().focus = back;
   DestroyWindow(hwnd);
-  if (!keysGoBack && back && Find(back)) SetFocus(back);
+  if (!keysGoBack && back && Find(back)) RestoreFocus(back);
 }
 
 void Choose(HWND hwnd, int index) {

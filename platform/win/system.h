@@ -58,7 +58,8 @@ struct System {
   HWND focus = 0;
   HWND active = 0;
   HWND capture = 0;
-  std::vector<HWND> modal;  // innermost last
+  bool focusRestoring = false;  // within RestoreFocus
+  std::vector<HWND> modal;      // innermost last
 
   // Desktop areas painted since the last present, by the window owning the canvas
   // (the desktop, or a top-level window with its own).

@@ -175,6 +175,11 @@ class PaintSession {
 
 // ---------------------------------------------------------------- focus, activation, input
 bool SetFocus(HWND hwnd);  // 0 takes the focus away
+// Gives the focus back to where it was (a frame reactivated, a box or menu gone): the
+// window keeps its caret and selection, where SetFocus is the focus brought in anew.
+bool RestoreFocus(HWND hwnd);
+// Whether the WM_SETFOCUS being sent is RestoreFocus's.
+bool FocusRestoring();
 HWND Focus();
 HWND ActiveFrame();
 void Activate(HWND frame);

@@ -30,9 +30,11 @@ TEST(X11Startup, WithoutADisplaySaysSoAndEnds) {
       {"DISPLAY unset",
        {.backend = "x11", .unset = {"DISPLAY"}},
        "X11 display: DISPLAY is not set, so there is no X server to connect to\n"},
+      // "unix:" names the local socket alone: a bare ":N" would try TCP on localhost
+      // next, and then the answer depends on the machine's resolver and its ports.
       {"no server there",
-       {.backend = "x11", .env = {"DISPLAY=:64999"}},
-       "X11 display ':64999': cannot connect: Connection refused\n"},
+       {.backend = "x11", .env = {"DISPLAY=unix:64999"}},
+       "X11 display 'unix:64999': cannot connect: No such file or directory\n"},
       {"a name with control characters",
        {.backend = "x11", .env = {"DISPLAY=\x1b]0;x\x07"}},
        "X11 display '\\x1B]0;x\\x07': cannot connect: the display name does not parse\n"},

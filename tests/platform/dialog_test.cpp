@@ -453,6 +453,61 @@ TEST_F(DialogTest, MnemonicsActivateTheirControl) {
   EXPECT_TRUE(dlgLog->Matches({}));
 }
 
+// An entry field the dialog's keys bring the focus to offers its whole text for
+// replacing; one that gets the focus back when its frame is reactivated (Alt+Tab, a
+// click on the title) keeps its caret and selection, so the next key wipes nothing.
+TEST_F(DialogTest, NavigationSelectsAFieldsTextAndReactivationKeepsItsSelection) {
+  constexpr uint16_t kEntryField = 6;
+  rc::DialogTemplate t;
+  t.root = MakeItem(kFrame, "Fields", 100, 0, 0, 200, 60, WS_CLIPSIBLINGS | kVisible);
+  t.root.controlData = {0, 0, 0, 0};
+  t.root.children.push_back(MakeItem(kStatic, "~Name:", 10, 8, 40, 40, 8, SS_TEXT | DT_MNEMONIC | kVisible));
+  t.root.children.push_back(MakeItem(kEntryField, "alpha", 11, 50, 40, 100, 8, WS_TABSTOP | kVisible));
+  t.root.children.push_back(MakeItem(kEntryField, "beta", 12, 50, 20, 100, 8, WS_TABSTOP | kVisible));
+  ULONG fcf = FCF_TITLEBAR | FCF_SIZEBORDER;
+  const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, nullptr, "Fields", 0, 0, 0, nullptr);
+  const HWND other = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, nullptr, "Other", 0, 0, 0, nullptr);
+  ASSERT_NE(frame, 0u);
+  ASSERT_NE(other, 0u);
+  for (HWND f : {frame, other})
+    pm::SetWindowPos(f, HWND_TOP, 40, 40, 400, 300, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+  const auto bytes = Bytes(t);
+  const HWND dlg =
+      pm::LoadDialogFromTemplate(frame, frame, PassingDlgProc, bytes.data(), bytes.size(), nullptr);
+  ASSERT_NE(dlg, 0u);
+  const auto sel = [&](USHORT id) {
+    const auto r = static_cast<ULONG>(reinterpret_cast<uintptr_t>(pm::SendMsg(Ctl(dlg, id), EM_QUERYSEL)));
+    return std::pair{LOUSHORT(r), HIUSHORT(r)};
+  };
+  using Sel = std::pair<USHORT, USHORT>;
+  pm::Activate(frame);
+  pm::SetFocus(Ctl(dlg, 11));
+  Pump();
+
+  Key(VK_TAB);
+  ASSERT_EQ(FocusId(), 12);
+  EXPECT_EQ(sel(12), (Sel{0, 4})) << "Tab selects all";
+  Key(VK_HOME);
+  Key(VK_RIGHT, 0, true);
+  ASSERT_EQ(sel(12), (Sel{0, 1}));
+
+  pm::Activate(other);
+  Pump();
+  pm::Activate(frame);
+  Pump();
+  EXPECT_EQ(FocusId(), 12);
+  EXPECT_EQ(sel(12), (Sel{0, 1})) << "reactivation keeps the selection";
+  Type("B");
+  EXPECT_EQ(pm::WindowText(Ctl(dlg, 12)), "Beta");
+
+  Key(VK_END);
+  Key(0, 'n', false, false, true);
+  ASSERT_EQ(FocusId(), 11);
+  EXPECT_EQ(sel(11), (Sel{0, 5})) << "a mnemonic selects all";
+  Key(VK_TAB);
+  EXPECT_EQ(sel(12), (Sel{0, 4})) << "Tab back selects all again";
+}
+
 TEST_F(DialogTest, EscapeAndEnterCommandTheDialog) {
   const HWND dlg = ShowKeys(SwallowingDlgProc);
   Key(VK_ESC);

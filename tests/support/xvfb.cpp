@@ -290,6 +290,20 @@ int Xvfb::pingMs(uint32_t window, int timeoutMs) const {
   }
 }
 
+bool Xvfb::pointerGrabbed() const {
+  const Connection conn(display_);
+  if (!conn.ok()) return false;
+  xcb_connection_t* c = conn.get();
+  const Reply<xcb_grab_pointer_reply_t> grab(
+      xcb_grab_pointer_reply(c,
+                             xcb_grab_pointer(c, 0, conn.root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                              XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                             nullptr));
+  if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+  xcb_flush(c);
+  return grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 std::string Xvfb::cursorName() const {
   const Connection conn(display_);
   if (!conn.ok()) return {};

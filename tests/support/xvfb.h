@@ -61,6 +61,9 @@ class Xvfb {
   // it does not answer within `timeoutMs`. The answer comes from its event loop, so this
   // is how long the loop keeps its user waiting.
   int pingMs(uint32_t window, int timeoutMs) const;
+  // Whether another client holds the pointer grabbed (a window manager's move or size
+  // running, a menu open): a grab of our own is refused then.
+  bool pointerGrabbed() const;
   // The name of the cursor the pointer shows now (XFixes), "" when it has none.
   std::string cursorName() const;
   // The window's ICCCM state (WM_STATE: 1 normal, 3 iconic), 0 when it has none.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need, when missing.
+# Installs the Debian packages that building and running the program need, when missing;
+# with --tests, also those the tests and the benchmarks need.
 set -euo pipefail
 
 packages=(
@@ -8,10 +9,10 @@ packages=(
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-cursor-dev libxcb-xfixes0-dev libxkbcommon-x11-dev libxkbcommon-dev
   libsystemd-dev
   fonts-liberation2 fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils x11-xserver-utils openbox valgrind clang libclang-rt-14-dev
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+             libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils x11-xserver-utils openbox tint2 valgrind clang libclang-rt-14-dev
              dbus at-spi2-core python3-pyatspi fonts-wqy-microhei)
 fi
 
