@@ -14,8 +14,12 @@ Modes:
   gone P  calls to the objects at paths P of a window that has been destroyed are
           answered with errors, and the program runs on.
   flood N N InsertText calls on the entry field and N DoAction calls on the page
-          tabs, sent without waiting; then the program still answers.
+          tabs, sent without waiting while the program is stopped (SIGSTOP), so that
+          they all wait for it when it goes on; prints FLOODED then, for the test to
+          watch the program work through them, and checks it still answers after.
 """
+import os
+import signal
 import sys
 import time
 
@@ -275,10 +279,15 @@ def gone():
 
 def flood():
     call(dest, field, "org.a11y.atspi.EditableText", "SetTextContents", "s", ("",))
+    pid = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                             "GetConnectionUnixProcessID", "s", (dest,))[0]
+    os.kill(pid, signal.SIGSTOP)
     for k in range(int(sys.argv[2])):
         send(dest, field, "org.a11y.atspi.EditableText", "InsertText", "isi", (0, "a", 1))
         send(dest, tabs[k % 5], "org.a11y.atspi.Action", "DoAction", "i", (0,))
     bus.flush_sync(None)
+    os.kill(pid, signal.SIGCONT)
+    print("FLOODED", flush=True)
     sent = time.monotonic()
     call(dest, root, ACCESSIBLE, "GetChildren", timeout=120000)
     text = text_of(field)

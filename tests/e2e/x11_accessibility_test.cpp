@@ -283,15 +283,29 @@ long StatusBytes(int pid, const std::string& name) {
   return -1;
 }
 
-// 100 000 InsertText and 100 000 DoAction calls sent at once: the program keeps
-// answering its user (a window manager's ping) meanwhile, with a generous bound as the
-// suite runs loaded, and its memory stays where it was. Under the sanitizers, where
-// each page turn costs ten times as much, a fifth of the calls still floods every bound.
+// 100 000 InsertText and 100 000 DoAction calls waiting for the program at once: it
+// keeps answering its user (a window manager's ping) while it works through them, with
+// a bound generous for a loaded machine, and its memory stays where it was. Under
+// the sanitizers, where each page turn costs ten times as much, a fifth of the calls
+// still floods every bound.
 TEST_F(Accessibility, FloodsOfCallsLeaveTheProgramAnsweringWithFlatMemory) {
   Started s = StartInWindow();
   ASSERT_NE(s.window, 0u);
   const int pid = s.program->pid();
   const long before = StatusBytes(pid, "VmRSS");
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string calls = "20000";
+#else
+  const std::string calls = "100000";
+#endif
+  FILE* client = popen((inEnv() + kPython + " " SOURCE_DIR "/tests/e2e/hostile_accessibility_client.py flood " +
+                        calls + " 2>&1")
+                           .c_str(),
+                       "r");
+  ASSERT_NE(client, nullptr);
+  std::string output;
+  char line[512];
+  while (fgets(line, sizeof line, client) && std::string_view(line) != "FLOODED\n") output += line;
   std::atomic<bool> done = false;
   int slowest = 0, unanswered = 0;
   std::thread prober([&] {
@@ -302,18 +316,18 @@ TEST_F(Accessibility, FloodsOfCallsLeaveTheProgramAnsweringWithFlatMemory) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
-#if defined(__SANITIZE_ADDRESS__)
-  const std::string output = RunHostile("flood 20000");
-#else
-  const std::string output = RunHostile("flood 100000");
-#endif
+  while (fgets(line, sizeof line, client)) output += line;
+  const int status = pclose(client);
   done = true;
   prober.join();
   const long peak = StatusBytes(pid, "VmHWM");
-  std::cout << output << "slowest ping " << slowest << " ms; memory " << before / 1024 << " kB, peak " << peak / 1024
-            << " kB\n";
+  std::cout << output << "slowest ping " << slowest << " ms; memory " << before / 1024 << " kB, peak "
+            << peak / 1024 << " kB\n";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("OK"), std::string::npos) << output;
   EXPECT_EQ(unanswered, 0);
-  EXPECT_LT(slowest, 3000);
+  // Measured: 2 ms, 12 ms under the sanitizers; serving the whole backlog in one go took 1.5 s.
+  EXPECT_LT(slowest, 500);
 #if !defined(__SANITIZE_ADDRESS__)  // its quarantine keeps what was freed
   EXPECT_LT(peak - before, 50L << 20) << "from " << before << " to " << peak;
 #endif
