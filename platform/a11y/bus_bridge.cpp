@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "a11y/bridge.h"
+#include "a11y/keystrokes.h"
 #include "display/display.h"
 #include "win/wm.h"
 
@@ -23,6 +24,9 @@ namespace {
 
 constexpr char kObjectIface[] = "org.a11y.atspi.Event.Object";
 constexpr char kNullPath[] = "/org/a11y/atspi/null";
+// How long a key waits for the listeners: a screen reader answers at once, and a
+// registry that takes longer must not make typing lag.
+constexpr uint64_t kKeyTimeoutUs = 500'000;
 
 // What one turn of the program's loop gives the bus, so that a client that floods it
 // delays the user by one turn at most, and how much a client may have waiting.
@@ -109,6 +113,7 @@ std::unique_ptr<BusBridge> BusBridge::Connect(std::unique_ptr<SdBusLibrary> lib,
                    return static_cast<short>(events < 0 ? POLLIN : events);
                  },
                  [self] { self->serve(); }, [self] { return self->timeoutMs(); }});
+  bridge->rememberTree(kApp);
   bridge->serve();
   return bridge;
 }
@@ -229,10 +234,52 @@ Node BusBridge::target(sd_bus_message* m) {
   return path ? NodeOfPath(path).value_or(Node{}) : Node{};
 }
 
+// ---------------------------------------------------------------- keys
+
+bool BusBridge::consumesKey(const InputEvent& key) {
+  if (keysUnheard_) return false;
+  const Keystroke k = KeystrokeOf(key);
+  sd_bus_message* call = nullptr;
+  sd_bus_message* reply = nullptr;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  int consumed = 0;
+  int r = lib_->message_new_method_call(bus_, &call, "org.a11y.atspi.Registry",
+                                        "/org/a11y/atspi/registry/deviceeventcontroller",
+                                        "org.a11y.atspi.DeviceEventController", "NotifyListenersSync");
+  if (r >= 0)
+    r = lib_->message_append(call, "(uinnisb)", k.type, k.keysym, k.keycode, k.modifiers, k.timeMs,
+                             k.text.c_str(), static_cast<int>(k.isText));
+  if (r >= 0) r = lib_->call(bus_, call, kKeyTimeoutUs, &error, &reply);
+  if (r >= 0) r = lib_->message_read(reply, "b", &consumed);
+  if (r < 0 && r != -ETIMEDOUT) keysUnheard_ = true;  // no registry, or one without listeners' support
+  lib_->error_free(&error);
+  if (reply) lib_->message_unref(reply);
+  if (call) lib_->message_unref(call);
+  // Calls from clients that came in while waiting are queued: answer them now.
+  serve();
+  return r >= 0 && consumed;
+}
+
 // ---------------------------------------------------------------- places
 
-Rect BusBridge::screenExtents(const Node& n) {
-  const Rect r = DesktopExtents(n);
+namespace {
+
+// The top-level window of an object whose place the host did not tell, or 0.
+HWND UnplacedTopOf(const Node& n) {
+  const HWND top = TopFrameOf(n.hwnd);
+  const Window* w = Find(top);
+  return w && w->positionUnknown ? top : 0;
+}
+
+}  // namespace
+
+Rect BusBridge::screenExtents(const Node& n) { return screenRect(n, DesktopExtents(n)); }
+
+Rect BusBridge::screenRect(const Node& n, const Rect& r) {
+  if (const HWND top = UnplacedTopOf(n)) {
+    const Rect t = DesktopRect(top);
+    return {r.x - t.x, t.top() - r.top(), r.cx, r.cy};
+  }
   const Point host = display_.hostPosition();
   const int32_t height = WindowRect(HWND_DESKTOP).cy;
   return {host.x + r.x, host.y + height - r.top(), r.cx, r.cy};
@@ -251,7 +298,11 @@ Point BusBridge::originOf(const Node& n, uint32_t coordType) {
   return {0, 0};
 }
 
-Point BusBridge::desktopPoint(Point screen) {
+Point BusBridge::desktopPoint(Point screen, const Node& within) {
+  if (const HWND top = UnplacedTopOf(within)) {
+    const Rect t = DesktopRect(top);
+    return {t.x + screen.x, t.top() - 1 - screen.y};
+  }
   const Point host = display_.hostPosition();
   const int32_t height = WindowRect(HWND_DESKTOP).cy;
   return {screen.x - host.x, height - 1 - (screen.y - host.y)};
@@ -287,11 +338,14 @@ void BusBridge::stateChanged(const Node& n, const char* state, bool on) {
   emit(n, kObjectIface, "StateChanged", state, on ? 1 : 0);
 }
 
-void BusBridge::changed(HWND hwnd, Change what) {
+void BusBridge::changed(const Notice& notice) {
+  const HWND hwnd = notice.hwnd;
+  const Change what = notice.what;
   switch (what) {
     case Change::Created: treeChanged(hwnd, true); break;
     case Change::Destroying:
       treeChanged(hwnd, false);
+      pageGone(hwnd);
       forget(hwnd);
       break;
     case Change::Shown:
@@ -304,8 +358,9 @@ void BusBridge::changed(HWND hwnd, Change what) {
       break;
     case Change::Text:
       if (const auto n = NodeOfWindow(hwnd)) {
-        if (n->hwnd != hwnd) {  // a spin button's field
-          emitDouble(*n, "PropertyChange", "accessible-value", ValueOf(*n).current);
+        if (n->hwnd != hwnd) {  // a spin button's field: its text and value
+          textChanged(*n);
+          valueChanged(*n);
         } else if (InterfacesOf(*n) & kText) {
           textChanged(*n);
         } else {
@@ -319,50 +374,137 @@ void BusBridge::changed(HWND hwnd, Change what) {
     case Change::Focus: focusMoved(); break;
     case Change::Activated: activated(hwnd); break;
     case Change::State:
-      if (const auto n = NodeOfWindow(hwnd)) {
-        const std::vector<State> states = StatesOf(*n);
-        auto has = [&](State s) { return std::find(states.begin(), states.end(), s) != states.end(); };
-        stateChanged(*n, "enabled", has(State::Enabled));
-        stateChanged(*n, "sensitive", has(State::Sensitive));
-        if (has(State::Checkable)) stateChanged(*n, "checked", has(State::Checked));
-      }
+      if (const auto n = NodeOfWindow(hwnd)) statesChanged(*n);
       break;
     case Change::Selection:
-      if (const auto n = NodeOfWindow(hwnd)) {
-        emit(*n, kObjectIface, "SelectionChanged", "");
-        for (int i : SelectedChildren(*n)) stateChanged(Node{hwnd, i}, "selected", true);
-      }
+      if (const auto n = NodeOfWindow(hwnd)) selectionChanged(*n);
       break;
     case Change::Value:
-      if (const auto n = NodeOfWindow(hwnd))
-        emitDouble(*n, "PropertyChange", "accessible-value", ValueOf(*n).current);
+      if (const auto n = NodeOfWindow(hwnd)) valueChanged(*n);
       break;
     case Change::Page: pageTurned(hwnd); break;
   }
 }
 
+void BusBridge::remember(const Node& n) {
+  if (InterfacesOf(n) & kText) {
+    texts_[n.hwnd] = TextOf(n);
+    carets_[n.hwnd] = CaretOf(n);
+  }
+  if (InterfacesOf(n) & kValue) values_[n.hwnd] = ValueOf(n).current;
+  uint64_t bits = 0;
+  for (State s : StatesOf(n)) bits |= uint64_t{1} << static_cast<uint32_t>(s);
+  states_[n.hwnd] = bits;
+  if (InterfacesOf(n) & kSelection) {
+    const std::vector<int> selected = SelectedChildren(n);
+    selected_[n.hwnd] = selected.empty() ? -1 : selected.front();
+  }
+}
+
+void BusBridge::rememberTree(const Node& n) {
+  for (const Node& kid : ChildrenOf(n)) {
+    if (kid.isItem()) {
+      for (const Node& page : ChildrenOf(kid)) pages_.try_emplace(page.hwnd, kid);
+    } else {
+      remember(kid);
+      indices_[kid.hwnd] = IndexInParent(kid);
+    }
+    rememberTree(kid);
+  }
+}
+
 void BusBridge::treeChanged(HWND hwnd, bool added) {
   const Window* w = Find(hwnd);
-  if (!w || !w->created || NotebookOf(hwnd)) return;
+  if (!w || !w->created) return;
+  if (NotebookOf(hwnd)) {  // a page: its tab's child from when it first shows until it goes
+    if (added && (w->style & WS_VISIBLE)) pageShown(ParentOf(Node{hwnd}), hwnd);
+    return;
+  }
   const auto n = NodeOfWindow(hwnd);
   if (!n || n->hwnd != hwnd) return;
-  if (added && (InterfacesOf(*n) & kText)) {
-    texts_[hwnd] = TextOf(*n);  // what later changes are told against
-    carets_[hwnd] = CaretOf(*n);
+  if (added) {  // what its subtree's changes are told against; a client reads the rest itself
+    remember(*n);
+    rememberTree(*n);
   }
   if (!(w->style & WS_VISIBLE)) return;
   const Node parent = ParentOf(*n);
   if (parent.hwnd == 0) return;
   if (!parent.isApp() && (!Find(parent.hwnd) || Find(parent.hwnd)->destroying)) return;
-  emitRef(parent, "ChildrenChanged", added ? "add" : "remove", added ? IndexInParent(*n) : -1, *n);
+  if (added) {
+    const int index = IndexInParent(*n);
+    indices_[hwnd] = index;
+    emitRef(parent, "ChildrenChanged", "add", index, *n);
+    return;
+  }
+  // Hidden, it has left its parent's children already: it was where it was told to be.
+  int index = IndexInParent(*n);
+  if (const auto told = indices_.find(hwnd); index < 0 && told != indices_.end()) index = told->second;
+  emitRef(parent, "ChildrenChanged", "remove", index, *n);
 }
 
 void BusBridge::forget(HWND hwnd) {
   auto below = [hwnd](const auto& entry) { return IsDescendant(entry.first, hwnd); };
   std::erase_if(texts_, below);
   std::erase_if(carets_, below);
-  std::erase_if(topPages_, below);
+  std::erase_if(selected_, below);
+  std::erase_if(values_, below);
+  std::erase_if(states_, below);
+  std::erase_if(indices_, below);
+  std::erase_if(pages_, [hwnd](const auto& page) { return IsDescendant(page.second.hwnd, hwnd); });
   if (focused_ && IsDescendant(focused_->hwnd, hwnd)) focused_.reset();
+}
+
+void BusBridge::pageShown(const Node& tab, HWND page) {
+  if (tab.isItem() && pages_.try_emplace(page, tab).second)
+    emitRef(tab, "ChildrenChanged", "add", 0, Node{page});
+}
+
+void BusBridge::pageGone(HWND page) {
+  const auto told = pages_.find(page);
+  if (told == pages_.end()) return;
+  if (const Window* book = Find(told->second.hwnd); book && !book->destroying)
+    emitRef(told->second, "ChildrenChanged", "remove", 0, Node{page});
+  pages_.erase(told);
+}
+
+void BusBridge::valueChanged(const Node& n) {
+  const double now = ValueOf(n).current;
+  const auto [known, fresh] = values_.try_emplace(n.hwnd, now);
+  if (!fresh && known->second == now) return;
+  known->second = now;
+  emitDouble(n, "PropertyChange", "accessible-value", now);
+}
+
+void BusBridge::statesChanged(const Node& n) {
+  uint64_t now = 0;
+  for (State s : StatesOf(n)) now |= uint64_t{1} << static_cast<uint32_t>(s);
+  const auto [known, fresh] = states_.try_emplace(n.hwnd, ~now);  // unknown: tell them all
+  const uint64_t changed = known->second ^ now;
+  known->second = now;
+  const std::pair<State, const char*> told[] = {{State::Enabled, "enabled"},
+                                                {State::Sensitive, "sensitive"},
+                                                {State::Checked, "checked"},
+                                                {State::Indeterminate, "indeterminate"}};
+  for (const auto& [state, name] : told) {
+    const uint64_t bit = uint64_t{1} << static_cast<uint32_t>(state);
+    if (!(changed & bit)) continue;
+    if (fresh && (state == State::Checked || state == State::Indeterminate) && !(now & bit)) continue;
+    stateChanged(n, name, (now & bit) != 0);
+  }
+}
+
+void BusBridge::selectionChanged(const Node& n) {
+  const std::vector<int> selected = SelectedChildren(n);
+  const int now = selected.empty() ? -1 : selected.front();
+  const auto [known, fresh] = selected_.try_emplace(n.hwnd, -1);
+  if (!fresh && known->second == now) return;
+  const int before = known->second;
+  known->second = now;
+  if (before >= 0 && Exists(Node{n.hwnd, before})) stateChanged(Node{n.hwnd, before}, "selected", false);
+  emit(n, kObjectIface, "SelectionChanged", "");
+  if (now < 0) return;
+  stateChanged(Node{n.hwnd, now}, "selected", true);
+  emitRef(n, "ActiveDescendantChanged", "", now, Node{n.hwnd, now});
 }
 
 void BusBridge::textChanged(const Node& n) {
@@ -418,17 +560,11 @@ void BusBridge::activated(HWND frame) {
 }
 
 void BusBridge::pageTurned(HWND book) {
-  const std::vector<int> selected = SelectedChildren(Node{book});
-  const int top = selected.empty() ? -1 : selected.front();
-  const auto known = topPages_.find(book);
-  if (known != topPages_.end() && known->second >= 0 && known->second != top)
-    stateChanged(Node{book, known->second}, "selected", false);
-  topPages_[book] = top;
-  emit(Node{book}, kObjectIface, "SelectionChanged", "");
+  selectionChanged(Node{book});
+  const int top = selected_[book];
   if (top < 0) return;
   const Node tab{book, top};
-  stateChanged(tab, "selected", true);
-  for (const Node& page : ChildrenOf(tab)) emitRef(tab, "ChildrenChanged", "add", 0, page);
+  for (const Node& page : ChildrenOf(tab)) pageShown(tab, page.hwnd);
 }
 
 // ---------------------------------------------------------------- start
@@ -546,7 +682,7 @@ void Start() {
   if (!bus) return;
   // Should the registry not answer, the bridge closes the connection again.
   if (auto bridge = BusBridge::Connect(std::move(lib), bus, TheDisplay()))
-    SetWindowObserver(std::move(bridge));
+    AddWindowObserver(std::move(bridge));
 }
 
 }  // namespace pm::a11y

@@ -36,7 +36,9 @@ class BusBridge final : public WindowObserver {
   static std::unique_ptr<BusBridge> Connect(std::unique_ptr<SdBusLibrary> lib, sd_bus* bus, Display& display);
   ~BusBridge() override;
 
-  void changed(HWND hwnd, Change what) override;
+  void changed(const Notice& notice) override;
+  // Asks the registry's keystroke listeners, and waits a short while for their answer.
+  bool consumesKey(const InputEvent& key) override;
 
   // For the object handlers.
   SdBusLibrary& lib() { return *lib_; }
@@ -50,11 +52,15 @@ class BusBridge final : public WindowObserver {
   // (as a click there would be) or when too many changes wait already.
   bool later(const Node& target, std::function<void()> change);
   // Screen pixels, y from the top, of the object, and of where coordinates of `coordType`
-  // (0 screen, 1 its frame, 2 its parent) are measured from.
+  // (0 screen, 1 its frame, 2 its parent) are measured from. Where the host did not say
+  // where the object's top-level window is, "screen" pixels are its window's, as GTK
+  // gives them on such hosts.
   Rect screenExtents(const Node& n);
+  // Screen pixels of a desktop rectangle in the object's top-level window.
+  Rect screenRect(const Node& n, const Rect& desktop);
   Point originOf(const Node& n, uint32_t coordType);
-  // Desktop point (origin lower left) of a screen point.
-  Point desktopPoint(Point screen);
+  // Desktop point (origin lower left) of a screen point over the object `within`.
+  Point desktopPoint(Point screen, const Node& within);
   int appId = 0;                         // the registry's number for the application
   std::string desktopName, desktopPath;  // the registry's desktop, the application's parent
 
@@ -82,9 +88,17 @@ class BusBridge final : public WindowObserver {
   void forget(HWND hwnd);
   void textChanged(const Node& n);
   void caretMoved(const Node& n);
+  void valueChanged(const Node& n);
+  void selectionChanged(const Node& n);
+  void statesChanged(const Node& n);
+  // Notes what a node's changes are told against from now on.
+  void remember(const Node& n);
+  void rememberTree(const Node& n);
   void focusMoved();
   void activated(HWND frame);
   void pageTurned(HWND book);
+  void pageShown(const Node& tab, HWND page);
+  void pageGone(HWND page);
 
   std::unique_ptr<SdBusLibrary> lib_;
   sd_bus* bus_;
@@ -103,11 +117,16 @@ class BusBridge final : public WindowObserver {
   bool moreQueued_ = false;  // calls left for the next turn of the loop
   enum class Registration { Waiting, Asked, Done, Failed } registration_ = Registration::Waiting;
   sd_bus_slot* embedCall_ = nullptr;
+  bool keysUnheard_ = false;  // the registry refused a key: not asked again
 
   // What the screen reader last heard, to tell it what changed.
   std::map<HWND, std::string> texts_;
   std::map<HWND, int> carets_;
-  std::map<HWND, int> topPages_;
+  std::map<HWND, int> selected_;  // the selected item (a notebook's top page), -1 for none
+  std::map<HWND, double> values_;
+  std::map<HWND, uint64_t> states_;  // the states that State changes are told against, as bits
+  std::map<HWND, Node> pages_;       // notebook pages told as their tab's child
+  std::map<HWND, int> indices_;      // where each window was told to be added
   std::optional<Node> focused_;
   HWND active_ = 0;
 };

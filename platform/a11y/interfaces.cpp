@@ -290,20 +290,23 @@ int GetIndexInParent(sd_bus_message* m, void* u, sd_bus_error*) {
 }
 
 int GetRelationSet(sd_bus_message* m, void* u, sd_bus_error*) {
-  constexpr uint32_t kLabelFor = 1, kLabelledBy = 2;
+  constexpr uint32_t kLabelFor = 1, kLabelledBy = 2, kMemberOf = 5;
   BusBridge& b = B(u);
   const Node n = b.target(m);
-  std::vector<std::pair<uint32_t, Node>> relations;
-  if (const auto label = LabelOf(n)) relations.emplace_back(kLabelledBy, *label);
-  if (const auto field = LabelledBy(n)) relations.emplace_back(kLabelFor, *field);
+  std::vector<std::pair<uint32_t, std::vector<Node>>> relations;
+  if (const auto label = LabelOf(n)) relations.push_back({kLabelledBy, {*label}});
+  if (const auto field = LabelledBy(n)) relations.push_back({kLabelFor, {*field}});
+  if (std::vector<Node> members = GroupMembers(n); !members.empty())
+    relations.push_back({kMemberOf, std::move(members)});
   return ReplyWith(b, m, [&](sd_bus_message* r) {
     SdBusLibrary& l = b.lib();
     int rc = l.message_open_container(r, 'a', "(ua(so))");
-    for (const auto& [type, target] : relations) {
+    for (const auto& [type, targets] : relations) {
       if (rc >= 0) rc = l.message_open_container(r, 'r', "ua(so)");
       if (rc >= 0) rc = l.message_append(r, "u", type);
       if (rc >= 0) rc = l.message_open_container(r, 'a', "(so)");
-      if (rc >= 0) rc = b.appendRef(r, target);
+      for (const Node& target : targets)
+        if (rc >= 0) rc = b.appendRef(r, target);
       if (rc >= 0) rc = l.message_close_container(r);
       if (rc >= 0) rc = l.message_close_container(r);
     }
@@ -392,7 +395,7 @@ int AccessibleAtPoint(sd_bus_message* m, void* u, sd_bus_error*) {
   b.lib().message_read(m, "iiu", &x, &y, &coords);
   const std::optional<Point> screen = Offset(x, y, b.originOf(n, coords));
   if (!screen || !b.screenExtents(n).contains(*screen)) return ReplyRef(b, m, Node{});
-  const Node hit = ChildAtPoint(n, b.desktopPoint(*screen));
+  const Node hit = ChildAtPoint(n, b.desktopPoint(*screen, n));
   return ReplyRef(b, m, hit == n ? Node{} : hit);
 }
 
@@ -540,14 +543,31 @@ int GetAttributesAt(sd_bus_message* m, void* u, sd_bus_error*) {
 int GetAttributeRun(sd_bus_message* m, void* u, sd_bus_error* e) { return GetAttributesAt(m, u, e); }
 int GetDefaultAttributes(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyEmptyDict(B(u), m); }
 
-// Character places are not known outside the control's own layout: the whole field stands in.
+// Where the characters [start, end) lie, in desktop pixels: from the first's cell to the
+// last's, and across the whole object where the range takes more than one line. Two
+// cells are measured whatever the range, so that no client can make the program
+// measure a long text character by character.
+Rect RangeExtents(const Node& n, int start, int end) {
+  const int size = static_cast<int>(CharCount(TextOf(n)));
+  if (end < 0 || end > size) end = size;
+  start = std::clamp(start, 0, end);
+  const Rect first = CharExtents(n, start), last = CharExtents(n, std::max(start, end - 1));
+  int32_t left = std::min(first.x, last.x), right = std::max(first.right(), last.right());
+  if (first.y != last.y) {
+    const Rect whole = DesktopExtents(n);
+    left = std::min(left, whole.x), right = std::max(right, whole.right());
+  }
+  const int32_t bottom = std::min(first.y, last.y), top = std::max(first.top(), last.top());
+  return {left, bottom, right - left, top - bottom};
+}
+
 int GetCharacterExtents(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
   int offset = 0;
   uint32_t coords = 0;
   b.lib().message_read(m, "iu", &offset, &coords);
-  const Rect r = b.screenExtents(n);
+  const Rect r = b.screenRect(n, CharExtents(n, offset));
   const Point o = b.originOf(n, coords);
   return b.lib().reply_method_return(m, "iiii", r.x - o.x, r.y - o.y, r.cx, r.cy);
 }
@@ -558,12 +578,23 @@ int GetRangeExtents(sd_bus_message* m, void* u, sd_bus_error*) {
   int start = 0, end = 0;
   uint32_t coords = 0;
   b.lib().message_read(m, "iiu", &start, &end, &coords);
-  const Rect r = b.screenExtents(n);
+  const Rect r = b.screenRect(n, RangeExtents(n, start, end));
   const Point o = b.originOf(n, coords);
   return b.lib().reply_method_return(m, "iiii", r.x - o.x, r.y - o.y, r.cx, r.cy);
 }
 
-int GetOffsetAtPoint(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyInt(B(u), m, -1); }
+int GetOffsetAtPoint(sd_bus_message* m, void* u, sd_bus_error*) {
+  BusBridge& b = B(u);
+  const Node n = b.target(m);
+  int x = 0, y = 0;
+  uint32_t coords = 0;
+  b.lib().message_read(m, "iiu", &x, &y, &coords);
+  const Point o = b.originOf(n, coords);
+  // Points far off every screen name no character; kept small so that no sum overflows.
+  constexpr int kFar = 1 << 24;
+  if (x < -kFar || x > kFar || y < -kFar || y > kFar) return ReplyInt(b, m, -1);
+  return ReplyInt(b, m, OffsetAtPoint(n, b.desktopPoint({x + o.x, y + o.y}, n)));
+}
 
 int GetNSelections(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
@@ -710,14 +741,14 @@ int GetSelectedChild(sd_bus_message* m, void* u, sd_bus_error*) {
   const int index = Arg<int>(b, m, "i");
   const std::vector<int> selected = SelectedChildren(n);
   if (index < 0 || static_cast<size_t>(index) >= selected.size()) return ReplyRef(b, m, Node{});
-  return ReplyRef(b, m, ItemAt(ChildrenOf(n), selected[static_cast<size_t>(index)]));
+  return ReplyRef(b, m, ItemAt(SelectableItems(n), selected[static_cast<size_t>(index)]));
 }
 
 int SelectChildCall(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
   const int index = Arg<int>(b, m, "i");
-  const bool valid = index >= 0 && static_cast<size_t>(index) < ChildrenOf(n).size();
+  const bool valid = index >= 0 && static_cast<size_t>(index) < SelectableItems(n).size();
   return ReplyBool(b, m, valid && b.later(n, [n, index] { SelectChild(n, index); }));
 }
 

@@ -35,6 +35,7 @@ std::unique_ptr<SdBusLibrary> SdBusLibrary::Load() {
       Resolve(handle, "sd_bus_call_async", l.call_async) &&
       Resolve(handle, "sd_bus_message_is_method_error", l.message_is_method_error) &&
       Resolve(handle, "sd_bus_message_get_error", l.message_get_error) &&
+      Resolve(handle, "sd_bus_call", l.call) &&
       Resolve(handle, "sd_bus_add_fallback_vtable", l.add_fallback_vtable) &&
       Resolve(handle, "sd_bus_slot_unref", l.slot_unref) &&
       Resolve(handle, "sd_bus_emit_signal", l.emit_signal) &&

@@ -33,6 +33,7 @@ struct SdBusLibrary {
   decltype(&::sd_bus_call_async) call_async = nullptr;
   decltype(&::sd_bus_message_is_method_error) message_is_method_error = nullptr;
   decltype(&::sd_bus_message_get_error) message_get_error = nullptr;
+  decltype(&::sd_bus_call) call = nullptr;
   decltype(&::sd_bus_add_fallback_vtable) add_fallback_vtable = nullptr;
   decltype(&::sd_bus_slot_unref) slot_unref = nullptr;
   decltype(&::sd_bus_emit_signal) emit_signal = nullptr;

@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "base/utf8.h"
+#include "win/msgbox.h"
+#include "win/part_queries.h"
 #include "win/wm.h"
 
 namespace pm::a11y {
 
 namespace {
-
-constexpr char kMessageBoxClient[] = "PM_MessageBox";
 
 // What a window is to an assistive technology.
 enum class Kind {
@@ -33,14 +33,18 @@ enum class Kind {
   SpinButton,
   Slider,
   ValueSet,
+  MessageBox,  // a message box's client: its text and button are items of it
 };
+
+// The items of a message box's client.
+constexpr int kBoxText = 0, kBoxButton = 1;
 
 uint32_t AtomOf(const Window& w) { return w.cls ? w.cls->atom : 0; }
 uint32_t Atom(PCSZ wc) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(wc)); }
 
 bool IsMessageBox(const Window& frame) {
   for (HWND child : frame.children)
-    if (const Window* c = Find(child); c && c->cls && c->cls->name == kMessageBoxClient) return true;
+    if (MessageBoxText(child)) return true;
   return false;
 }
 
@@ -73,8 +77,8 @@ Kind KindOf(HWND hwnd) {
   if (atom == Atom(WC_SLIDER)) return Kind::Slider;
   if (atom == Atom(WC_VALUESET)) return Kind::ValueSet;
   if (atom == Atom(WC_NOTEBOOK)) return Kind::Notebook;
-  if (atom != 0) return Kind::None;                                    // title bar, menus, scroll bars
-  if (w->cls && w->cls->name == kMessageBoxClient) return Kind::None;  // drawn by the alert itself
+  if (atom != 0) return Kind::None;  // title bar, menus, scroll bars
+  if (MessageBoxText(hwnd)) return Kind::MessageBox;
   return Kind::Panel;
 }
 
@@ -134,20 +138,32 @@ struct Grid {
 };
 
 Grid GridOf(HWND valueSet) {
-  const Window* w = Find(valueSet);
-  VSCDATA data{};
-  if (w && w->ctlData.size() >= sizeof data) std::memcpy(&data, w->ctlData.data(), sizeof data);
-  return {data.usRowCount, data.usColumnCount};
+  const MRESULT r = SendMsg(valueSet, WM_QUERYPARTGRID);
+  return {SHORT1FROMMR(r), SHORT2FROMMR(r)};
+}
+
+// A container's records in its order.
+std::vector<PRECORDCORE> Records(HWND container) {
+  std::vector<PRECORDCORE> records;
+  for (auto* r = static_cast<PRECORDCORE>(
+           SendMsg(container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
+       r && r != reinterpret_cast<PRECORDCORE>(-1);
+       r = static_cast<PRECORDCORE>(
+           SendMsg(container, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))
+    records.push_back(r);
+  return records;
 }
 
 int ItemCount(HWND hwnd) {
   switch (KindOf(hwnd)) {
     case Kind::Notebook: return static_cast<int>(PageIds(hwnd).size());
     case Kind::List: return std::max(0, Send(hwnd, LM_QUERYITEMCOUNT));
+    case Kind::Container: return static_cast<int>(Records(hwnd).size());
     case Kind::ValueSet: {
       const Grid g = GridOf(hwnd);
       return g.rows * g.cols;
     }
+    case Kind::MessageBox: return 2;
     default: return 0;
   }
 }
@@ -173,15 +189,48 @@ bool IsShownWindow(HWND hwnd) {
   return w && (w->style & WS_VISIBLE) && !w->destroying;
 }
 
-int SliderIncrements(HWND slider) {
-  const Window* w = Find(slider);
-  SLDCDATA data{};
-  if (!w || w->ctlData.size() < sizeof data) return 1;
-  std::memcpy(&data, w->ctlData.data(), sizeof data);
-  return std::max<int>(1, (w->style & SLS_PRIMARYSCALE2) ? data.usScale2Increments : data.usScale1Increments);
-}
+int SliderIncrements(HWND slider) { return std::max(1, Send(slider, WM_QUERYINCREMENTS)); }
 
 bool IsTextKind(Kind k) { return k == Kind::Entry || k == Kind::Mle; }
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+         inner.top() <= outer.top();
+}
+
+// The group box a window lies in: the smallest shown one among its siblings holding
+// its whole rectangle, or 0.
+HWND GroupOf(HWND hwnd) {
+  const Window* w = Find(hwnd);
+  const Window* p = w ? Find(w->parent) : nullptr;
+  if (!p || KindOf(hwnd) == Kind::GroupBox || KindOf(hwnd) == Kind::None) return 0;
+  HWND best = 0;
+  int64_t bestArea = 0;
+  for (HWND h : p->children) {
+    const Window* g = Find(h);
+    if (!g || h == hwnd || !IsShownWindow(h) || KindOf(h) != Kind::GroupBox || !Inside(w->rect, g->rect))
+      continue;
+    const int64_t area = int64_t{g->rect.cx} * g->rect.cy;
+    if (!best || area < bestArea) best = h, bestArea = area;
+  }
+  return best;
+}
+
+// A spin button's text is its field's.
+HWND TextWindowOf(const Node& n) {
+  if (n.isApp() || n.isItem()) return 0;
+  const Kind kind = KindOf(n.hwnd);
+  if (IsTextKind(kind)) return n.hwnd;
+  if (kind != Kind::SpinButton) return 0;
+  const Window* w = Find(n.hwnd);
+  return w && !w->children.empty() ? w->children.front() : 0;
+}
+
+// The window's rectangle in desktop pixels moved by a rectangle in its own coordinates.
+Rect OnDesktop(HWND hwnd, const RECTL& r) {
+  const Rect w = DesktopRect(hwnd);
+  return {w.x + r.xLeft, w.y + r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
+}
 
 }  // namespace
 
@@ -198,6 +247,7 @@ std::optional<Node> NodeOfWindow(HWND hwnd) {
   if (!w) return std::nullopt;
   if (KindOf(w->parent) == Kind::SpinButton) return Node{w->parent};
   if (KindOf(hwnd) == Kind::None) return std::nullopt;
+  if (KindOf(hwnd) == Kind::MessageBox) return Node{hwnd, kBoxButton};  // the focus is on its button
   return Node{hwnd};
 }
 
@@ -208,14 +258,16 @@ HWND NotebookOf(HWND hwnd) {
 
 Node ParentOf(const Node& n) {
   if (n.isApp()) return {};
-  if (n.isItem()) return Node{n.hwnd};
   const Window* w = Find(n.hwnd);
+  if (n.isItem() && KindOf(n.hwnd) == Kind::MessageBox) return w ? Node{w->parent} : Node{};
+  if (n.isItem()) return Node{n.hwnd};
   if (!w) return {};
   if (const HWND book = NotebookOf(n.hwnd)) {
     const std::vector<ULONG> ids = PageIds(book);
     for (size_t i = 0; i < ids.size(); ++i)
       if (PageWindow(book, ids[i]) == n.hwnd) return Node{book, static_cast<int>(i)};
   }
+  if (const HWND group = GroupOf(n.hwnd)) return Node{group};
   for (HWND p = w->parent; p; p = Find(p) ? Find(p)->parent : 0) {
     if (p == HWND_DESKTOP) return kApp;
     if (KindOf(p) != Kind::None) return Node{p};
@@ -246,10 +298,20 @@ std::vector<Node> ChildrenOf(const Node& n) {
   if (kind == Kind::SpinButton) return kids;
   const Window* w = Find(n.hwnd);
   if (!w) return kids;
+  if (kind == Kind::GroupBox) {  // its members are its siblings that lie within it
+    if (const Window* p = Find(w->parent))
+      for (HWND h : p->children)
+        if (IsShownWindow(h) && GroupOf(h) == n.hwnd) kids.push_back(Node{h});
+    return kids;
+  }
   for (HWND h : w->children) {
     const Window* c = Find(h);
-    if (!c || NotebookOf(h) || !IsShownWindow(h)) continue;
-    if (KindOf(h) != Kind::None) kids.push_back(Node{h});
+    if (!c || NotebookOf(h) || !IsShownWindow(h) || GroupOf(h)) continue;
+    if (KindOf(h) == Kind::MessageBox) {
+      kids.insert(kids.end(), {Node{h, kBoxText}, Node{h, kBoxButton}});
+    } else if (KindOf(h) != Kind::None) {
+      kids.push_back(Node{h});
+    }
   }
   return kids;
 }
@@ -266,7 +328,10 @@ int IndexInParent(const Node& n) {
 Role RoleOf(const Node& n) {
   if (n.isApp()) return Role::Application;
   const Kind kind = KindOf(n.hwnd);
-  if (n.isItem()) return kind == Kind::Notebook ? Role::PageTab : Role::ListItem;
+  if (n.isItem()) {
+    if (kind == Kind::MessageBox) return n.item == kBoxText ? Role::Label : Role::PushButton;
+    return kind == Kind::Notebook ? Role::PageTab : Role::ListItem;
+  }
   switch (kind) {
     case Kind::Frame: return Role::Frame;
     case Kind::Alert: return Role::Alert;
@@ -285,6 +350,7 @@ Role RoleOf(const Node& n) {
     case Kind::SpinButton: return Role::SpinButton;
     case Kind::Slider: return Role::Slider;
     case Kind::Panel:
+    case Kind::MessageBox:
     case Kind::None: break;
   }
   return Role::Panel;
@@ -322,6 +388,12 @@ std::string NameOf(const Node& n) {
       return id ? WithoutMnemonic(PageText(n.hwnd, *id, BKM_QUERYTABTEXT)) : std::string();
     }
     if (kind == Kind::List) return ListItemText(n.hwnd, n.item);
+    if (kind == Kind::Container) {
+      const std::vector<PRECORDCORE> records = Records(n.hwnd);
+      const auto at = static_cast<size_t>(n.item);
+      return at < records.size() && records[at]->pszIcon ? records[at]->pszIcon : "";
+    }
+    if (kind == Kind::MessageBox) return n.item == kBoxText ? MessageBoxText(n.hwnd).value_or("") : "OK";
     const int cols = std::max(1, GridOf(n.hwnd).cols);
     return "Row " + std::to_string(n.item / cols + 1) + ", column " + std::to_string(n.item % cols + 1);
   }
@@ -340,6 +412,11 @@ std::string NameOf(const Node& n) {
 }
 
 std::string DescriptionOf(const Node& n) {
+  if (!n.isApp() && !n.isItem() && KindOf(n.hwnd) == Kind::Alert) {  // what the box says
+    for (const Node& part : ChildrenOf(n))
+      if (RoleOf(part) == Role::Label) return NameOf(part);
+    return {};
+  }
   if (!n.isItem() || KindOf(n.hwnd) != Kind::Notebook) return {};
   const auto id = PageIdOf(n);
   return id ? PageText(n.hwnd, *id, BKM_QUERYSTATUSLINETEXT) : std::string();
@@ -353,13 +430,17 @@ std::vector<State> StatesOf(const Node& n) {
   if (IsEnabled(hwnd)) s.insert(s.end(), {State::Enabled, State::Sensitive});
   if (IsShownWindow(hwnd)) s.push_back(State::Visible);
   if (IsVisible(hwnd)) s.push_back(State::Showing);
+  if (n.isItem() && kind == Kind::MessageBox) {
+    if (n.item == kBoxButton) {
+      s.push_back(State::Focusable);
+      if (Focus() == hwnd) s.push_back(State::Focused);
+    }
+    return s;
+  }
   if (n.isItem()) {
     s.push_back(State::Selectable);
-    const bool selected = kind == Kind::Notebook ? TopPageIndex(hwnd) == n.item
-                          : kind == Kind::List
-                              ? Send(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST)) == n.item
-                              : SelectedCell(hwnd) == n.item;
-    if (selected) s.push_back(State::Selected);
+    const std::vector<int> selected = SelectedChildren(Node{hwnd});
+    if (std::find(selected.begin(), selected.end(), n.item) != selected.end()) s.push_back(State::Selected);
     return s;
   }
   switch (kind) {
@@ -401,7 +482,11 @@ std::vector<State> StatesOf(const Node& n) {
 
 unsigned InterfacesOf(const Node& n) {
   if (n.isApp()) return kApplication;
-  if (n.isItem()) return kComponent | (KindOf(n.hwnd) == Kind::Notebook ? kAction : 0u);
+  if (n.isItem()) {
+    const Kind kind = KindOf(n.hwnd);
+    const bool acts = kind == Kind::Notebook || (kind == Kind::MessageBox && n.item == kBoxButton);
+    return kComponent | (acts ? kAction : 0u);
+  }
   switch (KindOf(n.hwnd)) {
     case Kind::PushButton:
     case Kind::RadioButton:
@@ -410,8 +495,10 @@ unsigned InterfacesOf(const Node& n) {
     case Kind::Mle: return kComponent | kText | kEditableText;
     case Kind::Notebook:
     case Kind::List:
+    case Kind::Container:
     case Kind::ValueSet: return kComponent | kSelection;
-    case Kind::SpinButton:
+    case Kind::ComboBox: return kComponent | kAction | kSelection;
+    case Kind::SpinButton: return kComponent | kValue | kText;
     case Kind::Slider: return kComponent | kValue;
     default: return kComponent;
   }
@@ -453,20 +540,55 @@ std::optional<Node> LabelledBy(const Node& label) {
   return std::nullopt;
 }
 
+std::vector<Node> GroupMembers(const Node& n) {
+  if (n.isApp() || n.isItem() || KindOf(n.hwnd) != Kind::RadioButton) return {};
+  std::vector<Node> members;
+  for (const Node& sibling : ChildrenOf(ParentOf(n)))
+    if (!sibling.isItem() && KindOf(sibling.hwnd) == Kind::RadioButton) members.push_back(sibling);
+  return members;
+}
+
 // ---------------------------------------------------------------- places
 
 Rect DesktopExtents(const Node& n) {
   if (n.isApp()) return WindowRect(HWND_DESKTOP);
+  if (n.isItem()) {  // each item answers where it lies
+    RECTL r{};
+    SendMsg(n.hwnd, WM_QUERYPARTRECT, MPFROMLONG(n.item), &r);
+    return OnDesktop(n.hwnd, r);
+  }
   return DesktopRect(n.hwnd);
 }
 
 Node ChildAtPoint(const Node& n, Point desktop) {
   const std::vector<Node> kids = ChildrenOf(n);
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    if (it->isItem() || !IsVisible(it->hwnd) || !DesktopExtents(*it).contains(desktop)) continue;
-    return ChildAtPoint(*it, desktop);
+    if (!IsVisible(it->hwnd)) continue;
+    if (it->isItem()) {
+      // A page lies beside its tab: the point may be on the page without being on the tab.
+      for (const Node& page : ChildrenOf(*it))
+        if (IsVisible(page.hwnd) && DesktopExtents(page).contains(desktop))
+          return ChildAtPoint(page, desktop);
+    }
+    if (DesktopExtents(*it).contains(desktop)) return ChildAtPoint(*it, desktop);
   }
   return n;
+}
+
+Rect CharExtents(const Node& n, int offset) {
+  const HWND text = TextWindowOf(n);
+  if (!text) return {};
+  RECTL r{};
+  SendMsg(text, WM_QUERYCHARRECT, MPFROMLONG(std::max(0, offset)), &r);
+  return OnDesktop(text, r);
+}
+
+int OffsetAtPoint(const Node& n, Point desktop) {
+  const HWND text = TextWindowOf(n);
+  if (!text) return -1;
+  const Rect w = DesktopRect(text);
+  if (!w.contains(desktop)) return -1;
+  return Send(text, WM_QUERYCHARATPOINT, MPFROM2SHORT(desktop.x - w.x, desktop.y - w.y));
 }
 
 // ---------------------------------------------------------------- actions
@@ -474,10 +596,13 @@ Node ChildAtPoint(const Node& n, Point desktop) {
 std::vector<std::string> ActionsOf(const Node& n) {
   if (n.isApp()) return {};
   const Kind kind = KindOf(n.hwnd);
-  if (n.isItem())
+  if (n.isItem()) {
+    if (kind == Kind::MessageBox && n.item == kBoxButton) return {"press"};
     return kind == Kind::Notebook ? std::vector<std::string>{"switch"} : std::vector<std::string>{};
+  }
   switch (kind) {
-    case Kind::PushButton: return {"press"};
+    case Kind::PushButton:
+    case Kind::ComboBox: return {"press"};
     case Kind::RadioButton:
     case Kind::CheckBox: return {"click"};
     default: return {};
@@ -486,9 +611,17 @@ std::vector<std::string> ActionsOf(const Node& n) {
 
 bool DoAction(const Node& n, int index) {
   if (index < 0 || static_cast<size_t>(index) >= ActionsOf(n).size()) return false;
+  if (n.isItem() && KindOf(n.hwnd) == Kind::MessageBox) {
+    PressMessageBoxButton(n.hwnd);
+    return true;
+  }
   if (n.isItem()) {
     const auto id = PageIdOf(n);
     return id && SendMsg(n.hwnd, BKM_TURNTOPAGE, MPFROMLONG(*id)) != nullptr;
+  }
+  if (KindOf(n.hwnd) == Kind::ComboBox) {  // its list always shows: pressing it takes the user into it
+    const Window* w = Find(n.hwnd);
+    return w && !w->children.empty() && SetFocus(w->children.front());
   }
   SendMsg(n.hwnd, BM_CLICK, MPFROMSHORT(FALSE));
   return true;
@@ -496,7 +629,7 @@ bool DoAction(const Node& n, int index) {
 
 bool GrabFocus(const Node& n) {
   if (n.isApp() || !IsVisible(n.hwnd) || !IsEnabled(n.hwnd)) return false;
-  const auto states = StatesOf(Node{n.hwnd});
+  const auto states = StatesOf(KindOf(n.hwnd) == Kind::MessageBox ? n : Node{n.hwnd});
   if (std::find(states.begin(), states.end(), State::Focusable) == states.end()) return false;
   return SetFocus(n.hwnd);
 }
@@ -524,29 +657,29 @@ std::string CharSlice(const std::string& utf8, int start, int end) {
 }
 
 std::string TextOf(const Node& n) {
-  if (n.isApp() || n.isItem() || !IsTextKind(KindOf(n.hwnd))) return {};
-  return WindowText(n.hwnd);
+  const HWND text = TextWindowOf(n);
+  return text ? WindowText(text) : std::string();
 }
 
 int CaretOf(const Node& n) {
-  if (n.isApp() || n.isItem()) return -1;
-  switch (KindOf(n.hwnd)) {
-    case Kind::Entry: return SHORT2FROMMR(SendMsg(n.hwnd, EM_QUERYSEL));
-    case Kind::Mle: return Send(n.hwnd, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL));
+  const HWND text = TextWindowOf(n);
+  switch (KindOf(text)) {
+    case Kind::Entry: return SHORT2FROMMR(SendMsg(text, EM_QUERYSEL));
+    case Kind::Mle: return Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL));
     default: return -1;
   }
 }
 
 std::pair<int, int> SelectionOf(const Node& n) {
-  if (n.isApp() || n.isItem()) return {0, 0};
-  switch (KindOf(n.hwnd)) {
+  const HWND text = TextWindowOf(n);
+  switch (KindOf(text)) {
     case Kind::Entry: {
-      const MRESULT r = SendMsg(n.hwnd, EM_QUERYSEL);
+      const MRESULT r = SendMsg(text, EM_QUERYSEL);
       return {SHORT1FROMMR(r), SHORT2FROMMR(r)};
     }
     case Kind::Mle:
-      return {Send(n.hwnd, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL)),
-              Send(n.hwnd, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL))};
+      return {Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL)),
+              Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL))};
     default: return {0, 0};
   }
 }
@@ -609,12 +742,28 @@ void SetValue(const Node& n, double value) {
 
 // ---------------------------------------------------------------- selection
 
+std::vector<Node> SelectableItems(const Node& n) {
+  if (n.isApp() || n.isItem()) return {};
+  if (KindOf(n.hwnd) != Kind::ComboBox) return ChildrenOf(n);
+  for (const Node& part : ChildrenOf(n))  // a combination box selects among its list's items
+    if (KindOf(part.hwnd) == Kind::List) return ChildrenOf(part);
+  return {};
+}
+
 std::vector<int> SelectedChildren(const Node& n) {
   if (n.isApp() || n.isItem()) return {};
   int selected = -1;
   switch (KindOf(n.hwnd)) {
     case Kind::Notebook: selected = TopPageIndex(n.hwnd); break;
-    case Kind::List: selected = Send(n.hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST)); break;
+    case Kind::List:
+    case Kind::ComboBox: selected = Send(n.hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST)); break;
+    case Kind::Container: {
+      std::vector<int> all;
+      const std::vector<PRECORDCORE> records = Records(n.hwnd);
+      for (size_t i = 0; i < records.size(); ++i)
+        if (records[i]->flRecordAttr & CRA_SELECTED) all.push_back(static_cast<int>(i));
+      return all;
+    }
     case Kind::ValueSet: selected = SelectedCell(n.hwnd); break;
     default: break;
   }
@@ -622,10 +771,15 @@ std::vector<int> SelectedChildren(const Node& n) {
 }
 
 bool SelectChild(const Node& n, int index) {
-  if (n.isApp() || n.isItem() || index < 0 || index >= ItemCount(n.hwnd)) return false;
+  if (index < 0 || static_cast<size_t>(index) >= SelectableItems(n).size()) return false;
   switch (KindOf(n.hwnd)) {
     case Kind::Notebook: return DoAction(Node{n.hwnd, index}, 0);
-    case Kind::List: return SendMsg(n.hwnd, LM_SELECTITEM, MPFROMSHORT(index), MPFROMLONG(TRUE)) != nullptr;
+    case Kind::List:
+    case Kind::ComboBox:
+      return SendMsg(n.hwnd, LM_SELECTITEM, MPFROMSHORT(index), MPFROMLONG(TRUE)) != nullptr;
+    case Kind::Container:
+      return SendMsg(n.hwnd, CM_SETRECORDEMPHASIS, Records(n.hwnd)[static_cast<size_t>(index)],
+                     MPFROM2SHORT(TRUE, CRA_SELECTED)) != nullptr;
     case Kind::ValueSet: {
       const int cols = std::max(1, GridOf(n.hwnd).cols);
       return SendMsg(n.hwnd, VM_SELECTITEM, MPFROM2SHORT(index / cols + 1, index % cols + 1)) != nullptr;

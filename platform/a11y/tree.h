@@ -102,11 +102,18 @@ HWND NotebookOf(HWND hwnd);
 // label-for / labelled-by: a text field is labelled by the static text beside it.
 std::optional<Node> LabelOf(const Node& field);
 std::optional<Node> LabelledBy(const Node& label);
+// member-of: the radio buttons a radio button is one of (itself included), those of
+// its group box or, outside one, of its dialog; empty for anything else.
+std::vector<Node> GroupMembers(const Node& n);
 
 // Where the object lies in desktop pixels (origin lower left).
 Rect DesktopExtents(const Node& n);
 // The deepest child of n holding a desktop point, or n itself.
 Node ChildAtPoint(const Node& n, Point desktop);
+// Where a character of the object's text lies (an empty cell at the caret's place past
+// the end), and the character at a desktop point or -1.
+Rect CharExtents(const Node& n, int offset);
+int OffsetAtPoint(const Node& n, Point desktop);
 
 // Action: named actions; Do answers false for an unknown index. They run the
 // program's code, so callers run them outside any bus callback.
@@ -131,7 +138,9 @@ struct ValueRange {
 ValueRange ValueOf(const Node& n);
 void SetValue(const Node& n, double value);
 
-// Selection: the selected children's indices.
+// Selection: the objects it selects among (its children; a combination box's are its
+// list's items), and the indices of the selected ones.
+std::vector<Node> SelectableItems(const Node& n);
 std::vector<int> SelectedChildren(const Node& n);
 bool SelectChild(const Node& n, int index);
 

@@ -1,5 +1,7 @@
 #include "base/utf8.h"
 
+#include <algorithm>
+
 namespace pm {
 
 Utf8Step DecodeUtf8(std::string_view text, std::size_t pos) {
@@ -89,6 +91,46 @@ std::size_t EncodeUtf8(char32_t code, char (&out)[4]) {
 void AppendUtf8(std::string& out, char32_t code) {
   char bytes[4];
   out.append(bytes, EncodeUtf8(code, bytes));
+}
+
+std::size_t NextChar(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return text.size();
+  return pos + DecodeUtf8(text, pos).length;
+}
+
+std::size_t PrevChar(std::string_view text, std::size_t pos) {
+  pos = std::min(pos, text.size());
+  if (pos == 0) return 0;
+  // The lead byte within the last four, if it decodes to exactly the bytes up to pos;
+  // otherwise the byte before pos stands alone (as forward decoding treats it).
+  std::size_t lead = pos - 1;
+  while (lead > 0 && pos - lead < 4 && IsUtf8Continuation(text[lead])) --lead;
+  return DecodeUtf8(text, lead).length == pos - lead ? lead : pos - 1;
+}
+
+std::size_t CharBoundary(std::string_view text, std::size_t pos) {
+  pos = std::min(pos, text.size());
+  std::size_t lead = pos;
+  while (lead > 0 && pos - lead < 3 && lead < text.size() && IsUtf8Continuation(text[lead])) --lead;
+  return lead < pos && NextChar(text, lead) > pos ? lead : pos;
+}
+
+std::size_t CharCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size(); pos = NextChar(text, pos)) ++count;
+  return count;
+}
+
+std::size_t ByteOfChar(std::string_view text, std::size_t index) {
+  std::size_t pos = 0;
+  for (; index > 0 && pos < text.size(); --index) pos = NextChar(text, pos);
+  return pos;
+}
+
+std::size_t CharOfByte(std::string_view text, std::size_t byte) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < std::min(byte, text.size()); pos = NextChar(text, pos)) ++count;
+  return count;
 }
 
 }  // namespace pm

@@ -35,4 +35,16 @@ inline bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(b
 std::size_t EncodeUtf8(char32_t code, char (&out)[4]);
 void AppendUtf8(std::string& out, char32_t code);
 
+// Character offsets in UTF-8 text, where an ill-formed subpart counts as one character
+// as DecodeUtf8 reads it. Byte offsets of the character boundary after / before `pos`
+// (clamped to the text).
+std::size_t NextChar(std::string_view text, std::size_t pos);
+std::size_t PrevChar(std::string_view text, std::size_t pos);
+std::size_t CharCount(std::string_view text);
+// `pos` moved back to the start of the character it falls in (clamped to the text).
+std::size_t CharBoundary(std::string_view text, std::size_t pos);
+// Byte offset of character `index`, or the text's length past its end.
+std::size_t ByteOfChar(std::string_view text, std::size_t index);
+std::size_t CharOfByte(std::string_view text, std::size_t byte);
+
 }  // namespace pm

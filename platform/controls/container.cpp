@@ -17,6 +17,7 @@
 #include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/part_queries.h"
 #include "win/wm.h"
 
 namespace pm {
@@ -81,6 +82,7 @@ void Emphasize(HWND hwnd, Container& c, PRECORDCORE record, ULONG attrs, bool on
   Invalidate(hwnd);
   if (!changed) return;
   record->flRecordAttr ^= changed;
+  if (changed & CRA_SELECTED) TellObserver(hwnd, Change::Selection, c.indexOf(record));
   NotifyEmphasis(hwnd, record, changed);
 }
 
@@ -311,6 +313,15 @@ void Paint(HWND hwnd, const Container& c) {
   p.popClip();
 }
 
+// Record `index`'s row; rows scrolled out lie above or below the view.
+MRESULT QueryRowRect(HWND hwnd, const Container& c, MPARAM mp1, MPARAM mp2) {
+  const LONG index = LONGFROMMP(mp1);
+  if (index < 0 || index >= c.count()) return AnswerPartRect(mp2, {}, false);
+  const Rect view = ViewOf(hwnd);
+  const Rect row = rows::RowRect(view, c.top, static_cast<int>(index));
+  return AnswerPartRect(mp2, row, !Intersect(row, view).empty());
+}
+
 MRESULT ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) {
     SetState(hwnd, std::make_unique<Container>());
@@ -337,6 +348,7 @@ MRESULT ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case CM_QUERYRECORDEMPHASIS: return OnQueryEmphasis(*c, record, SHORT1FROMMP(mp2));
     case CM_SETRECORDEMPHASIS:
       return OnSetEmphasis(hwnd, *c, record, SHORT1FROMMP(mp2) != 0, SHORT2FROMMP(mp2));
+    case WM_QUERYPARTRECT: return QueryRowRect(hwnd, *c, mp1, mp2);
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -10,15 +10,13 @@
 //                                       baseline, centred, scrolled to keep the caret in.
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "win/input_params.h"
+#include "win/part_queries.h"
 #include "controls/controls.h"
-#include "controls/text_edit.h"
-#include "controls/text_menu.h"
-#include "controls/text_undo.h"
+#include "controls/text_editor.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/scale.h"
@@ -33,26 +31,16 @@ namespace {
 constexpr size_t kDefaultLimit = 32;
 constexpr int32_t kTextPad = 2;  // between the border and the text
 
-struct EntryField final : ControlState {
-  size_t caret = 0;              // byte offsets in the text, at character boundaries
-  size_t anchor = 0;             // the other end of the selection
-  size_t first = 0;              // the first character shown
-  size_t limit = kDefaultLimit;  // in characters
-  bool insert = true;
-  bool readOnly = false;
-  bool changed = false;
-  edit::CaretBlink blink;
-  bool dragging = false;
-  edit::UndoLevel undo;
-  edit::TripleClick triple;
-  edit::SurrogatePair surrogate;
+// In the order of Notices: change, overflow, the focus, the insert mode; cut, clear, paste.
+constexpr edit::Notices kNotices{EN_CHANGE, EN_OVERFLOW, EN_SETFOCUS, EN_KILLFOCUS, EN_INSERTMODETOGGLE,
+                                 EM_CUT,    EM_CLEAR,    EM_PASTE};
 
-  size_t selStart() const { return std::min(caret, anchor); }
-  size_t selEnd() const { return std::max(caret, anchor); }
-  bool hasSelection() const { return caret != anchor; }
-};
+struct EntryField;
 
 std::string& TextOf(HWND hwnd) { return Find(hwnd)->text; }
+
+// What a paste puts into one line: the clipboard's first line.
+std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
 
 // Where the text goes: `interior` is inside the border, `text` inside the padding.
 struct Areas {
@@ -60,6 +48,78 @@ struct Areas {
   Rect text;
   int32_t baseline = 0;
   int borderWidth = 0;
+};
+
+Areas AreasOf(HWND hwnd);
+void ScrollToCaret(HWND hwnd, EntryField& st);
+int32_t XOf(HWND hwnd, const EntryField& st, const Areas& a, size_t offset);
+size_t OffsetAtX(HWND hwnd, const EntryField& st, int32_t x);
+
+// The field's storage is its window text; its layout is one scrolled line.
+struct EntryField final : ControlState, edit::TextBuffer, edit::TextView {
+  // The text the window was created with, within the limit.
+  explicit EntryField(HWND window) : hwnd(window), editor(window, *this, *this, kNotices) {
+    editor.readOnly = (Find(window)->style & ES_READONLY) != 0;
+    truncateToLimit();
+  }
+
+  HWND hwnd;
+  size_t caretAt = 0;            // byte offsets in the text, at character boundaries
+  size_t anchorAt = 0;           // the other end of the selection
+  size_t first = 0;              // the first character shown
+  size_t limit = kDefaultLimit;  // in characters
+  edit::Editor editor;
+
+  // ---- the text store
+  std::string_view text() const override { return TextOf(hwnd); }
+  size_t caret() const override { return caretAt; }
+  size_t anchor() const override { return anchorAt; }
+  void select(size_t anchor, size_t caret) override {
+    anchorAt = std::min(anchor, TextOf(hwnd).size());
+    caretAt = std::min(caret, TextOf(hwnd).size());
+  }
+  edit::Replaced replace(size_t from, size_t to, std::string_view insert) override {
+    return edit::ReplaceWithin(TextOf(hwnd), from, to, insert, limit);
+  }
+  void assign(std::string_view text) override {
+    TextOf(hwnd) = text;
+    truncateToLimit();
+  }
+  // Keeps the text within the limit after the program set it or narrowed the limit.
+  void truncateToLimit() {
+    std::string& text = TextOf(hwnd);
+    text.resize(ByteOfChar(text, limit));
+    select(anchorAt, caretAt);
+  }
+
+  // ---- the layout
+  Hit hitAt(Point p) const override { return {OffsetAtX(hwnd, *this, p.x)}; }
+  Point menuPoint() const override {
+    const Areas a = AreasOf(hwnd);
+    return {XOf(hwnd, *this, a, caretAt), a.baseline - DefaultFontMetrics().descent};
+  }
+  std::pair<size_t, size_t> lineAround(size_t) const override { return {0, TextOf(hwnd).size()}; }
+  std::string pasteable(std::string_view clip) const override { return std::string(FirstLine(clip)); }
+  void caretPlaced(bool) override {}
+  // The caret goes to the end of the program's text while the field has the focus.
+  void takeWindowText() override {
+    truncateToLimit();
+    first = 0;
+    anchorAt = 0;
+    caretAt = Focus() == hwnd ? TextOf(hwnd).size() : 0;
+  }
+  void scrollToCaret() override { ScrollToCaret(hwnd, *this); }
+  // The dialog has the line keys and Enter.
+  edit::KeyUse useOf(const edit::EditKey& key) const override {
+    switch (key.action) {
+      case edit::Action::Up:
+      case edit::Action::Down:
+      case edit::Action::PageUp:
+      case edit::Action::PageDown:
+      case edit::Action::NewLine: return edit::KeyUse::Pass;
+      default: return edit::KeyUse::Engine;
+    }
+  }
 };
 
 Areas AreasOf(HWND hwnd) {
@@ -110,334 +170,46 @@ void ScrollToCaret(HWND hwnd, EntryField& st) {
   // The first character whose start is at least x pixels into the text.
   auto firstFrom = [&](int32_t x) {
     const size_t near = TextOffsetAt(text, x);
-    return prefix(near) < x ? edit::NextChar(text, near) : near;
+    return prefix(near) < x ? NextChar(text, near) : near;
   };
   st.first = std::min(st.first, text.size());
-  if (st.caret < st.first) st.first = st.caret;
-  const int32_t caretX = prefix(st.caret);
+  if (st.caretAt < st.first) st.first = st.caretAt;
+  const int32_t caretX = prefix(st.caretAt);
   if (caretX - prefix(st.first) > avail) st.first = firstFrom(caretX - avail);
   st.first = std::min(st.first, firstFrom(prefix(text.size()) - avail));
 }
 
-void ShowCaret(HWND hwnd, EntryField& st) { edit::RestartBlink(hwnd, st.blink); }
-
-void CaretMoved(HWND hwnd, EntryField& st) {
-  ScrollToCaret(hwnd, st);
-  ShowCaret(hwnd, st);
-  Invalidate(hwnd);
-  TellObserver(hwnd, Change::Caret);
-}
-
-void MoveCaret(HWND hwnd, EntryField& st, size_t to, bool extend) {
-  st.caret = std::min(to, TextOf(hwnd).size());
-  if (!extend) st.anchor = st.caret;
-  CaretMoved(hwnd, st);
-}
-
-void Changed(HWND hwnd, EntryField& st) {
-  st.changed = true;
-  TellObserver(hwnd, Change::Text);
-  CaretMoved(hwnd, st);
-  NotifyOwner(hwnd, EN_CHANGE, MPFROMHWND(hwnd));
-}
-
-using Run = edit::UndoLevel::Run;
-
-// Replaces [from, to) with as much of `insert` as the limit allows, as one step to undo.
-// Text that does not fit goes to the owner as EN_OVERFLOW: an owner that answers TRUE
-// has made room, and the rest goes in once more; what still does not fit sounds the
-// warning alarm.
-bool Replace(HWND hwnd, EntryField& st, size_t from, size_t to, std::string_view insert, USHORT op, Run run) {
-  const bool continued = st.undo.continues(run, st.caret, st.hasSelection());
-  edit::TextState before;
-  if (!continued) before = {TextOf(hwnd), st.caret, st.anchor};
-  edit::Replaced r = edit::ReplaceWithin(TextOf(hwnd), from, to, insert, st.limit);
-  st.caret = st.anchor = from + r.inserted;
-  size_t inserted = r.inserted;
-  if (!r.fit && NotifyOwner(hwnd, EN_OVERFLOW, MPFROMHWND(hwnd))) {
-    const size_t at = std::min(st.caret, TextOf(hwnd).size());
-    r = edit::ReplaceWithin(TextOf(hwnd), at, at, insert.substr(inserted), st.limit);
-    st.caret = st.anchor = at + r.inserted;
-    inserted += r.inserted;
-  }
-  const bool changed = to > from || inserted > 0;
-  if (changed) {
-    st.undo.record(op, run, continued, std::move(before), st.caret);
-    Changed(hwnd, st);
-  }
-  if (!r.fit) Alarm(WA_WARNING);
-  return changed;
-}
-
-bool ReplaceSelection(HWND hwnd, EntryField& st, std::string_view insert, USHORT op, Run run = Run::None) {
-  return Replace(hwnd, st, st.selStart(), st.selEnd(), insert, op, run);
-}
-
-// Keeps the text within the limit after the program set it or narrowed the limit.
-void TruncateToLimit(HWND hwnd, EntryField& st) {
-  std::string& text = TextOf(hwnd);
-  text.resize(edit::ByteOfChar(text, st.limit));
-  st.caret = std::min(st.caret, text.size());
-  st.anchor = std::min(st.anchor, text.size());
-}
-
-// What a paste puts into one line: the clipboard's first line.
-std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
-
-// ---------------------------------------------------------------- clipboard
-
-bool Copy(HWND hwnd, const EntryField& st) {
-  if (!st.hasSelection()) return false;
-  SetClipboardText(TextOf(hwnd).substr(st.selStart(), st.selEnd() - st.selStart()));
-  return true;
-}
-
-bool Clear(HWND hwnd, EntryField& st) {
-  if (st.readOnly || !st.hasSelection()) return false;
-  return ReplaceSelection(hwnd, st, {}, EM_CLEAR);
-}
-
-bool Cut(HWND hwnd, EntryField& st) {
-  if (st.readOnly || !Copy(hwnd, st)) return false;
-  return ReplaceSelection(hwnd, st, {}, EM_CUT);
-}
-
-bool Paste(HWND hwnd, EntryField& st) {
-  if (st.readOnly) return false;
-  const std::string clip = ClipboardText();
-  const std::string_view line = FirstLine(clip);
-  if (line.empty()) return false;
-  return ReplaceSelection(hwnd, st, line, EM_PASTE);
-}
-
-bool Undo(HWND hwnd, EntryField& st) {
-  if (st.readOnly || !st.undo.canUndo()) return false;
-  edit::TextState shown = st.undo.swap({TextOf(hwnd), st.caret, st.anchor});
-  TextOf(hwnd) = std::move(shown.text);
-  TruncateToLimit(hwnd, st);
-  st.caret = std::min(shown.caret, TextOf(hwnd).size());
-  st.anchor = std::min(shown.anchor, TextOf(hwnd).size());
-  Changed(hwnd, st);
-  return true;
-}
-
-// What the user selected becomes the primary selection (the program's EM_SETSEL and
-// the selection that comes with the focus do not).
-void ClaimPrimary(HWND hwnd, const EntryField& st) {
-  if (st.hasSelection()) SetPrimaryText(TextOf(hwnd).substr(st.selStart(), st.selEnd() - st.selStart()));
-}
-
-void SelectAll(HWND hwnd, EntryField& st) {
-  st.anchor = 0;
-  MoveCaret(hwnd, st, TextOf(hwnd).size(), true);
-  ClaimPrimary(hwnd, st);
-}
-
-// ---------------------------------------------------------------- context menu
-
-// The menu opens at `desktop`, or under the caret.
-void OpenMenu(HWND hwnd, EntryField& st, std::optional<Point> desktop = {}) {
-  if (!desktop) {
-    const Areas a = AreasOf(hwnd);
-    desktop =
-        MapPoint(hwnd, HWND_DESKTOP, {XOf(hwnd, st, a, st.caret), a.baseline - DefaultFontMetrics().descent});
-  }
-  edit::OpenTextMenu(hwnd, {st.undo.canUndo(), st.hasSelection(), !TextOf(hwnd).empty(), st.readOnly},
-                     *desktop);
-}
-
-// ---------------------------------------------------------------- keys
-
-void TypeChar(HWND hwnd, EntryField& st, char32_t chr) {
-  if (st.readOnly) return;
-  const std::string_view text = TextOf(hwnd);
-  size_t to = st.selEnd();
-  if (!st.insert && !st.hasSelection() && st.caret < text.size()) to = edit::NextChar(text, st.caret);
-  std::string utf8;
-  AppendUtf8(utf8, chr);
-  Replace(hwnd, st, st.selStart(), to, utf8, WM_CHAR, Run::Typing);
-}
-
-void Erase(HWND hwnd, EntryField& st, bool forward) {
-  if (st.readOnly) return;
-  if (st.hasSelection()) {
-    ReplaceSelection(hwnd, st, {}, WM_CHAR);
-    return;
-  }
-  const std::string_view text = TextOf(hwnd);
-  const size_t other = forward ? edit::NextChar(text, st.caret) : edit::PrevChar(text, st.caret);
-  Replace(hwnd, st, std::min(st.caret, other), std::max(st.caret, other), {}, WM_CHAR, Run::Erasing);
-}
-
-void ToggleInsert(HWND hwnd, EntryField& st) {
-  st.insert = !st.insert;
-  NotifyOwner(hwnd, EN_INSERTMODETOGGLE, MPFROMHWND(hwnd));
-  CaretMoved(hwnd, st);
-}
-
-// Left and Right without Shift first collapse a selection to its end on that side.
-void Step(HWND hwnd, EntryField& st, const edit::EditKey& key, bool right) {
-  const std::string_view text = TextOf(hwnd);
-  if (st.hasSelection() && !key.shift) {
-    MoveCaret(hwnd, st, right ? st.selEnd() : st.selStart(), false);
-    return;
-  }
-  const size_t to = key.ctrl
-                        ? (right ? edit::NextWordStart(text, st.caret) : edit::PrevWordStart(text, st.caret))
-                        : (right ? edit::NextChar(text, st.caret) : edit::PrevChar(text, st.caret));
-  MoveCaret(hwnd, st, to, key.shift);
-}
-
-// Runs an editing key (the ones it leaves to the dialog never come here).
-void RunKey(HWND hwnd, EntryField& st, const edit::EditKey& key) {
-  using edit::Action;
-  switch (key.action) {
-    case Action::Type: TypeChar(hwnd, st, key.chr); return;
-    case Action::Left: Step(hwnd, st, key, false); return;
-    case Action::Right: Step(hwnd, st, key, true); return;
-    case Action::Home: MoveCaret(hwnd, st, 0, key.shift); return;
-    case Action::End: MoveCaret(hwnd, st, TextOf(hwnd).size(), key.shift); return;
-    case Action::Backspace: Erase(hwnd, st, false); return;
-    case Action::Delete: Erase(hwnd, st, true); return;
-    case Action::ToggleInsert: ToggleInsert(hwnd, st); return;
-    case Action::Cut: Cut(hwnd, st); return;
-    case Action::Copy: Copy(hwnd, st); return;
-    case Action::Paste: Paste(hwnd, st); return;
-    case Action::SelectAll: SelectAll(hwnd, st); return;
-    case Action::Undo: Undo(hwnd, st); return;
-    case Action::ContextMenu: OpenMenu(hwnd, st); return;
-    default: return;
-  }
-}
-
-MRESULT OnChar(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
-  edit::EditKey key = edit::ReadKey(mp1, mp2);
-  if (!edit::JoinSurrogates(st.surrogate, key)) return MRFROMLONG(TRUE);
-  switch (key.action) {
-    case edit::Action::None:
-    case edit::Action::Up:
-    case edit::Action::Down:
-    case edit::Action::PageUp:
-    case edit::Action::PageDown:
-    case edit::Action::NewLine: return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-    default: break;
-  }
-  if (!key.up) RunKey(hwnd, st, key);
-  if (edit::SelectsByKey(key)) ClaimPrimary(hwnd, st);
-  return MRFROMLONG(TRUE);
-}
-
-// ---------------------------------------------------------------- mouse
-
-int32_t MouseX(MPARAM mp1) { return MouseAt(mp1).x; }
-
-MRESULT OnButtonDown(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
-  // Taking the focus selects everything; the click then puts the caret where it fell.
-  if (Focus() != hwnd) SetFocus(hwnd);
-  if (st.triple.pressed(MouseAt(mp1))) {
-    SelectAll(hwnd, st);
-    return MRFROMLONG(TRUE);
-  }
-  st.dragging = true;
-  SetCapture(hwnd);
-  MoveCaret(hwnd, st, OffsetAtX(hwnd, st, MouseX(mp1)), ShiftHeld(mp2));
-  return MRFROMLONG(TRUE);
-}
-
-MRESULT OnContextClick(HWND hwnd, EntryField& st, MPARAM mp1) {
-  if (Focus() != hwnd) SetFocus(hwnd);
-  OpenMenu(hwnd, st, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
-  return MRFROMLONG(TRUE);
-}
-
-MRESULT OnMenuCommand(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
-  const edit::Action action = edit::MenuAction(mp1);
-  if (action == edit::Action::None) return DefWindowProc(hwnd, WM_COMMAND, mp1, mp2);
-  RunKey(hwnd, st, {.action = action});
-  return nullptr;
-}
-
-MRESULT OnMouseMove(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
-  if (!st.dragging) return DefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
-  MoveCaret(hwnd, st, OffsetAtX(hwnd, st, MouseX(mp1)), true);
-  return MRFROMLONG(TRUE);
-}
-
-MRESULT OnButtonUp(HWND hwnd, EntryField& st) {
-  if (st.dragging) {
-    st.dragging = false;
-    if (Capture() == hwnd) SetCapture(0);
-    ClaimPrimary(hwnd, st);
-  }
-  return MRFROMLONG(TRUE);
-}
-
-// A middle click pastes the primary selection where it falls.
-MRESULT OnMiddleClick(HWND hwnd, EntryField& st, MPARAM mp1) {
-  if (st.readOnly) return MRFROMLONG(TRUE);
-  if (Focus() != hwnd) SetFocus(hwnd);
-  MoveCaret(hwnd, st, OffsetAtX(hwnd, st, MouseX(mp1)), false);
-  PastePrimaryText(hwnd, [hwnd](const std::string& primary) {
-    EntryField* now = State<EntryField>(hwnd);
-    if (const std::string_view line = FirstLine(primary); now && !now->readOnly && !line.empty())
-      ReplaceSelection(hwnd, *now, line, EM_PASTE);
-  });
-  return MRFROMLONG(TRUE);
-}
-
-MRESULT OnDoubleClick(HWND hwnd, EntryField& st, MPARAM mp1) {
-  if (Focus() != hwnd) SetFocus(hwnd);
-  st.triple.doubleClicked(MouseAt(mp1));
-  const auto [from, to] = edit::WordAround(TextOf(hwnd), OffsetAtX(hwnd, st, MouseX(mp1)));
-  st.anchor = from;
-  MoveCaret(hwnd, st, to, true);
-  ClaimPrimary(hwnd, st);
-  return MRFROMLONG(TRUE);
-}
-
-// ---------------------------------------------------------------- focus, timer, paint
+// ---------------------------------------------------------------- focus, paint
 
 MRESULT OnFocus(HWND hwnd, EntryField& st, bool gaining) {
   if (gaining) {
     // Brought in anew (Tab, a mnemonic, the program), the field offers its text for
     // replacing; given back (its frame reactivated), it keeps caret and selection.
     if (!FocusRestoring()) {
-      st.anchor = 0;
-      st.caret = TextOf(hwnd).size();
+      st.anchorAt = 0;
+      st.caretAt = TextOf(hwnd).size();
     }
     ScrollToCaret(hwnd, st);
-    ShowCaret(hwnd, st);
-  } else {
-    edit::StopBlink(hwnd, st.blink);
-    st.dragging = false;
-    if (Capture() == hwnd) SetCapture(0);
   }
-  Invalidate(hwnd);
-  NotifyOwner(hwnd, gaining ? EN_SETFOCUS : EN_KILLFOCUS, MPFROMHWND(hwnd));
-  return nullptr;
-}
-
-MRESULT OnTimer(HWND hwnd, EntryField& st, MPARAM mp1, MPARAM mp2) {
-  if (LONGFROMMP(mp1) != edit::kCaretTimer) return DefWindowProc(hwnd, WM_TIMER, mp1, mp2);
-  edit::Blink(hwnd, st.blink);
+  st.editor.focusChanged(gaining);
   return nullptr;
 }
 
 void PaintCaret(Painter& p, HWND hwnd, const EntryField& st, const Areas& a) {
   const FontMetrics fm = DefaultFontMetrics();
   const std::string_view text = TextOf(hwnd);
-  const int32_t x = XOf(hwnd, st, a, st.caret);
+  const int32_t x = XOf(hwnd, st, a, st.caretAt);
   const Rect cell = Intersect({x, a.baseline - fm.descent, Scaled(1), fm.height}, a.interior);
   // On the first selected character the caret is drawn in the selection's text colour.
   const Rgb colour =
-      st.hasSelection() && st.caret == st.selStart() ? palette::kHighlightText : palette::kText;
-  if (st.insert) {
+      st.hasSelection() && st.caretAt == st.selStart() ? palette::kHighlightText : palette::kText;
+  if (st.editor.insert) {
     p.fill(cell, colour);
     return;
   }
   // Overwrite: a bar under the character that the next one typed replaces.
-  const int32_t width = st.caret < text.size()
-                            ? TextWidth(text.substr(st.caret, edit::NextChar(text, st.caret) - st.caret))
+  const int32_t width = st.caretAt < text.size()
+                            ? TextWidth(text.substr(st.caretAt, NextChar(text, st.caretAt) - st.caretAt))
                             : fm.aveCharWidth;
   p.fill({x, cell.y, std::max(width, Scaled(2)), Scaled(2)}, colour);
 }
@@ -466,7 +238,7 @@ void Paint(HWND hwnd, const EntryField& st) {
     p.text(origin, a.baseline, text, palette::kHighlightText);
     p.popClip();
   }
-  if (focused && st.blink.shown) PaintCaret(p, hwnd, st, a);
+  if (focused && st.editor.blink.shown) PaintCaret(p, hwnd, st, a);
   p.popClip();
 }
 
@@ -474,28 +246,49 @@ void Paint(HWND hwnd, const EntryField& st) {
 
 MRESULT SetSelection(HWND hwnd, EntryField& st, MPARAM mp1) {
   const std::string_view text = TextOf(hwnd);
-  st.anchor = edit::ByteOfChar(text, SHORT1FROMMP(mp1));
-  MoveCaret(hwnd, st, edit::ByteOfChar(text, SHORT2FROMMP(mp1)), true);
+  st.editor.select(ByteOfChar(text, SHORT1FROMMP(mp1)), ByteOfChar(text, SHORT2FROMMP(mp1)));
   return MRFROMLONG(TRUE);
 }
 
 MRESULT QuerySelection(HWND hwnd, const EntryField& st) {
   const std::string_view text = TextOf(hwnd);
-  return MRFROM2SHORT(edit::CharOfByte(text, st.selStart()), edit::CharOfByte(text, st.selEnd()));
+  return MRFROM2SHORT(CharOfByte(text, st.selStart()), CharOfByte(text, st.selEnd()));
 }
 
 MRESULT SetTextLimit(HWND hwnd, EntryField& st, MPARAM mp1) {
   st.limit = SHORT1FROMMP(mp1);
   const size_t before = TextOf(hwnd).size();
-  TruncateToLimit(hwnd, st);
-  if (TextOf(hwnd).size() != before) Changed(hwnd, st);
+  st.truncateToLimit();
+  if (TextOf(hwnd).size() != before) st.editor.edited();
   return MRFROMLONG(TRUE);
 }
 
 MRESULT SetFirstChar(HWND hwnd, EntryField& st, MPARAM mp1) {
-  st.first = edit::ByteOfChar(TextOf(hwnd), SHORT1FROMMP(mp1));
+  st.first = ByteOfChar(TextOf(hwnd), SHORT1FROMMP(mp1));
   Invalidate(hwnd);
   return MRFROMLONG(TRUE);
+}
+
+// A character's cell: from its start to the next one's, the interior's height.
+MRESULT QueryCharRect(HWND hwnd, const EntryField& st, MPARAM mp1, MPARAM mp2) {
+  const std::string_view text = TextOf(hwnd);
+  const Areas a = AreasOf(hwnd);
+  const size_t at = ByteOfChar(text, static_cast<size_t>(std::max<LONG>(0, LONGFROMMP(mp1))));
+  const int32_t x = XOf(hwnd, st, a, at);
+  const int32_t next = at < text.size() ? XOf(hwnd, st, a, NextChar(text, at)) : x;
+  return AnswerPartRect(mp2, {x, a.interior.y, next - x, a.interior.cy}, !text.empty());
+}
+
+MRESULT QueryCharAtPoint(HWND hwnd, const EntryField& st, MPARAM mp1) {
+  const std::string_view text = TextOf(hwnd);
+  const Areas a = AreasOf(hwnd);
+  const Point p{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  if (!a.interior.contains(p) || p.x < XOf(hwnd, st, a, 0) || p.x >= XOf(hwnd, st, a, text.size()))
+    return MRFROMLONG(-1);
+  // The character whose cell holds the point, not the boundary nearest to it.
+  size_t at = OffsetAtX(hwnd, st, p.x);
+  if (at > 0 && XOf(hwnd, st, a, at) > p.x) at = PrevChar(text, at);
+  return MRFROMLONG(static_cast<LONG>(CharOfByte(text, at)));
 }
 
 MRESULT QueryAndReset(bool& flag) { return MRFROMLONG(std::exchange(flag, false) ? TRUE : FALSE); }
@@ -506,58 +299,34 @@ MRESULT SetFlag(HWND hwnd, bool& flag, MPARAM mp1) {
   return MRFROMLONG(before ? TRUE : FALSE);
 }
 
-MRESULT OnCreate(HWND hwnd) {
-  auto st = std::make_unique<EntryField>();
-  st->readOnly = (Find(hwnd)->style & ES_READONLY) != 0;
-  TruncateToLimit(hwnd, *st);
-  SetState(hwnd, std::move(st));
-  return nullptr;
-}
-
-// The program set the text (WinSetWindowText): it is already in the window record.
-MRESULT OnTextSet(HWND hwnd, EntryField& st) {
-  st.undo.reset();
-  TruncateToLimit(hwnd, st);
-  st.first = 0;
-  st.anchor = 0;
-  st.caret = Focus() == hwnd ? TextOf(hwnd).size() : 0;
-  Changed(hwnd, st);
-  return MRFROMLONG(TRUE);
-}
-
 MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_CREATE) return OnCreate(hwnd);
+  if (msg == WM_CREATE) {
+    SetState(hwnd, std::make_unique<EntryField>(hwnd));
+    return nullptr;
+  }
   EntryField* st = State<EntryField>(hwnd);
   if (!st) return DefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_PAINT: Paint(hwnd, *st); return nullptr;
     case WM_SIZE: ScrollToCaret(hwnd, *st); return nullptr;
-    case WM_CHAR: return OnChar(hwnd, *st, mp1, mp2);
-    case WM_BUTTON1DOWN: return OnButtonDown(hwnd, *st, mp1, mp2);
-    case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *st, mp1);
-    case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);
-    case WM_BUTTON1UP: return OnButtonUp(hwnd, *st);
-    case WM_BUTTON2DOWN: return OnContextClick(hwnd, *st, mp1);
-    case WM_BUTTON3DOWN: return OnMiddleClick(hwnd, *st, mp1);
-    case WM_COMMAND: return OnMenuCommand(hwnd, *st, mp1, mp2);
     case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2) != 0);
-    case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);
-    case WM_SETWINDOWPARAMS: return OnTextSet(hwnd, *st);
     case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_ENTRYFIELD);
-    case EM_QUERYCHANGED: return QueryAndReset(st->changed);
+    case EM_QUERYCHANGED: return QueryAndReset(st->editor.changed);
     case EM_QUERYSEL: return QuerySelection(hwnd, *st);
     case EM_SETSEL: return SetSelection(hwnd, *st, mp1);
     case EM_SETTEXTLIMIT: return SetTextLimit(hwnd, *st, mp1);
-    case EM_CUT: return MRFROMLONG(Cut(hwnd, *st));
-    case EM_COPY: return MRFROMLONG(Copy(hwnd, *st));
-    case EM_CLEAR: return MRFROMLONG(Clear(hwnd, *st));
-    case EM_PASTE: return MRFROMLONG(Paste(hwnd, *st));
-    case EM_QUERYFIRSTCHAR: return MRFROMLONG(edit::CharOfByte(TextOf(hwnd), st->first));
+    case EM_CUT: return MRFROMLONG(st->editor.cut());
+    case EM_COPY: return MRFROMLONG(st->editor.copy());
+    case EM_CLEAR: return MRFROMLONG(st->editor.clear());
+    case EM_PASTE: return MRFROMLONG(st->editor.paste());
+    case EM_QUERYFIRSTCHAR: return MRFROMLONG(CharOfByte(TextOf(hwnd), st->first));
     case EM_SETFIRSTCHAR: return SetFirstChar(hwnd, *st, mp1);
-    case EM_QUERYREADONLY: return MRFROMLONG(st->readOnly);
-    case EM_SETREADONLY: return SetFlag(hwnd, st->readOnly, mp1);
-    case EM_SETINSERTMODE: return SetFlag(hwnd, st->insert, mp1);
-    default: return DefWindowProc(hwnd, msg, mp1, mp2);
+    case EM_QUERYREADONLY: return MRFROMLONG(st->editor.readOnly);
+    case EM_SETREADONLY: return SetFlag(hwnd, st->editor.readOnly, mp1);
+    case EM_SETINSERTMODE: return SetFlag(hwnd, st->editor.insert, mp1);
+    case WM_QUERYCHARRECT: return QueryCharRect(hwnd, *st, mp1, mp2);
+    case WM_QUERYCHARATPOINT: return QueryCharAtPoint(hwnd, *st, mp1);
+    default: return st->editor.message(msg, mp1, mp2);
   }
 }
 

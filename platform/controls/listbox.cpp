@@ -23,6 +23,7 @@
 #include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/part_queries.h"
 #include "win/wm.h"
 
 namespace pm {
@@ -105,7 +106,7 @@ void Select(HWND hwnd, ListBox& lb, int index) {
   Invalidate(hwnd);
   if (index == lb.selected) return;
   lb.selected = index;
-  TellObserver(hwnd, Change::Selection);
+  TellObserver(hwnd, Change::Selection, lb.valid(index) ? index : -1);
   NotifyOwner(hwnd, LN_SELECT, MPFROMHWND(hwnd));
 }
 
@@ -204,8 +205,7 @@ MRESULT OnSelectItem(HWND hwnd, ListBox& lb, SHORT index, bool select) {
 MRESULT OnQueryItemText(const ListBox& lb, SHORT index, SHORT cchMax, char* buffer) {
   if (!lb.valid(index) || !buffer || cchMax <= 0) return MRFROMLONG(0);
   const std::string& text = lb.items[static_cast<size_t>(index)].text;
-  size_t n = std::min(text.size(), static_cast<size_t>(cchMax - 1));
-  while (n > 0 && n < text.size() && IsUtf8Continuation(text[n])) --n;
+  const size_t n = CharBoundary(text, static_cast<size_t>(cchMax - 1));
   std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return MRFROMLONG(static_cast<LONG>(n));
@@ -447,6 +447,13 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                             static_cast<PCSZ>(mp2));
     case LM_SETTOPINDEX: return OnSetTopIndex(hwnd, *lb, s1);
     case LM_QUERYTOPINDEX: return OnQueryTopIndex(*lb);
+    case WM_QUERYPARTRECT: {  // item mp1's row; rows scrolled out lie above or below the list
+      const LONG index = LONGFROMMP(mp1);
+      if (index < 0 || index >= lb->count()) return AnswerPartRect(mp2, {}, false);
+      const Rect list = LayoutOf(hwnd).list;
+      const Rect row = rows::RowRect(list, lb->top, static_cast<int>(index));
+      return AnswerPartRect(mp2, row, !Intersect(row, list).empty());
+    }
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -21,6 +21,7 @@
 #include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/part_queries.h"
 #include "win/wm.h"
 
 namespace pm {
@@ -237,6 +238,7 @@ MRESULT SliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MOUSEWHEEL: return OnWheel(hwnd, *s, mp2);
     case WM_SETFOCUS: return OnSetFocus(hwnd, SHORT1FROMMP(mp2) != 0);
     case SLM_QUERYSLIDERINFO: return OnQueryInfo(hwnd, *s, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+    case WM_QUERYINCREMENTS: return MRFROMLONG(s->increments);
     case SLM_SETSLIDERINFO:
       return OnSetInfo(hwnd, *s, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), static_cast<LONG>(LONGFROMMP(mp2)));
     default: return DefWindowProc(hwnd, msg, mp1, mp2);

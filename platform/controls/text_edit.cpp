@@ -54,46 +54,6 @@ bool TripleClick::pressed(Point at) {
   return triple;
 }
 
-size_t NextChar(std::string_view text, size_t pos) {
-  if (pos >= text.size()) return text.size();
-  return pos + DecodeUtf8(text, pos).length;
-}
-
-size_t PrevChar(std::string_view text, size_t pos) {
-  pos = std::min(pos, text.size());
-  if (pos == 0) return 0;
-  // The lead byte within the last four, if it decodes to exactly the bytes up to pos;
-  // otherwise the byte before pos stands alone (as forward decoding treats it).
-  size_t lead = pos - 1;
-  while (lead > 0 && pos - lead < 4 && IsUtf8Continuation(text[lead])) --lead;
-  return DecodeUtf8(text, lead).length == pos - lead ? lead : pos - 1;
-}
-
-size_t CharBoundary(std::string_view text, size_t pos) {
-  pos = std::min(pos, text.size());
-  size_t lead = pos;
-  while (lead > 0 && pos - lead < 3 && lead < text.size() && IsUtf8Continuation(text[lead])) --lead;
-  return lead < pos && NextChar(text, lead) > pos ? lead : pos;
-}
-
-size_t CharCount(std::string_view text) {
-  size_t count = 0;
-  for (size_t pos = 0; pos < text.size(); pos = NextChar(text, pos)) ++count;
-  return count;
-}
-
-size_t ByteOfChar(std::string_view text, size_t index) {
-  size_t pos = 0;
-  for (; index > 0 && pos < text.size(); --index) pos = NextChar(text, pos);
-  return pos;
-}
-
-size_t CharOfByte(std::string_view text, size_t byte) {
-  size_t count = 0;
-  for (size_t pos = 0; pos < std::min(byte, text.size()); pos = NextChar(text, pos)) ++count;
-  return count;
-}
-
 size_t PrevWordStart(std::string_view text, size_t pos) {
   pos = std::min(pos, text.size());
   while (pos > 0 && IsBlank(text[pos - 1])) --pos;

@@ -1,5 +1,5 @@
-// What the entry field and the MLE share: stepping through UTF-8 text by whole
-// characters, replacing a range under a character limit, and reading the editing
+// The editor's pieces (controls/text_editor.h): the caret's blinking, the triple
+// click, words, replacing a range under a character limit, and reading the editing
 // keys out of WM_CHAR.
 #pragma once
 
@@ -46,16 +46,6 @@ class TripleClick {
   uint32_t atMs_ = 0;
   Point at_;
 };
-
-// Byte offsets of the character boundary after / before `pos` (clamped to the text).
-size_t NextChar(std::string_view text, size_t pos);
-size_t PrevChar(std::string_view text, size_t pos);
-size_t CharCount(std::string_view text);
-// `pos` moved back to the start of the character it falls in (clamped to the text).
-size_t CharBoundary(std::string_view text, size_t pos);
-// Byte offset of character `index`, or the text's length past its end.
-size_t ByteOfChar(std::string_view text, size_t index);
-size_t CharOfByte(std::string_view text, size_t byte);
 
 // Word boundaries for Ctrl+arrows: the start of the previous word / of the next one.
 size_t PrevWordStart(std::string_view text, size_t pos);

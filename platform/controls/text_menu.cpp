@@ -37,7 +37,7 @@ void OpenTextMenu(HWND control, const MenuState& s, Point at) {
       item("~Delete", Action::Delete, editable && s.hasSelection, "Del"),
       item("Select ~All", Action::SelectAll, s.hasText, "Ctrl+A"),
   };
-  OpenPopupMenu(control, std::move(items), at, WM_COMMAND);
+  OpenPopupMenu(control, std::move(items), {at.x, at.y, 0, 0}, PopupRequest::Side::Below, WM_COMMAND);
 }
 
 Action MenuAction(MPARAM mp1) {

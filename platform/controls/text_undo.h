@@ -1,6 +1,6 @@
-// One level of undo, as the entry field and the MLE keep it: the text as it stood
-// before the last edit. Undo swaps it with the text now, so that a second undo redoes.
-// A run of typed characters (or of erased ones) at one caret is one edit.
+// One level of undo, as the editor keeps it for the entry field and the MLE: the text
+// as it stood before the last edit. Undo swaps it with the text now, so that a second
+// undo redoes. A run of typed characters (or of erased ones) at one caret is one edit.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +28,6 @@ class UndoLevel {
   // continued the run; `op` is what the edit was (WM_CHAR, MLM_CUT, ...), for the MLE's
   // MLM_QUERYUNDO.
   void record(USHORT op, Run run, bool continued, TextState before, size_t caretAfter);
-  // Breaks a run (the caret moved or the text was set): the next edit is a new step.
-  void endRun() { run_ = Run::None; }
   // Forgets everything.
   void reset() { *this = {}; }
 

@@ -19,6 +19,7 @@
 #include "gpi/scale.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/part_queries.h"
 #include "win/wm.h"
 
 namespace pm {
@@ -95,7 +96,7 @@ void Select(HWND hwnd, ValueSet& vs, Cell c) {
   if (!vs.contains(c) || c == vs.selected) return;
   vs.selected = c;
   Invalidate(hwnd);
-  TellObserver(hwnd, Change::Selection);
+  TellObserver(hwnd, Change::Selection, (c.row - 1) * vs.cols + (c.col - 1));
   NotifyOwner(hwnd, VN_SELECT, MPFROM2SHORT(c.row, c.col));
 }
 
@@ -228,6 +229,14 @@ void Paint(HWND hwnd, const ValueSet& vs) {
   if (Focus() == hwnd) style::Outline(p, cell, palette::kOutline, 1);
 }
 
+// Cell `index`, counted row by row from the top left.
+MRESULT QueryCellRect(HWND hwnd, const ValueSet& vs, MPARAM mp1, MPARAM mp2) {
+  const LONG index = LONGFROMMP(mp1);
+  if (index < 0 || vs.cols <= 0 || index >= vs.rows * vs.cols) return AnswerPartRect(mp2, {}, false);
+  const Cell c{static_cast<int>(index / vs.cols) + 1, static_cast<int>(index % vs.cols) + 1};
+  return AnswerPartRect(mp2, CellRect(GridOf(hwnd), vs, c), true);
+}
+
 MRESULT ValueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) return OnCreate(hwnd, mp1);
   ValueSet* vs = State<ValueSet>(hwnd);
@@ -244,6 +253,8 @@ MRESULT ValueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case VM_QUERYITEM: return OnQueryItem(*vs, CellOf(mp1));
     case VM_SELECTITEM: return OnSelectItem(hwnd, *vs, CellOf(mp1));
     case VM_QUERYSELECTEDITEM: return OnQuerySelected(*vs);
+    case WM_QUERYPARTRECT: return QueryCellRect(hwnd, *vs, mp1, mp2);
+    case WM_QUERYPARTGRID: return MRFROM2SHORT(vs->rows, vs->cols);
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

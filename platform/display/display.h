@@ -1,8 +1,20 @@
 // A display backend: where the desktop's windows are shown and where input comes from.
-// The window manager paints into a surface, asks the backend to present the changed
-// area, and waits on it for input. A backend either shows the whole desktop from one
-// surface (headless, or a virtual desktop in one host window), or hosts each top-level
-// window (a visible child of the desktop) as a host window with a surface of its own.
+//
+// One model serves every host. Each top-level window (a visible child of the desktop:
+// frame, message box, menu, Window List) paints into a surface of its own, and so does
+// the desktop; the window manager paints, asks the backend to present the changed area
+// of a surface, and waits on it for input. What a backend does with the surfaces is its
+// own business: the X11 host screen shows each top-level as a host window (and has no
+// desktop surface: the host's screen is the desktop); headless, a virtual desktop in one
+// host window, or any other host with one canvas composes them over the desktop's with
+// the Compositor (display/compositor.h). The window manager never asks which it is.
+//
+// What a backend provides: the surfaces (canvas, present, syncTopLevels, forget; surface
+// and size for the desktop as a whole) and input (wait). Placing is the host's: where the
+// platform places a top-level itself it asks place(), and popups placePopup(); a host
+// that places its windows itself answers as it likes, and may keep where they are to
+// itself (Placement::positionKnown). A backend that is handed a keymap (the X11 server's,
+// a compositor's text) turns keys into the platform's with display/keymap.h.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +71,9 @@ struct InputEvent {
 // The pointer's look, as the window under it asks for it.
 enum class PointerShape { Arrow, Text, Wait, Move, SizeNWSE, SizeNESW, SizeWE, SizeNS };
 
+// The handle of the desktop window (HWND_DESKTOP), whose canvas is the desktop's.
+constexpr uint32_t kDesktopWindow = 1;
+
 // A top-level window as the host shows it.
 struct TopLevel {
   enum class Kind { Normal, Dialog, Menu };
@@ -77,6 +92,50 @@ struct TopLevel {
   friend bool operator==(const TopLevel&, const TopLevel&) = default;
 };
 
+// Placement is a request. Where the platform places a top-level itself, it says why and
+// where it would like the window; the host answers where it put it (or will put it),
+// and that answer is what the window manager records.
+struct PlaceRequest {
+  enum class Why {
+    Default,   // a new window's first place
+    Maximize,  // the work area (wanted: the work area grown by the frame's border)
+    Restore,   // back from maximised or minimised to `wanted`
+    Minimize,  // wanted: the icon's place on a desktop the platform draws
+    Move,      // keyboard move or size (Alt+F7, Alt+F8) and other moves of the program's
+    OnOwner,   // a message box centred on its owner
+    IntoView,  // the Window List bringing a frame back onto the screen
+  };
+  Why why = Why::Move;
+  Rect wanted;   // desktop pixels
+  Rect current;  // where the window is now
+};
+struct Placement {
+  Rect rect;  // where the window manager records the window
+  // False where the host places its windows itself and does not say where: the window
+  // keeps rect's origin as a desktop origin of its own (only its size is the host's), and
+  // whatever needs screen coordinates gives them within the window instead (the
+  // accessibility bridge does, as GTK does on such hosts).
+  bool positionKnown = true;
+};
+
+// A popup (an open menu) is placed relative to the top-level it belongs to: an anchor
+// rectangle in that window, the side of it the popup prefers, and the popup's size. A
+// host that places popups itself (one that does not say where windows are) gets no more
+// than this; the answer is in the parent's pixels too.
+struct PopupRequest {
+  enum class Side { Below, Above, Right, Left };
+  uint32_t parent = 0;  // the top-level the popup belongs to
+  Rect parentArea;      // where the platform has the parent (desktop pixels)
+  Rect anchor;          // in the parent's pixels, origin at its lower left
+  Side side = Side::Below;
+  int cx = 0, cy = 0;  // the popup's size
+};
+// The usual rule, for hosts that leave it to the platform: on the preferred side of the
+// anchor and lined up with its start (left or top), each way flipped to the other side
+// or end when it does not fit within `bounds` (desktop pixels) and would there, then
+// slid to stay within them. The answer is in the parent's pixels.
+Rect PlacePopup(const PopupRequest& request, const Rect& bounds);
+
 // Where a top-level window paints: a surface and the desktop rectangle it covers.
 struct WindowSurface {
   cairo_surface_t* surface = nullptr;
@@ -87,28 +146,34 @@ class Display {
  public:
   virtual ~Display() = default;
 
-  // The desktop surface (Cairo image surface, ARGB32) of size() pixels; null where
-  // the backend hosts the top-level windows.
+  // The one canvas the desktop shows in (Cairo image surface, ARGB32, size() pixels),
+  // composed up to date: what a shot of a one-canvas host writes. Null where the host
+  // shows each top-level by itself (the X11 host screen); a shot composes the canvases
+  // then (ComposeLayers).
   virtual cairo_surface_t* surface() = 0;
   virtual Rect size() const = 0;
-  // Whether each top-level window has a host window and a surface of its own.
-  virtual bool hostsTopLevels() const { return false; }
-  // The surface a top-level window paints into: its own (null until syncTopLevels has
-  // seen it), or the desktop surface.
-  virtual WindowSurface canvas(uint32_t window) {
-    (void)window;
-    return {surface(), size()};
-  }
-  // Shows the area r (desktop pixels) of a top-level window's canvas.
-  virtual void present(uint32_t window, const Rect& r) {
-    (void)window;
-    present(r);
-  }
-  // The visible top-level windows, bottom to top: the host windows follow them (made,
-  // placed, named, shown and hidden to match; surfaces sized to them).
-  virtual void syncTopLevels(const std::vector<TopLevel>& windows) { (void)windows; }
+  // The surface a window is about to paint into and the desktop rectangle it covers:
+  // a top-level's own once syncTopLevels has listed it, the desktop's for
+  // kDesktopWindow. A surface that is not shown (a desktop that is the host's screen,
+  // a window the host has not made) may cover no area: nothing painted there shows.
+  virtual WindowSurface canvas(uint32_t window) = 0;
+  // Shows the area r (desktop pixels) of a window's canvas.
+  virtual void present(uint32_t window, const Rect& r) = 0;
+  // The visible top-level windows, bottom to top: the backend follows them (host
+  // windows or layers made, placed, named, stacked, shown and hidden to match; surfaces
+  // sized to them) and shows what their moving, stacking or hiding uncovers by itself.
+  virtual void syncTopLevels(const std::vector<TopLevel>& windows) = 0;
   // A top-level window was destroyed.
-  virtual void forget(uint32_t window) { (void)window; }
+  virtual void forget(uint32_t window) = 0;
+  // Where the host puts a top-level the platform places (see PlaceRequest). A host
+  // that leaves placing to the platform puts it where it is wanted.
+  virtual Placement place(uint32_t window, const PlaceRequest& request) {
+    (void)window;
+    return {request.wanted};
+  }
+  // Where a popup goes, in its parent's pixels (see PopupRequest): by the usual rule
+  // within the desktop unless the host places popups itself.
+  virtual Rect placePopup(const PopupRequest& request) { return PlacePopup(request, size()); }
   // Whether the host would take a drag of the top-level window over (hostDrag).
   virtual bool takesDrags(uint32_t window) {
     (void)window;
@@ -120,12 +185,9 @@ class Display {
     (void)window, (void)edges, (void)at;
     return false;
   }
-  // Shows the area r (desktop pixels, origin lower left) of the surface. The display
-  // may still be reading the surface when this returns: see willDraw.
-  virtual void present(const Rect& r) = 0;
-  // Called before anything draws into the surface: waits, if need be, until the display
-  // has read what the last present showed, so that no drawing reaches the screen before
-  // its own present.
+  // Called before anything draws into a canvas: waits, if need be, until the display
+  // has read what the last present showed (present may return before it has), so that
+  // no drawing reaches the screen before its own present.
   virtual void willDraw() {}
   // Waits until input arrives or `timeoutMs` passes (-1: no limit, 0: just poll) and
   // answers the events that came. Backends without input answer at once. While it

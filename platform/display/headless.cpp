@@ -1,11 +1,12 @@
-// The headless backend: the desktop is an image in memory; nothing is shown and
-// input comes only from the script.
+// The headless backend: the desktop and each top-level paint into layers in memory,
+// composed into one image; nothing is shown and input comes only from the script.
 #include <cairo.h>
 
 #include <chrono>
 #include <thread>
 #include <vector>
 
+#include "display/compositor.h"
 #include "display/display.h"
 
 namespace pm {
@@ -18,13 +19,25 @@ class HeadlessDisplay final : public Display {
       : pixels_(static_cast<size_t>(DesktopStride(width)) * static_cast<size_t>(height > 0 ? height : 0)),
         surface_(cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width, height,
                                                      DesktopStride(width))),
-        width_(width),
-        height_(height) {}
+        compositor_(kDesktopWindow, {0, 0, width, height}) {}
   ~HeadlessDisplay() override { cairo_surface_destroy(surface_); }
 
-  cairo_surface_t* surface() override { return surface_; }
-  Rect size() const override { return {0, 0, width_, height_}; }
-  void present(const Rect&) override { cairo_surface_flush(surface_); }
+  // Composed when it is looked at.
+  cairo_surface_t* surface() override {
+    compositor_.flush(surface_);
+    cairo_surface_flush(surface_);
+    return surface_;
+  }
+  Rect size() const override { return compositor_.size(); }
+  // Nothing is on show until it is looked at: whatever is painted shows.
+  WindowSurface canvas(uint32_t window) override {
+    const WindowSurface canvas = compositor_.canvas(window);
+    compositor_.show(window, canvas.area);
+    return canvas;
+  }
+  void present(uint32_t, const Rect&) override {}
+  void syncTopLevels(const std::vector<TopLevel>& windows) override { compositor_.sync(windows); }
+  void forget(uint32_t window) override { compositor_.forget(window); }
   // No input can arrive; a wait for a timer or a script pause just sleeps, or serves
   // the watched descriptors meanwhile.
   std::vector<InputEvent> wait(int timeoutMs) override {
@@ -38,8 +51,7 @@ class HeadlessDisplay final : public Display {
  private:
   std::vector<unsigned char> pixels_;  // zeroed, as a new Cairo surface is
   cairo_surface_t* surface_;
-  int width_;
-  int height_;
+  Compositor compositor_;
 };
 
 }  // namespace

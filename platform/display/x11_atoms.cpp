@@ -9,7 +9,7 @@
 namespace pm::x11 {
 
 Atoms Atoms::Intern(xcb_connection_t* c) {
-  constexpr std::array<std::pair<const char*, xcb_atom_t Atoms::*>, 31> kNames{{
+  constexpr std::array<std::pair<const char*, xcb_atom_t Atoms::*>, 33> kNames{{
       {"WM_PROTOCOLS", &Atoms::wmProtocols},
       {"WM_DELETE_WINDOW", &Atoms::wmDeleteWindow},
       {"_NET_WM_PING", &Atoms::netWmPing},
@@ -36,6 +36,8 @@ Atoms Atoms::Intern(xcb_connection_t* c) {
       {"_NET_WM_MOVERESIZE", &Atoms::netWmMoveresize},
       {"_NET_WM_STATE", &Atoms::netWmState},
       {"_NET_WM_STATE_MODAL", &Atoms::netWmStateModal},
+      {"_NET_WM_STATE_MAXIMIZED_VERT", &Atoms::netWmStateMaximizedVert},
+      {"_NET_WM_STATE_MAXIMIZED_HORZ", &Atoms::netWmStateMaximizedHorz},
       {"_NET_WM_STATE_SKIP_TASKBAR", &Atoms::netWmStateSkipTaskbar},
       {"_NET_WM_WINDOW_TYPE", &Atoms::netWmWindowType},
       {"_NET_WM_WINDOW_TYPE_NORMAL", &Atoms::netWmWindowTypeNormal},

@@ -33,6 +33,8 @@ struct Atoms {
   xcb_atom_t netWmMoveresize = XCB_NONE;
   xcb_atom_t netWmState = XCB_NONE;
   xcb_atom_t netWmStateModal = XCB_NONE;
+  xcb_atom_t netWmStateMaximizedVert = XCB_NONE;
+  xcb_atom_t netWmStateMaximizedHorz = XCB_NONE;
   xcb_atom_t netWmStateSkipTaskbar = XCB_NONE;
   xcb_atom_t netWmWindowType = XCB_NONE;
   xcb_atom_t netWmWindowTypeNormal = XCB_NONE;

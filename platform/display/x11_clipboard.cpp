@@ -34,17 +34,18 @@ void ReplaceProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, x
 
 }  // namespace
 
+bool Clipboard::isTransferWritten(const xcb_generic_event_t& e) const {
+  if (EventType(e) != XCB_PROPERTY_NOTIFY) return false;
+  const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+  return p.window == window_ && p.atom == atoms_.transfer && p.state == XCB_PROPERTY_NEW_VALUE;
+}
+
 xcb_timestamp_t Clipboard::serverTime() {
   xcb_connection_t* c = conn_.get();
   // Appending nothing to a property changes nothing but tells us the time.
   xcb_change_property(c, XCB_PROP_MODE_APPEND, window_, atoms_.transfer, XCB_ATOM_STRING, 8, 0, nullptr);
-  const Event e = conn_.waitFor(
-      [&](const xcb_generic_event_t& e) {
-        if (EventType(e) != XCB_PROPERTY_NOTIFY) return false;
-        const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
-        return p.window == window_ && p.atom == atoms_.transfer && p.state == XCB_PROPERTY_NEW_VALUE;
-      },
-      Clock::now() + kAnswerTime);
+  const Event e = conn_.waitFor([&](const xcb_generic_event_t& e) { return isTransferWritten(e); },
+                                Clock::now() + kAnswerTime);
   xcb_delete_property(c, window_, atoms_.transfer);
   if (!e) return conn_.time();
   const xcb_timestamp_t time = reinterpret_cast<const xcb_property_notify_event_t&>(*e).time;
@@ -153,13 +154,8 @@ std::optional<Clipboard::Property> Clipboard::readIncrementally() {
   Property whole;
   const auto transferEnd = Clock::now() + kTransferTime;
   for (;;) {
-    const Event e = conn_.waitFor(
-        [&](const xcb_generic_event_t& e) {
-          if (EventType(e) != XCB_PROPERTY_NOTIFY) return false;
-          const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
-          return p.window == window_ && p.atom == atoms_.transfer && p.state == XCB_PROPERTY_NEW_VALUE;
-        },
-        std::min(Clock::now() + kAnswerTime, transferEnd));
+    const Event e = conn_.waitFor([&](const xcb_generic_event_t& e) { return isTransferWritten(e); },
+                                  std::min(Clock::now() + kAnswerTime, transferEnd));
     if (!e) return std::nullopt;
     auto part = takeTransfer(atoms_.transfer);
     if (!part) return std::nullopt;

@@ -66,6 +66,8 @@ class Clipboard {
   // Whether the selection is ours, once the server has said whether the last claim held.
   bool owned();
   void dropOwnerCheck();
+  // Whether `e` says a new value arrived in our transfer property.
+  bool isTransferWritten(const xcb_generic_event_t& e) const;
 
   Connection& conn_;
   const Atoms& atoms_;

@@ -1,7 +1,8 @@
 // The X11 backend. By default each top-level window of the platform's is an X window
 // of its own on the host screen, managed by the host's window manager; with a desktop
-// size, the whole desktop is one X window (a virtual desktop). Surfaces live in memory
-// the server reads (shared when it can); input comes from the windows' events.
+// size, the whole desktop is one X window (a virtual desktop), which shows the
+// top-levels' layers composed over the desktop's. Surfaces live in memory the server
+// reads (shared when it can); input comes from the windows' events.
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <xcb/xcbext.h>
 
 #include "base/utf8.h"
+#include "display/compositor.h"
 #include "display/display.h"
 #include "display/x11_atoms.h"
 #include "display/x11_clipboard.h"
@@ -89,6 +91,7 @@ struct Hosted {
   bool mapped = false;
   bool iconic = false;
   bool placePending = false;            // the host moved or sized it; where to is still to be read
+  bool maximizeAsked = false;           // the window manager was asked to maximise it
   std::optional<PointerShape> pointer;  // the shape set on it
   int width = 0, height = 0;            // its size, as the host last said
 };
@@ -100,16 +103,15 @@ class X11Display final : public Display {
   ~X11Display() override;
   bool ready() const { return leader_ != 0 && (!virtual_ || desktop_); }
 
-  cairo_surface_t* surface() override { return desktop_ ? desktop_->surface() : nullptr; }
+  cairo_surface_t* surface() override;
   Rect size() const override { return {0, 0, width_, height_}; }
-  bool hostsTopLevels() const override { return !virtual_; }
   WindowSurface canvas(uint32_t window) override;
-  void present(const Rect& r) override;
   void present(uint32_t window, const Rect& r) override;
   void syncTopLevels(const std::vector<TopLevel>& windows) override;
   void forget(uint32_t window) override;
   bool takesDrags(uint32_t window) override;
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
+  Placement place(uint32_t window, const PlaceRequest& request) override;
   void willDraw() override;
   std::vector<InputEvent> wait(int timeoutMs) override;
   void setPointer(uint32_t window, PointerShape shape) override;
@@ -129,6 +131,7 @@ class X11Display final : public Display {
  private:
   Hosted* find(uint32_t window);
   Hosted* findX(xcb_window_t x);
+  void showComposed();
   Hosted* make(const TopLevel& t);
   void place(Hosted& h, const Rect& r);
   void showState(Hosted& h, const TopLevel& t);
@@ -137,6 +140,8 @@ class X11Display final : public Display {
   void readPlacements(std::vector<InputEvent>& out);
   void readWmStates(std::vector<InputEvent>& out);
   void readStacking(std::vector<InputEvent>& out);
+  void readScreen(std::vector<InputEvent>& out);
+  void askMaximized(Hosted& h, bool maximized);
   void restacked(const std::vector<xcb_window_t>& bottomToTop, std::vector<InputEvent>& out);
   std::vector<InputEvent> lostServer(int timeoutMs);
   bool gone() const { return windowGone_ || conn_->broken(); }
@@ -174,6 +179,7 @@ class X11Display final : public Display {
   xcb_colormap_t colormap_ = 0;  // ours, when the visual is not the root's
   xcb_window_t leader_ = 0;      // never shown: the group leader and the clipboard's window
   std::unique_ptr<HostWindow> desktop_;  // the virtual desktop's window
+  std::optional<Compositor> composed_;   // what the virtual desktop shows
   std::vector<Hosted> hosted_;           // the top-level windows on the host screen
   uint32_t activeAsked_ = 0;             // the top-level last asked to be activated
   std::vector<uint32_t> stacking_;       // the top-levels as the host last stacked them, bottom to top
@@ -181,6 +187,7 @@ class X11Display final : public Display {
   // WM_STATE reads asked for and not yet answered, oldest first: a PropertyNotify asks,
   // and the answer is taken when it has come, without waiting for it.
   std::deque<std::pair<xcb_window_t, xcb_get_property_cookie_t>> wmStateAsks_;
+  bool screenPending_ = false;           // the screen's size or the work area may have changed
   cairo_surface_t* nowhere_ = nullptr;   // what windows without a host window paint into
   std::unique_ptr<Keyboard> keyboard_;
   Pointers pointers_;
@@ -217,8 +224,9 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
     width_ = screen_.workArea.width, height_ = screen_.workArea.height;
   }
   if (!virtual_) {
-    // A window manager tells how it stacks the windows in a property of the root window.
-    const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    // A window manager tells how it stacks the windows and where its work area is in
+    // properties of the root window; RandR sizing the screen configures the root.
+    const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c_, screen.root, XCB_CW_EVENT_MASK, &rootEvents);
   }
   leader_ = xcb_generate_id(c_);
@@ -230,6 +238,7 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
     desktop_ = HostWindow::Create(ctx, HostWindow::Role::Desktop, {0, 0, width_, height_});
     if (!desktop_) return;
     desktop_->setSizeHints({0, 0, width_, height_}, 1, 1, false);
+    composed_.emplace(kDesktopWindow, size());
     xcb_map_window(c_, desktop_->id());
   }
   const xcb_window_t owner = desktop_ ? desktop_->id() : leader_;
@@ -240,6 +249,7 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
 
 X11Display::~X11Display() {
   hosted_.clear();
+  composed_.reset();
   desktop_.reset();
   if (leader_) xcb_destroy_window(c_, leader_);
   if (colormap_) xcb_free_colormap(c_, colormap_);
@@ -261,10 +271,27 @@ Hosted* X11Display::findX(xcb_window_t x) {
   return nullptr;
 }
 
+// The host screen is the desktop itself: its window has nothing to show, as a window
+// the host has not been asked to make yet has not.
 WindowSurface X11Display::canvas(uint32_t window) {
-  if (virtual_) return {surface(), size()};
+  if (composed_) return composed_->canvas(window);
   if (const Hosted* h = find(window)) return {h->host->surface(), h->shown.rect};
   return {nowhere_, {}};
+}
+
+cairo_surface_t* X11Display::surface() {
+  if (!composed_) return nullptr;
+  showComposed();
+  return desktop_->surface();
+}
+
+// The virtual desktop's window shows what changed in the layers.
+void X11Display::showComposed() {
+  if (!composed_ || !desktop_ || windowGone_) return;
+  desktop_->awaitRead();
+  for (const Rect& r : composed_->flush(desktop_->surface()))
+    if (const Rect visible = Intersect(r, size()); !visible.empty())
+      desktop_->put({visible.x, height_ - visible.top(), visible.cx, visible.cy});
 }
 
 void X11Display::willDraw() {
@@ -272,14 +299,11 @@ void X11Display::willDraw() {
   for (Hosted& h : hosted_) h.host->awaitRead();
 }
 
-void X11Display::present(const Rect& r) {
-  const Rect visible = Intersect(r, size());
-  if (visible.empty() || !desktop_ || windowGone_) return;
-  desktop_->put({visible.x, height_ - visible.top(), visible.cx, visible.cy});
-}
-
 void X11Display::present(uint32_t window, const Rect& r) {
-  if (virtual_) return present(r);
+  if (composed_) {
+    composed_->show(window, r);
+    return showComposed();
+  }
   Hosted* h = find(window);
   if (!h || !h->mapped || !h->host->id()) return;
   const Rect area = h->shown.rect;
@@ -379,7 +403,11 @@ void X11Display::activate(Hosted& h) {
 }
 
 void X11Display::syncTopLevels(const std::vector<TopLevel>& windows) {
-  if (virtual_ || gone()) return;
+  if (composed_) {
+    composed_->sync(windows);
+    return showComposed();
+  }
+  if (gone()) return;
   for (const TopLevel& t : windows) {
     Hosted* h = find(t.window);
     if (!h) h = make(t);
@@ -424,12 +452,44 @@ void X11Display::syncTopLevels(const std::vector<TopLevel>& windows) {
 }
 
 void X11Display::forget(uint32_t window) {
+  if (composed_) {
+    composed_->forget(window);
+    return showComposed();
+  }
   if (Hosted* h = find(window); h && h->mapped && h->shown.kind == TopLevel::Kind::Menu) {
     xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
     xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
   }
   std::erase_if(hosted_, [&](const Hosted& h) { return h.window == window; });
   if (activeAsked_ == window) activeAsked_ = 0;
+}
+
+// On the host screen the host keeps a minimised window's icon, and a window manager
+// that can maximises a window itself: its taskbar then knows, and the frame fits the
+// work area with its border on the screen. Everything else goes where it is wanted.
+Placement X11Display::place(uint32_t window, const PlaceRequest& request) {
+  if (composed_ || gone()) return {request.wanted};
+  Hosted* h = find(window);
+  switch (request.why) {
+    case PlaceRequest::Why::Minimize: return {request.current};
+    case PlaceRequest::Why::Maximize:
+      if (!screen_.maximize || !h || !h->host->id()) return {request.wanted};
+      askMaximized(*h, true);
+      return {size()};
+    case PlaceRequest::Why::Restore:
+      if (h && h->maximizeAsked && h->host->id()) askMaximized(*h, false);
+      return {request.wanted};
+    default: return {request.wanted};
+  }
+}
+
+void X11Display::askMaximized(Hosted& h, bool maximized) {
+  h.maximizeAsked = maximized;
+  constexpr uint32_t kRemove = 0, kAdd = 1, kFromApplication = 1;
+  sendToRoot(h.host->id(), atoms_.netWmState,
+             {maximized ? kAdd : kRemove, atoms_.netWmStateMaximizedVert, atoms_.netWmStateMaximizedHorz,
+              kFromApplication, 0});
+  xcb_flush(c_);
 }
 
 bool X11Display::takesDrags(uint32_t window) { return screen_.moveResize && find(window); }
@@ -461,6 +521,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   const auto now = Clock::now();
   if (timeoutMs == 0 && now - lastRead_ < kPollInterval) {
     while (const Event e = conn_->pollQueued()) handle(*e, events);
+    readScreen(events);
     readPlacements(events);
     readWmStates(events);
     readStacking(events);
@@ -471,6 +532,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   lastRead_ = now;
   for (;;) {
     while (const Event e = conn_->poll()) handle(*e, events);
+    readScreen(events);
     readPlacements(events);
     readWmStates(events);
     readStacking(events);
@@ -592,6 +654,8 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
                                     xcb_get_property(c_, 0, p.window, atoms_.wmState, atoms_.wmState, 0, 1));
       } else if (p.atom == atoms_.netClientListStacking && p.window == conn_->screen().root) {
         restacked(ReadCardinals(c_, p.window, p.atom, XCB_ATOM_WINDOW), out);
+      } else if (p.atom == atoms_.netWorkarea && p.window == conn_->screen().root) {
+        screenPending_ = true;
       }
       break;
     }
@@ -630,11 +694,16 @@ void X11Display::readWmStates(std::vector<InputEvent>& out) {
 }
 
 void X11Display::configure(const xcb_configure_notify_event_t& e, std::vector<InputEvent>& out) {
+  if (!virtual_ && e.window == conn_->screen().root) {
+    screenPending_ = true;
+    return;
+  }
   if (desktop_ && e.window == desktop_->id()) {
     // The virtual desktop takes the size the host gives its window.
     if (e.width == width_ && e.height == height_) return;
     if (!desktop_->resizeSurface(e.width, e.height)) return;
     width_ = e.width, height_ = e.height;
+    composed_->resize(size());
     InputEvent placed;
     placed.kind = InputEvent::Kind::Placed;
     placed.rect = size();
@@ -646,6 +715,27 @@ void X11Display::configure(const xcb_configure_notify_event_t& e, std::vector<In
     h->width = e.width, h->height = e.height;
     // Without a window manager our windows are the root's own children, restacked in place.
     stackingPending_ |= !screen_.windowManager;
+  }
+}
+
+// The screen took a new size (RandR) or the window manager a new work area (a panel
+// came or went): the desktop follows, and where the windows are in it is read again.
+void X11Display::readScreen(std::vector<InputEvent>& out) {
+  if (!std::exchange(screenPending_, false)) return;
+  const HostScreen now = ReadHostScreen(*conn_, atoms_);
+  const XArea was = screen_.workArea;
+  const XArea is = now.workArea;
+  screen_ = now;
+  if (is.x == was.x && is.y == was.y && is.width == was.width && is.height == was.height) return;
+  origin_ = {is.x, is.y};
+  width_ = is.width, height_ = is.height;
+  InputEvent placed;
+  placed.kind = InputEvent::Kind::Placed;
+  placed.rect = size();
+  out.push_back(placed);
+  for (Hosted& h : hosted_) {
+    h.hostRect = {};
+    h.placePending = h.mapped && h.width > 0;
   }
 }
 

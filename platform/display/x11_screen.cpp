@@ -49,7 +49,11 @@ HostScreen ReadHostScreen(Connection& conn, const Atoms& atoms) {
   xcb_connection_t* c = conn.get();
   const xcb_screen_t& screen = conn.screen();
   HostScreen host;
-  const XArea root{0, 0, screen.width_in_pixels, screen.height_in_pixels};
+  XArea root{0, 0, screen.width_in_pixels, screen.height_in_pixels};
+  if (const Reply<xcb_get_geometry_reply_t> geometry(
+          xcb_get_geometry_reply(c, xcb_get_geometry(c, screen.root), nullptr));
+      geometry)
+    root = {0, 0, geometry->width, geometry->height};
   XArea area = root;
   if (const XArea monitor = Intersect(PrimaryMonitor(c, screen.root), root); monitor.width > 0)
     area = monitor;
@@ -61,10 +65,14 @@ HostScreen ReadHostScreen(Connection& conn, const Atoms& atoms) {
     host.windowManager = !self.empty() && self[0] == check[0];
   }
   if (host.windowManager) {
+    bool vert = false, horz = false;
     for (const uint32_t atom : ReadCardinals(c, screen.root, atoms.netSupported, XCB_ATOM_ATOM)) {
       host.moveResize |= atom == atoms.netWmMoveresize;
       host.activeWindow |= atom == atoms.netActiveWindow;
+      vert |= atom == atoms.netWmStateMaximizedVert;
+      horz |= atom == atoms.netWmStateMaximizedHorz;
     }
+    host.maximize = vert && horz;
     const auto work = ReadCardinals(c, screen.root, atoms.netWorkarea, XCB_ATOM_CARDINAL);
     if (work.size() >= 4) {
       const XArea wmArea{static_cast<int>(work[0]), static_cast<int>(work[1]), static_cast<int>(work[2]),

@@ -19,6 +19,7 @@ struct HostScreen {
   bool windowManager = false;  // a window manager that follows EWMH runs
   bool moveResize = false;     // it takes drags over (_NET_WM_MOVERESIZE)
   bool activeWindow = false;   // it activates windows asked for (_NET_ACTIVE_WINDOW)
+  bool maximize = false;       // it maximises windows asked for (_NET_WM_STATE_MAXIMIZED_VERT/HORZ)
 };
 
 // A window's property of 32-bit words of that type; empty when it has none.
@@ -26,7 +27,8 @@ std::vector<uint32_t> ReadCardinals(xcb_connection_t* c, xcb_window_t w, xcb_ato
                                     xcb_atom_t type);
 
 // The work area: the window manager's _NET_WORKAREA within the primary monitor (RandR),
-// or the whole root window where neither says more.
+// or the whole root window (at its size now, which RandR may have changed) where neither
+// says more.
 HostScreen ReadHostScreen(Connection& conn, const Atoms& atoms);
 
 }  // namespace pm::x11

@@ -221,18 +221,6 @@ void Painter::frame(const Rect& r, Rgb c, LineStyle s) {
   vline(r.right() - 1, r.y, r.top() - 1, c, s);
 }
 
-void Painter::fillPolygon(std::span<const Point> pts, Rgb c) {
-  if (pts.size() < 3) return;
-  const Flip f{origin_, desktopHeight_};
-  cairo_t* const cr = context();
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  SetColour(cr, c);
-  cairo_new_path(cr);
-  for (const Point& p : pts) cairo_line_to(cr, f.x(p.x), f.y(p.y));
-  cairo_close_path(cr);
-  cairo_fill(cr);
-}
-
 void Painter::polyline(std::span<const Point> pts, Rgb c, double width) {
   if (pts.empty()) return;
   const Flip f{origin_, desktopHeight_};

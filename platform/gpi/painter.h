@@ -71,8 +71,6 @@ class Painter {
   void checker(const Rect& r, Rgb c);
   // The outline of r, one pixel wide, inside r.
   void frame(const Rect& r, Rgb c, LineStyle s = LineStyle::Solid);
-  // Vertices are pixel corners, as for rectangles: {0,0} {4,0} {4,4} {0,4} covers 16 pixels.
-  void fillPolygon(std::span<const Point> pts, Rgb c);
   // Through the centres of the pixels named by pts.
   void polyline(std::span<const Point> pts, Rgb c, double width = 1.0);
   // A rectangle with rounded corners; `corners` is a mask: 1 bottom-left, 2 bottom-right,

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "display/compositor.h"
 #include "harness/file_output.h"
 #include "harness/harness.h"
 #include "base/json.h"
@@ -13,28 +14,25 @@ namespace pm {
 
 namespace {
 
-// On the host screen: the top-level windows at their places over the desktop colour,
-// as a new surface; null where the desktop has a surface of its own.
+// Where the host shows each top-level by itself: the top-level windows at their places
+// over the desktop colour, as a new surface.
 cairo_surface_t* ComposeTopLevels() {
   Display& display = TheDisplay();
-  if (!display.hostsTopLevels()) return nullptr;
   const Rect desk = display.size();
   cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, desk.cx, desk.cy);
   cairo_t* cr = cairo_create(shot);
   const Rgb bg = palette::kDesktop;
   cairo_set_source_rgb(cr, bg.r / 255.0, bg.g / 255.0, bg.b / 255.0);
   cairo_paint(cr);
+  cairo_destroy(cr);
+  std::vector<Layer> layers;
   if (const Window* d = Find(HWND_DESKTOP))
     for (HWND top : d->shown) {
       const Window* w = Find(top);
       const WindowSurface canvas = display.canvas(top);
-      if (!w || w->minimized || !canvas.surface || canvas.area.empty()) continue;
-      cairo_surface_flush(canvas.surface);
-      cairo_set_source_surface(cr, canvas.surface, canvas.area.x, desk.cy - canvas.area.top());
-      cairo_rectangle(cr, canvas.area.x, desk.cy - canvas.area.top(), canvas.area.cx, canvas.area.cy);
-      cairo_fill(cr);
+      if (w && !w->minimized) layers.push_back({canvas.surface, canvas.area});
     }
-  cairo_destroy(cr);
+  ComposeLayers(shot, desk, desk, layers);
   return shot;
 }
 
@@ -93,9 +91,9 @@ int WriteScreenshot(const std::string& path) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
   };
-  cairo_surface_t* shot = ComposeTopLevels();
-  const cairo_status_t status =
-      cairo_surface_write_to_png_stream(shot ? shot : TheDisplay().surface(), append, &png);
+  cairo_surface_t* canvas = TheDisplay().surface();
+  cairo_surface_t* shot = canvas ? nullptr : ComposeTopLevels();
+  const cairo_status_t status = cairo_surface_write_to_png_stream(canvas ? canvas : shot, append, &png);
   if (shot) cairo_surface_destroy(shot);
   if (status != CAIRO_STATUS_SUCCESS) return status == CAIRO_STATUS_NO_MEMORY ? ENOMEM : EIO;
   return ReplaceFile(path, png);

@@ -1,6 +1,7 @@
 // The predefined window classes: their numbers (the WC_* constants of os2.h, which a
 // program passes cast to a pointer and a dialog template stores as a number) and the
-// constant names the dump gives them. Registration, IsClass and the dump all read this table.
+// constant names the dump gives them. Registration, IsClass and the dump all read this table;
+// class_numbers.cpp checks each number against the API header's.
 #pragma once
 
 #include <cstdint>

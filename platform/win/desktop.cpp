@@ -9,6 +9,7 @@ namespace pm {
 namespace {
 
 constexpr char kDesktopClass[] = "PM_Desktop";
+static_assert(HWND_DESKTOP == kDesktopWindow);
 
 MRESULT DesktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {

@@ -118,10 +118,13 @@ void Track(HWND frame, Point desktop) {
   st->trackPoint = desktop;
   const int dx = desktop.x - st->trackStart.x, dy = desktop.y - st->trackStart.y;
   Rect r = st->trackRect;
-  if (st->track == FrameState::Track::Move) {
-    SetWindowPos(frame, 0, r.x + dx, r.y + dy, 0, 0, SWP_MOVE);
-    return;
-  }
+  // The host has the last word on where the frame goes.
+  auto place = [&](const Rect& wanted) {
+    const Rect to = PlaceTopLevel(frame, PlaceRequest::Why::Move, wanted);
+    const bool sized = to.cx != w->rect.cx || to.cy != w->rect.cy;
+    SetWindowPos(frame, 0, to.x, to.y, to.cx, to.cy, SWP_MOVE | (sized ? SWP_SIZE : 0));
+  };
+  if (st->track == FrameState::Track::Move) return place({r.x + dx, r.y + dy, w->rect.cx, w->rect.cy});
   const Rect least = FrameMinTrackSize();
   const int minCx = least.cx, minCy = least.cy;
   if (st->edges & 1) {
@@ -136,7 +139,7 @@ void Track(HWND frame, Point desktop) {
     r.y = ny;
   }
   if (st->edges & 8) r.cy = std::max(minCy, r.cy + dy);
-  SetWindowPos(frame, 0, r.x, r.y, r.cx, r.cy, SWP_MOVE | SWP_SIZE);
+  place(r);
 }
 
 void EndTrack(HWND frame, bool cancel) {
@@ -440,8 +443,9 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->minimized = true;
     w->maximized = false;
     w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
-    // On the host screen the host keeps the icon; the frame keeps its place meanwhile.
-    next = HostsTopLevels() ? w->rect : Rect{Scaled(8), Scaled(8), Scaled(kIconCellCx), Scaled(kIconCellCy)};
+    // Where the host keeps the icon itself, the frame keeps its place meanwhile.
+    const Rect icon{Scaled(8), Scaled(8), Scaled(kIconCellCx), Scaled(kIconCellCy)};
+    next = PlaceTopLevel(frame, PlaceRequest::Why::Minimize, icon);
     if (Sys().active == frame) Activate(0);
   } else if (fl & SWP_MAXIMIZE) {
     if (!w->minimized && !w->maximized) w->restoreRect = w->rect;
@@ -449,12 +453,12 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->maximized = true;
     w->style = (w->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
     const int b = FrameBorderWidth(StateOf(frame) ? StateOf(frame)->fcf : 0, w->style);
-    next = {-b, -b, desk.cx + 2 * b, desk.cy + 2 * b};
+    next = PlaceTopLevel(frame, PlaceRequest::Why::Maximize, {-b, -b, desk.cx + 2 * b, desk.cy + 2 * b});
   } else if (fl & SWP_RESTORE) {
     if (!w->minimized && !w->maximized) return true;
     w->minimized = w->maximized = false;
     w->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
-    next = w->restoreRect;
+    next = PlaceTopLevel(frame, PlaceRequest::Why::Restore, w->restoreRect);
     fl |= SWP_ACTIVATE;
   }
   // The frame hears of the change before it happens, with where it is going, whether

@@ -171,8 +171,9 @@ void ShowSystemMenu(HWND frame) {
   };
   const Rect fr = DesktopRect(frame);
   const Rect sysButton = DesktopRect(WindowFromId(frame, FID_SYSMENU));
-  const Point anchor = f->minimized ? Point{fr.x, fr.top()} : Point{sysButton.x, sysButton.y};
-  OpenPopupMenu(frame, std::move(items), anchor);
+  // Below the system menu button, or from the top of an icon.
+  const Rect anchor = f->minimized ? Rect{fr.x, fr.top(), 0, 0} : sysButton;
+  OpenPopupMenu(frame, std::move(items), anchor, PopupRequest::Side::Below);
 }
 
 }  // namespace pm

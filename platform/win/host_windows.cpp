@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "win/classes.h"
 #include "win/frame.h"
 #include "win/system.h"
 
 namespace pm {
 
 namespace {
-
-constexpr uint32_t kMenuAtom = 0xFFFF0004u;  // WC_MENU
 
 // `frameShown`: one of the program's main frames is up (minimised too), and so on the
 // host's taskbar.
@@ -54,11 +53,8 @@ void Close(HWND hwnd) {
 
 }  // namespace
 
-bool HostsTopLevels() { return Sys().display->hostsTopLevels(); }
-
 void SyncTopLevels() {
   System& sys = Sys();
-  if (!sys.display->hostsTopLevels()) return;
   std::vector<TopLevel> shown;
   const Window* desktop = Find(HWND_DESKTOP);
   if (!desktop) return;
@@ -72,15 +68,27 @@ void SyncTopLevels() {
   sys.display->syncTopLevels(shown);
 }
 
+Rect PlaceTopLevel(HWND hwnd, PlaceRequest::Why why, const Rect& wanted) {
+  Window* w = Find(hwnd);
+  if (!w || w->parent != HWND_DESKTOP) return wanted;
+  const Placement answer = Sys().display->place(hwnd, {why, wanted, w->rect});
+  w->positionUnknown = !answer.positionKnown;
+  return answer.rect;
+}
+
 bool HandleHostEvent(const InputEvent& ev) {
   System& sys = Sys();
   Window* w = ev.window ? Find(ev.window) : nullptr;
   switch (ev.kind) {
     case InputEvent::Kind::Placed:
       if (!ev.window) {
-        // The virtual desktop has a new size: every window shows on it afresh.
+        // The desktop has a new size (the virtual desktop's window, the host's screen
+        // or work area): its canvas is painted afresh, the top-levels keep theirs, and
+        // maximised frames fill it again.
         if (Window* desktop = Find(HWND_DESKTOP)) desktop->rect = ev.rect;
-        InvalidateDesktop(ev.rect);
+        Invalidate(HWND_DESKTOP, nullptr, false);
+        for (HWND frame : DesktopFrames())
+          if (const Window* f = Find(frame); f && f->maximized) SetWindowPos(frame, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
       } else if (w && w->rect != ev.rect && !w->minimized) {
         SetWindowPos(ev.window, 0, ev.rect.x, ev.rect.y, ev.rect.cx, ev.rect.cy, SWP_MOVE | SWP_SIZE);
       }

@@ -161,6 +161,9 @@ void QueueInput(const InputEvent& ev) { Sys().rawInput.push_back(ev); }
 
 void RouteInput(const InputEvent& ev) {
   System& sys = Sys();
+  // A key an assistive tool takes for its own command never reaches the program, nor
+  // a recording of what the user did to it.
+  if (ev.kind == InputEvent::Kind::Key && ObserverConsumesKey(ev)) return;
   if (Recorder& recorder = sys.harness->recorder(); recorder.active()) recorder.input(ev, NowMs());
   if (HandleHostEvent(ev)) return;
   switch (ev.kind) {

@@ -8,7 +8,9 @@
 #include "gpi/style.h"
 #include "harness/harness.h"
 #include "win/frame.h"
+#include "win/host_windows.h"
 #include "win/input_params.h"
+#include "win/part_queries.h"
 #include "win/system.h"
 
 namespace pm {
@@ -69,11 +71,29 @@ MRESULT BoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     }
     case WM_CLOSE: Dismiss(hwnd); return nullptr;
+    case WM_QUERYPARTRECT: {
+      const LONG part = LONGFROMMP(mp1);
+      const Rect r = !st ? Rect{} : part == 0 ? st->textRect : part == 1 ? st->button : Rect{};
+      return AnswerPartRect(mp2, r, !r.empty());
+    }
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
 }  // namespace
+
+std::optional<std::string> MessageBoxText(HWND client) {
+  const Window* w = Find(client);
+  if (!w || !w->cls || w->cls->name != kClientClass) return std::nullopt;
+  const auto* st = State<BoxState>(client);
+  return st ? st->text : std::string();
+}
+
+void PressMessageBoxButton(HWND client) {
+  if (!MessageBoxText(client)) return;
+  Dismiss(client);
+  PostMsg(client, WM_NULL);  // the box's loop waits for a message to see that it is done
+}
 
 void RegisterMessageBoxClass() { RegisterClass(kClientClass, BoxProc, CS_SIZEREDRAW, 0); }
 
@@ -116,7 +136,9 @@ ULONG MessageBox(HWND owner, std::string_view text, std::string_view caption, UL
   const Rect around = ownerFrame && IsVisible(ownerFrame) ? DesktopRect(TopFrameOf(ownerFrame)) : desk;
   const int x = std::clamp(around.x + (around.cx - cx) / 2, 0, std::max(0, desk.cx - cx));
   const int y = std::clamp(around.y + (around.cy - cy) / 2, 0, std::max(0, desk.cy - cy));
-  SetWindowPos(frame, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  const Rect placed = PlaceTopLevel(frame, PlaceRequest::Why::OnOwner, {x, y, cx, cy});
+  SetWindowPos(frame, HWND_TOP, placed.x, placed.y, placed.cx, placed.cy,
+               SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
   SetFocus(client);
   PushModal(frame);
   ModalLoop([client] {

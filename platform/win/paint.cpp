@@ -1,6 +1,6 @@
 // Invalidation and painting: windows paint into their canvas (the surface of their
-// top-level window where the display hosts top-levels, else the desktop surface)
-// through a presentation space clipped to what is visible of them.
+// top-level window, or the desktop's) through a presentation space clipped to what is
+// visible of them.
 #include <algorithm>
 #include <cstring>
 
@@ -16,10 +16,8 @@ namespace pm {
 
 namespace {
 
-// The window whose canvas a window paints into: its top-level window where each has
-// its own, else the desktop.
+// The window whose canvas a window paints into: its top-level window, or the desktop.
 HWND CanvasOwner(HWND hwnd) {
-  if (!HostsTopLevels()) return HWND_DESKTOP;
   const HWND top = TopFrameOf(hwnd);
   return top ? top : HWND_DESKTOP;
 }
@@ -48,18 +46,19 @@ void AddDirty(HWND owner, const Rect& r) {
 }
 
 // The part of a window not covered by windows above it or by its children, in desktop
-// pixels. Top-level windows with canvases of their own do not cover one another.
+// pixels. Top-level windows have canvases of their own: they do not cover one another,
+// nor the desktop's.
 Region VisibleRegion(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w || !IsVisible(hwnd)) return {};
   const Rect own = DesktopRect(hwnd);
   Region region(own);
-  const bool ownCanvases = HostsTopLevels();
+  if (hwnd == HWND_DESKTOP) return region;
   for (HWND cur = hwnd; cur != HWND_DESKTOP;) {
     Window* c = Find(cur);
     Window* p = Find(c->parent);
-    if (!p || (ownCanvases && p->hwnd == HWND_DESKTOP)) break;
-    if (p->hwnd != HWND_DESKTOP) region.intersect(DesktopRect(p->hwnd));
+    if (!p || p->hwnd == HWND_DESKTOP) break;
+    region.intersect(DesktopRect(p->hwnd));
     const auto& shown = p->shown;
     for (auto sib = std::find(shown.begin(), shown.end(), cur); sib != shown.end(); ++sib) {
       if (*sib == cur) continue;
@@ -103,8 +102,6 @@ HWND FirstInvalid(Window& w) {
 
 void MarkInvalid(Window& w, const Rect& r) {
   if (r.empty()) return;
-  // Nothing is drawn for a desktop that is the host's screen.
-  if (w.hwnd == HWND_DESKTOP && HostsTopLevels()) return;
   if (w.invalid.empty()) Sys().invalidCount++;
   w.invalid = Union(w.invalid, r);
   // A few separate pieces are kept apart; beyond that the bounding box will do.
@@ -152,8 +149,11 @@ void Invalidate(HWND hwnd, const Rect* r, bool children) {
   InvalidateTree(*w, r ? *r : Rect{0, 0, w->rect.cx, w->rect.cy}, children);
 }
 
-void InvalidateDesktop(const Rect& r) {
-  if (Window* desktop = Find(HWND_DESKTOP)) InvalidateTree(*desktop, r, true);
+void InvalidateUnder(HWND parent, const Rect& area) {
+  if (parent == HWND_DESKTOP) return;
+  const Rect at = DesktopRect(parent);
+  const Rect mine = area.offset(-at.x, -at.y);
+  Invalidate(parent, &mine, true);
 }
 
 void UpdateAll() {
@@ -238,14 +238,17 @@ PaintSession::PaintSession(HWND hwnd, Mode mode) {
   Rect painted;
   sys.display->willDraw();
   // The pieces may overlap; the clip must not, as text blended twice comes out darker.
+  // The pieces are kept apart in desktop pixels, and handed to the painter in the
+  // canvas's own.
   std::vector<Rect> clip;
   for (const Rect& part : parts) {
     Region piece = visible;
     piece.intersect(part.offset(desktop.x, desktop.y));
     for (const Rect& earlier : clip) piece.subtract(earlier);
-    for (const Rect& r : piece.rects()) clip.push_back(r.offset(-canvas.area.x, -canvas.area.y));
+    for (const Rect& r : piece.rects()) clip.push_back(r);
     painted = Union(painted, piece.bounds());
   }
+  for (Rect& r : clip) r = r.offset(-canvas.area.x, -canvas.area.y);
   AddDirty(owner, painted);
   // The painter works in the canvas's own pixels.
   const Point origin{desktop.x - canvas.area.x, desktop.y - canvas.area.y};

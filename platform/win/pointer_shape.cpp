@@ -1,5 +1,6 @@
 #include "win/pointer_shape.h"
 
+#include "win/classes.h"
 #include "win/frame.h"
 #include "win/system.h"
 
@@ -9,7 +10,6 @@ namespace {
 
 // System pointer handles lie apart from every other handle the platform gives out.
 constexpr HPOINTER kSystemPointerBase = 0xFFFE0000u;
-constexpr uint32_t kEntryFieldAtom = 0xFFFF0006u, kMleAtom = 0xFFFF000Au;  // WC_ENTRYFIELD, WC_MLE
 
 constexpr PointerShape kShapes[] = {
     PointerShape::Arrow,    PointerShape::Text,   PointerShape::Wait,

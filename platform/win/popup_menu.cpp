@@ -118,16 +118,18 @@ void Paint(HWND hwnd) {
 
 }  // namespace
 
-HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor, ULONG commandMsg) {
+HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, const Rect& anchor, PopupRequest::Side side,
+                   ULONG commandMsg) {
   int width = 0;
   for (const PopupItem& item : items)
     width = std::max(width, TextWidth(item.text, true) + TextWidth(item.accel) + Scaled(40));
   const int height = static_cast<int>(items.size()) * ItemHeight() + 2 * Scaled(kPad);
-  const Rect desk = WindowRect(HWND_DESKTOP);
-  const int x = std::clamp(anchor.x, 0, std::max(0, desk.cx - width));
-  const int y = std::clamp(anchor.y - height, 0, std::max(0, desk.cy - height));
-  const HWND menu =
-      CreateWindow(HWND_DESKTOP, WC_MENU, "", 0, {x, y, width, height}, owner, HWND_TOP, 0, nullptr, 0);
+  const HWND parent = TopFrameOf(owner);
+  const Rect parentArea = parent ? DesktopRect(parent) : Rect{};
+  const Rect placed = Sys().display->placePopup(
+      {parent, parentArea, anchor.offset(-parentArea.x, -parentArea.y), side, width, height});
+  const HWND menu = CreateWindow(HWND_DESKTOP, WC_MENU, "", 0, placed.offset(parentArea.x, parentArea.y), owner,
+                                 HWND_TOP, 0, nullptr, 0);
   if (!menu) return 0;
   auto st = std::make_unique<PopupState>();
   st->owner = owner;

@@ -8,6 +8,7 @@
 #include <os2.h>
 
 #include "base/geometry.h"
+#include "display/display.h"
 
 namespace pm {
 
@@ -18,8 +19,10 @@ struct PopupItem {
   std::string accel;  // shown at the right
 };
 
-// Opens the menu with its top-left corner at `anchor` (desktop pixels).
-HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, Point anchor, ULONG commandMsg = WM_SYSCOMMAND);
+// Opens the menu on one side of `anchor` (desktop pixels: a point is an empty rectangle
+// there), as the display places it relative to the owner's top-level window.
+HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, const Rect& anchor, PopupRequest::Side side,
+                   ULONG commandMsg = WM_SYSCOMMAND);
 MRESULT PopupMenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace pm

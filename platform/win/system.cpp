@@ -99,10 +99,6 @@ void SetError(USHORT error, USHORT severity) {
   if (Initialized()) Sys().lastError = (static_cast<ERRORID>(severity) << 16) | error;
 }
 
-void ClearError() {
-  if (Initialized()) Sys().lastError = 0;
-}
-
 KeepError::KeepError() : saved_(Initialized() ? Sys().lastError : 0) {}
 KeepError::~KeepError() {
   if (Initialized()) Sys().lastError = saved_;

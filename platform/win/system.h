@@ -82,7 +82,7 @@ struct System {
   ULONG handlingMsg = 0;  // the out-of-memory line
 
   // Last, so that it goes first, while the display it may watch is still there.
-  std::unique_ptr<WindowObserver> observer;
+  std::vector<std::unique_ptr<WindowObserver>> observers;
 };
 
 System& Sys();

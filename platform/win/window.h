@@ -49,6 +49,7 @@ struct Window {
   bool minimized = false;        // frames only
   bool maximized = false;
   Rect restoreRect;              // a minimised or maximised frame's normal rectangle
+  bool positionUnknown = false;  // a top-level the host placed without saying where (see Placement)
   int64_t paintOrder = 0;        // sequence number used to keep paint order stable
 };
 

@@ -142,7 +142,12 @@ HWND CreateValidWindow(HWND parent, const WindowClass* cls, std::string_view tex
   raw->created = true;
   if (raw->rect.cx || raw->rect.cy)
     SendMsg(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(raw->rect.cx, raw->rect.cy));
-  if (IsVisible(hwnd)) InvalidateDesktop(DesktopRect(hwnd));
+  if (IsVisible(hwnd)) {
+    if (parent == HWND_DESKTOP)
+      Invalidate(hwnd);
+    else
+      InvalidateUnder(parent, DesktopRect(hwnd));
+  }
   TellObserver(hwnd, Change::Created);
   return hwnd;
 }
@@ -193,10 +198,11 @@ bool DestroyWindow(HWND hwnd) {
   w = Find(hwnd);
   if (!w) return true;
   const bool wasActive = Sys().active && IsDescendant(Sys().active, hwnd);
-  if (w->parent == HWND_DESKTOP) Sys().display->forget(hwnd);
-  if (Window* p = Find(w->parent)) RemoveChild(*p, hwnd);
+  const HWND parent = w->parent;
+  if (parent == HWND_DESKTOP) Sys().display->forget(hwnd);
+  if (Window* p = Find(parent)) RemoveChild(*p, hwnd);
   ReleaseTree(hwnd);
-  if (visible) InvalidateDesktop(area);
+  if (visible) InvalidateUnder(parent, area);
   if (wasActive) ActivateTopFrame();
   return true;
 }
@@ -432,13 +438,14 @@ bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy
 
   const bool sized = old.cx != next.cx || old.cy != next.cy;
   const bool moved = old.x != next.x || old.y != next.y;
-  if (w->parent == HWND_DESKTOP && Sys().display->hostsTopLevels()) {
-    // A top-level window with a surface of its own keeps its pixels when it moves,
-    // hides or changes places with another; the host shows them where it now is.
+  if (w->parent == HWND_DESKTOP) {
+    // A top-level window has a surface of its own and keeps its pixels when it moves,
+    // hides or changes places with another; the display shows them where it now is.
     if (visible && (!wasVisible || sized)) Invalidate(hwnd);
   } else {
-    if (wasVisible && (!visible || sized || moved || (fl & SWP_ZORDER))) InvalidateDesktop(oldDesktop);
-    if (visible && (!wasVisible || sized || moved || (fl & SWP_ZORDER))) InvalidateDesktop(DesktopRect(hwnd));
+    const bool changed = sized || moved || (fl & SWP_ZORDER);
+    if (wasVisible && (!visible || changed)) InvalidateUnder(w->parent, oldDesktop);
+    if (visible && (!wasVisible || changed)) InvalidateUnder(w->parent, DesktopRect(hwnd));
   }
   if (!visible) MarkValid(*w);
   if (wasVisible != visible) {

@@ -9,6 +9,7 @@
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/frame.h"
+#include "win/host_windows.h"
 #include "win/input_params.h"
 #include "win/system.h"
 
@@ -97,14 +98,17 @@ void SwitchTo(HWND client, bool close) {
   if (w && w->rect.empty() && !w->minimized) {
     // A frame never placed would show as nothing: it gets a place of its own.
     const Rect desk = WindowRect(HWND_DESKTOP);
-    SetWindowPos(target, 0, desk.cx / 8, desk.cy / 8, desk.cx * 3 / 4, desk.cy * 3 / 4, SWP_MOVE | SWP_SIZE);
+    const Rect r = PlaceTopLevel(target, PlaceRequest::Why::Default,
+                                 {desk.cx / 8, desk.cy / 8, desk.cx * 3 / 4, desk.cy * 3 / 4});
+    SetWindowPos(target, 0, r.x, r.y, r.cx, r.cy, SWP_MOVE | SWP_SIZE);
   }
   const Rect desk = WindowRect(HWND_DESKTOP);
   if (w && !w->minimized && !w->rect.empty() && Intersect(w->rect, desk).empty()) {
     // Wholly off the desktop: it comes back into view, as near as it can to where it was.
     const int x = std::clamp(w->rect.x, 0, std::max(0, desk.cx - w->rect.cx));
     const int y = std::clamp(w->rect.y, 0, std::max(0, desk.cy - w->rect.cy));
-    SetWindowPos(target, 0, x, y, 0, 0, SWP_MOVE);
+    const Rect r = PlaceTopLevel(target, PlaceRequest::Why::IntoView, {x, y, w->rect.cx, w->rect.cy});
+    SetWindowPos(target, 0, r.x, r.y, r.cx, r.cy, SWP_MOVE | SWP_SIZE);
   }
   const ULONG restore = w && w->minimized ? SWP_RESTORE : 0;
   SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE | restore);

@@ -27,7 +27,6 @@ namespace pm {
 // ---------------------------------------------------------------- errors
 // Leaves the error for the anchor block of the calling thread (there is one thread).
 void SetError(USHORT error, USHORT severity = SEVERITY_ERROR);
-void ClearError();
 // Keeps the program's pending error across platform work whose own failures are
 // expected and harmless (a frame looking for a control it was made without).
 class KeepError {
@@ -142,8 +141,10 @@ uint32_t NowMs();
 // Invalidates r (window pixels; nullptr for all of it) of the window and, with
 // `children`, of every visible descendant it covers.
 void Invalidate(HWND hwnd, const Rect* r = nullptr, bool children = true);
-// Invalidates whatever is visible in a desktop rectangle (after a move, hide or show).
-void InvalidateDesktop(const Rect& r);
+// Invalidates what a parent shows in a desktop rectangle (after a child's move, hide or
+// show). Under a top-level there is nothing to invalidate: the desktop and the other
+// top-levels have canvases of their own, which the display shows around it.
+void InvalidateUnder(HWND parent, const Rect& area);
 // Paints every invalid window now, parents before children, and presents (at most
 // once a display frame: see PresentDirtyWhenDue).
 void UpdateAll();

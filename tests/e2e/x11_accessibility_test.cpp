@@ -156,10 +156,11 @@ class Accessibility : public ::testing::Test {
   // The shell words that run a command on this test's X server and session bus.
   std::string inEnv() const { return "env '" + server_->env() + "' '" + bus_ + "' "; }
 
-  // Runs the AT-SPI client against the program; answers what it printed after checking it passed.
-  void RunClient(const std::string& window, const std::string& frame) {
-    const auto [status, output] = Shell(
-        inEnv() + kPython + " " SOURCE_DIR "/tests/e2e/accessibility_client.py " + window + " " + frame);
+  // Runs an AT-SPI client (accessibility_client.py unless another is named) against the
+  // program, and checks that it passed.
+  void RunClient(const std::string& arguments, const std::string& client = "accessibility_client.py") {
+    const auto [status, output] =
+        Shell(inEnv() + kPython + " " SOURCE_DIR "/tests/e2e/" + client + " " + arguments);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("OK"), std::string::npos) << output;
   }
@@ -215,7 +216,28 @@ TEST_F(Accessibility, AScreenReaderReadsAndWorksTheNotebookInARealWindow) {
   ASSERT_TRUE(WaitFor([&] { return (window = server_->findWindow("folvex")) != 0; })) << "no window";
   EXPECT_EQ(server_->run("xdotool windowfocus --sync " + std::to_string(window)), 0);
 
-  RunClient(std::to_string(window), FrameOnScreen(dump));
+  RunClient(std::to_string(window) + " " + FrameOnScreen(dump));
+
+  EXPECT_TRUE(server_->sendDeleteWindow(window));
+  EXPECT_TRUE(program.waitForExit(10000)) << "still running after the close";
+  const test::RunResult result = program.finish();
+  EXPECT_EQ(result.exitCode, 0) << result.stderrText;
+}
+
+// A message box is read: its text and button are in the tree, the button's focus is
+// heard, and pressing it through its action dismisses the box.
+TEST_F(Accessibility, AMessageBoxIsReadAndItsButtonPressed) {
+  test::Running program(test::RunOptions{.script = {"dump start.json"},
+                                         .faults = "WinLoadDlg:3000@1",
+                                         .backend = "x11",
+                                         .env = {server_->env(), bus_},
+                                         .unset = {"AT_SPI_BUS_ADDRESS", "PM_A11Y", "PM_DESKTOP"}});
+  const nlohmann::json dump = program.waitForJson("start.json");
+  ASSERT_FALSE(dump.is_null()) << "no dump";
+  uint32_t window = 0;
+  ASSERT_TRUE(WaitFor([&] { return (window = server_->findWindow("folvex")) != 0; })) << "no window";
+
+  RunClient(std::to_string(window) + " " + FrameOnScreen(dump) + " box");
 
   EXPECT_TRUE(server_->sendDeleteWindow(window));
   EXPECT_TRUE(program.waitForExit(10000)) << "still running after the close";
@@ -225,13 +247,13 @@ TEST_F(Accessibility, AScreenReaderReadsAndWorksTheNotebookInARealWindow) {
 
 // Headless, the bridge is there only when PM_A11Y asks for it.
 TEST_F(Accessibility, HeadlessTheBridgeIsSwitchedOnForTests) {
-  test::Running program(test::RunOptions{.script = {"dump start.json", "wait 8000"},
+  test::Running program(test::RunOptions{.script = {"dump start.json", "wait 15000"},
                                          .env = {bus_, "PM_A11Y=1"},
                                          .unset = {"AT_SPI_BUS_ADDRESS", "PM_DESKTOP"}});
   const nlohmann::json dump = program.waitForJson("start.json");
   ASSERT_FALSE(dump.is_null()) << "no dump";
 
-  RunClient("headless", FrameOnScreen(dump));
+  RunClient("headless " + FrameOnScreen(dump));
 
   EXPECT_TRUE(program.waitForExit(20000)) << "still running after its script";
   const test::RunResult result = program.finish();
@@ -386,6 +408,20 @@ TEST(AccessibilityBus, APeerThatNeverAnswersCostsStartUpNothing) {
     EXPECT_FALSE(result.json("start.json").is_null()) << setting;
     EXPECT_LT(silent, normal + 3000) << setting;
   }
+}
+
+// Each change a user can see is told once, and nothing that did not change is told.
+TEST_F(Accessibility, EachChangeIsHeardOnce) {
+  test::Running program(test::RunOptions{.script = {"dump start.json", "wait 20000"},
+                                         .env = {bus_, "PM_A11Y=1"},
+                                         .unset = {"AT_SPI_BUS_ADDRESS", "PM_DESKTOP"}});
+  ASSERT_FALSE(program.waitForJson("start.json").is_null()) << "no dump";
+
+  RunClient("", "accessibility_events.py");
+
+  EXPECT_TRUE(program.waitForExit(30000)) << "still running after its script";
+  const test::RunResult result = program.finish();
+  EXPECT_EQ(result.exitCode, 0) << result.stderrText;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "a11y/bridge.h"
 #include "a11y/bus_bridge.h"
+#include "a11y/keystrokes.h"
 #include "a11y/tree.h"
 #include "support/pm_fixture.h"
 #include "win/wm.h"
@@ -77,13 +78,13 @@ TEST_F(A11yTreeTest, FieldsAreNamedByTheLabelBesideThemAndButtonsByTheirText) {
 TEST_F(A11yTreeTest, TextIsCountedInCharactersAndTypingIsHeard) {
   struct Recorder : pm::WindowObserver {
     std::vector<std::pair<HWND, pm::Change>>* heard;
-    void changed(HWND hwnd, pm::Change what) override { heard->emplace_back(hwnd, what); }
+    void changed(const pm::Notice& n) override { heard->emplace_back(n.hwnd, n.what); }
   };
   std::vector<std::pair<HWND, pm::Change>> heard;
   auto recorder = std::make_unique<Recorder>();
   recorder->heard = &heard;
   const HWND field = Make(WC_ENTRYFIELD, "", ES_MARGIN, {100, 298, 200, 20});
-  pm::SetWindowObserver(std::move(recorder));
+  const pm::WindowObserver* added = pm::AddWindowObserver(std::move(recorder));
 
   WinSetFocus(HWND_DESKTOP, field);
   Type("h\xC3\xA9!");
@@ -100,7 +101,207 @@ TEST_F(A11yTreeTest, TextIsCountedInCharactersAndTypingIsHeard) {
   EXPECT_EQ(count(pm::Change::Focus), 1);
   EXPECT_EQ(count(pm::Change::Text), 3);
   EXPECT_GE(count(pm::Change::Caret), 3);
-  pm::SetWindowObserver(nullptr);
+  pm::RemoveWindowObserver(added);
+}
+
+TEST_F(A11yTreeTest, AGroupBoxHoldsTheControlsWithinIt) {
+  const HWND group = Make(WC_STATIC, "Group", SS_GROUPBOX, {10, 100, 200, 100});
+  const HWND one = Make(WC_BUTTON, "One", BS_AUTORADIOBUTTON, {20, 160, 100, 16});
+  const HWND two = Make(WC_BUTTON, "Two", BS_AUTORADIOBUTTON, {20, 140, 100, 16});
+  const HWND flag = Make(WC_BUTTON, "Flag", BS_AUTOCHECKBOX, {20, 120, 100, 16});
+  const HWND across = Make(WC_BUTTON, "Across", BS_AUTORADIOBUTTON, {150, 90, 100, 16});  // half out
+  const HWND outside = Make(WC_BUTTON, "Outside", BS_AUTORADIOBUTTON, {300, 10, 100, 16});
+
+  EXPECT_EQ(pm::a11y::ChildrenOf(Node{group}), (std::vector<Node>{Node{one}, Node{two}, Node{flag}}));
+  for (HWND member : {one, two, flag}) EXPECT_EQ(pm::a11y::ParentOf(Node{member}), Node{group});
+  EXPECT_EQ(pm::a11y::ChildrenOf(Node{parent_}),
+            (std::vector<Node>{Node{group}, Node{across}, Node{outside}}));
+  EXPECT_EQ(pm::a11y::IndexInParent(Node{two}), 1);
+  EXPECT_EQ(pm::a11y::GroupMembers(Node{one}), (std::vector<Node>{Node{one}, Node{two}}));
+  EXPECT_TRUE(pm::a11y::GroupMembers(Node{flag}).empty());
+  EXPECT_EQ(pm::a11y::GroupMembers(Node{outside}), (std::vector<Node>{Node{across}, Node{outside}}));
+
+  // A hidden group box holds nothing: its members go back to the dialog.
+  WinShowWindow(group, FALSE);
+  EXPECT_EQ(pm::a11y::ParentOf(Node{one}), Node{parent_});
+}
+
+TEST_F(A11yTreeTest, EachCellAndCharacterHasItsOwnPlace) {
+  VSCDATA grid{sizeof(VSCDATA), 2, 3};
+  const HWND vs = WinCreateWindow(parent_, WC_VALUESET, "", WS_VISIBLE | VS_COLORINDEX, 10, 10, 90, 40,
+                                  parent_, HWND_TOP, 0, &grid, nullptr);
+  const pm::Rect all = pm::a11y::DesktopExtents(Node{vs});
+  int64_t area = 0;
+  for (int i = 0; i < 6; ++i) {
+    const pm::Rect cell = pm::a11y::DesktopExtents(Node{vs, i});
+    EXPECT_FALSE(cell.empty()) << i;
+    EXPECT_EQ(pm::Intersect(cell, all), cell) << i;
+    area += int64_t{cell.cx} * cell.cy;
+    // Row by row from the top left.
+    if (i % 3) {
+      EXPECT_EQ(cell.x, pm::a11y::DesktopExtents(Node{vs, i - 1}).right()) << i;
+    }
+    if (i >= 3) {
+      EXPECT_EQ(cell.top(), pm::a11y::DesktopExtents(Node{vs, i - 3}).y) << i;
+    }
+    EXPECT_EQ(pm::a11y::ChildAtPoint(Node{parent_}, {cell.x + cell.cx / 2, cell.y + cell.cy / 2}),
+              (Node{vs, i}));
+  }
+  EXPECT_EQ(area, int64_t{all.cx} * all.cy);  // the cells tile the control
+
+  const HWND field = Make(WC_ENTRYFIELD, "h\xC3\xA9llo", ES_MARGIN, {10, 300, 200, 20});
+  const HWND mle = Make(WC_MLE, "ab\ncd", MLS_BORDER, {10, 100, 300, 100});
+  for (HWND text : {field, mle}) {
+    const pm::Rect box = pm::a11y::DesktopExtents(Node{text});
+    const int chars = static_cast<int>(pm::a11y::CharCount(pm::a11y::TextOf(Node{text})));
+    for (int i = 0; i < chars; ++i) {
+      const pm::Rect cell = pm::a11y::CharExtents(Node{text}, i);
+      if (text == mle && i == 2) continue;  // the line's end takes no room
+      EXPECT_GT(cell.cx, 0) << i;
+      EXPECT_EQ(pm::Intersect(cell, box), cell) << i;
+      EXPECT_EQ(pm::a11y::OffsetAtPoint(Node{text}, {cell.x + cell.cx / 2, cell.y + cell.cy / 2}), i) << i;
+    }
+    EXPECT_EQ(pm::a11y::OffsetAtPoint(Node{text}, {box.right() - 3, box.top() - 3}), -1);
+  }
+  // Along a line the cells advance; the next line starts below at the left again.
+  EXPECT_GT(pm::a11y::CharExtents(Node{field}, 2).x, pm::a11y::CharExtents(Node{field}, 1).x);
+  const pm::Rect a = pm::a11y::CharExtents(Node{mle}, 0), c = pm::a11y::CharExtents(Node{mle}, 3);
+  EXPECT_EQ(c.x, a.x);
+  EXPECT_EQ(c.top(), a.y);
+}
+
+// A list box, a combination box's list and a container: their items, each in its own
+// row, selected through Selection.
+TEST_F(A11yTreeTest, ListsOfEveryKindHaveSelectableItemsInRows) {
+  const HWND list = Make(WC_LISTBOX, "", 0, {10, 200, 150, 80});
+  const HWND combo = Make(WC_COMBOBOX, "", CBS_SIMPLE, {200, 200, 150, 100});
+  const HWND container = Make(WC_CONTAINER, "", CCS_SINGLESEL, {10, 50, 150, 80});
+  for (HWND h : {list, combo})
+    for (const char* item : {"Red", "Green", "Blue"})
+      WinSendMsg(h, LM_INSERTITEM, MPFROMSHORT(LIT_END), const_cast<char*>(item));
+  auto* records =
+      static_cast<PRECORDCORE>(WinSendMsg(container, CM_ALLOCRECORD, MPFROMLONG(0), MPFROMLONG(3)));
+  PRECORDCORE r = records;
+  for (const char* label : {"Red", "Green", "Blue"}) {
+    r->pszIcon = const_cast<PSZ>(label);
+    r = r->preccNextRecord;
+  }
+  RECORDINSERT ri{sizeof ri, reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, TRUE, CMA_TOP, 3};
+  WinSendMsg(container, CM_INSERTRECORD, records, &ri);
+
+  for (HWND h : {list, combo, container}) {
+    const Node n{h};
+    EXPECT_TRUE(pm::a11y::InterfacesOf(n) & pm::a11y::kSelection) << h;
+    const std::vector<Node> items = pm::a11y::SelectableItems(n);
+    ASSERT_EQ(items.size(), 3u) << h;
+    const pm::Rect box = pm::a11y::DesktopExtents(items.front().isItem() ? pm::a11y::ParentOf(items[0]) : n);
+    for (size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(pm::a11y::RoleOf(items[i]), Role::ListItem);
+      EXPECT_EQ(pm::a11y::NameOf(items[i]), (std::vector<std::string>{"Red", "Green", "Blue"}[i]));
+      const pm::Rect row = pm::a11y::DesktopExtents(items[i]);
+      EXPECT_EQ(pm::Intersect(row, box), row) << i;
+      if (i) {
+        EXPECT_EQ(row.top(), pm::a11y::DesktopExtents(items[i - 1]).y) << i;  // one below the other
+      }
+    }
+    EXPECT_TRUE(pm::a11y::SelectedChildren(n).empty());
+    EXPECT_TRUE(pm::a11y::SelectChild(n, 1));
+    EXPECT_FALSE(pm::a11y::SelectChild(n, 3));
+    EXPECT_EQ(pm::a11y::SelectedChildren(n), std::vector<int>{1}) << h;
+    const auto states = pm::a11y::StatesOf(items[1]);
+    EXPECT_NE(std::find(states.begin(), states.end(), State::Selected), states.end()) << h;
+  }
+  // The combination box's action takes the user into its field.
+  EXPECT_EQ(pm::a11y::ActionsOf(Node{combo}), std::vector<std::string>{"press"});
+  EXPECT_TRUE(pm::a11y::DoAction(Node{combo}, 0));
+  EXPECT_EQ(WinQueryWindow(WinQueryFocus(HWND_DESKTOP), QW_PARENT), combo);
+}
+
+TEST_F(A11yTreeTest, AnObserverThatConsumesAKeyKeepsItFromTheProgram) {
+  struct Consumer : pm::WindowObserver {
+    std::vector<pm::a11y::Keystroke>* heard;
+    void changed(const pm::Notice&) override {}
+    bool consumesKey(const pm::InputEvent& key) override {
+      heard->push_back(pm::a11y::KeystrokeOf(key));
+      return key.chr == 'z';
+    }
+  };
+  std::vector<pm::a11y::Keystroke> heard;
+  auto consumer = std::make_unique<Consumer>();
+  consumer->heard = &heard;
+  const HWND field = Make(WC_ENTRYFIELD, "", ES_MARGIN, {100, 298, 200, 20});
+  WinSetFocus(HWND_DESKTOP, field);
+  const pm::WindowObserver* added = pm::AddWindowObserver(std::move(consumer));
+
+  Type("azb");
+  Key(VK_BACKSPACE);
+  EXPECT_EQ(pm::a11y::TextOf(Node{field}), "a");
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front().text, "a");
+  EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const auto& k) { return k.text == "BackSpace"; }));
+  pm::RemoveWindowObserver(added);
+}
+
+// Every watcher hears each change, with the item it was to, and one that is removed
+// hears no more.
+TEST_F(A11yTreeTest, EveryWatcherHearsEachChangeWithItsItem) {
+  struct Recorder : pm::WindowObserver {
+    std::vector<pm::Notice> heard;
+    void changed(const pm::Notice& n) override {
+      if (n.what == pm::Change::Selection) heard.push_back(n);
+    }
+  };
+  auto* first = static_cast<Recorder*>(pm::AddWindowObserver(std::make_unique<Recorder>()));
+  auto* second = static_cast<Recorder*>(pm::AddWindowObserver(std::make_unique<Recorder>()));
+  const HWND list = Make(WC_LISTBOX, "", 0, {10, 200, 150, 80});
+  for (const char* item : {"Red", "Green", "Blue"})
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), const_cast<char*>(item));
+  VSCDATA grid{sizeof(VSCDATA), 2, 3};
+  const HWND vs = WinCreateWindow(parent_, WC_VALUESET, "", WS_VISIBLE | VS_COLORINDEX, 10, 10, 90, 40,
+                                  parent_, HWND_TOP, 0, &grid, nullptr);
+
+  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(2), MPFROMLONG(TRUE));
+  WinSendMsg(vs, VM_SELECTITEM, MPFROM2SHORT(2, 1), nullptr);
+  for (const Recorder* r : {first, second}) {
+    ASSERT_EQ(r->heard.size(), 2u);
+    EXPECT_EQ(r->heard[0].hwnd, list);
+    EXPECT_EQ(r->heard[0].item, 2);
+    EXPECT_EQ(r->heard[1].hwnd, vs);
+    EXPECT_EQ(r->heard[1].item, 3);  // row 2, column 1 of three columns
+  }
+  pm::RemoveWindowObserver(first);
+  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+  EXPECT_EQ(second->heard.size(), 3u);
+  pm::RemoveWindowObserver(second);
+}
+
+TEST(A11yKeystrokes, KeysAreToldAsXKeysymsWithTheirText) {
+  const struct {
+    pm::InputEvent key;
+    int32_t keysym;
+    const char* text;
+    bool isText;
+  } cases[] = {
+      {{.kind = pm::InputEvent::Kind::Key, .chr = 'a'}, 'a', "a", true},
+      {{.kind = pm::InputEvent::Kind::Key, .chr = 0xE9}, 0xE9, "\xC3\xA9", true},
+      {{.kind = pm::InputEvent::Kind::Key, .chr = 0x20AC}, 0x010020AC, "\xE2\x82\xAC", true},
+      {{.kind = pm::InputEvent::Kind::Key, .vk = VK_BACKSPACE}, 0xff08, "BackSpace", false},
+      {{.kind = pm::InputEvent::Kind::Key, .vk = VK_LEFT}, 0xff51, "Left", false},
+      {{.kind = pm::InputEvent::Kind::Key, .vk = VK_SPACE, .chr = ' '}, ' ', " ", true},
+      {{.kind = pm::InputEvent::Kind::Key, .vk = VK_F12}, 0xffc9, "F12", false},
+      {{.kind = pm::InputEvent::Kind::Key, .vk = VK_BUTTON1}, 0, "", false},  // no key of its own
+  };
+  for (const auto& c : cases) {
+    const pm::a11y::Keystroke k = pm::a11y::KeystrokeOf(c.key);
+    EXPECT_EQ(k.keysym, c.keysym) << c.text;
+    EXPECT_EQ(k.text, c.text);
+    EXPECT_EQ(k.isText, c.isText) << c.text;
+  }
+  const pm::a11y::Keystroke up = pm::a11y::KeystrokeOf(
+      {.kind = pm::InputEvent::Kind::Key, .up = true, .vk = VK_TAB, .scan = 15, .shift = true, .ctrl = true});
+  EXPECT_EQ(up.type, 1u);
+  EXPECT_EQ(up.keycode, 23);  // X keycodes are the scan codes + 8
+  EXPECT_EQ(up.modifiers, 1 | 4);
 }
 
 TEST(A11ySetting, OnUnderX11AndOffHeadlessUnlessSaidOtherwise) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "gpi/palette.h"
 #include "harness/harness.h"
 #include "support/pm_fixture.h"
 #include "win/input.h"
@@ -250,18 +251,21 @@ TEST_F(ButtonTest, HiliteAndDumpShowWhatTheUserSees) {
   EXPECT_EQ(kids[1]["class"], "WC_BUTTON");
 }
 
-// For people: every kind of button in its states.
-TEST_F(ButtonTest, Screenshot) {
-  Make(BS_PUSHBUTTON, "~Normal", 1, {20, 340, 100, 28});
-  Make(BS_PUSHBUTTON | BS_DEFAULT, "~Default", 2, {130, 340, 100, 28});
+// Every kind of button in its states, each showing its state as the look has it:
+// pressed, the bevel sinks and the text moves by a pixel; the default button has a
+// heavier outline; the focused one a dotted rectangle; disabled text is grey; a checked
+// radio button or check box has its mark.
+TEST_F(ButtonTest, EachStateShowsInThePicture) {
+  const HWND normal = Make(BS_PUSHBUTTON, "~Normal", 1, {20, 340, 100, 28});
+  const HWND byDefault = Make(BS_PUSHBUTTON | BS_DEFAULT, "~Default", 2, {130, 340, 100, 28});
   const HWND pressed = Make(BS_PUSHBUTTON, "~Pressed", 3, {240, 340, 100, 28});
   const HWND focused = Make(BS_PUSHBUTTON, "~Focused", 4, {350, 340, 100, 28});
-  Make(BS_PUSHBUTTON | WS_DISABLED, "D~isabled", 5, {460, 340, 100, 28});
-  Make(BS_AUTORADIOBUTTON | WS_GROUP, "Choice ~1", 6, {20, 290, 140, 20});
+  const HWND disabled = Make(BS_PUSHBUTTON | WS_DISABLED, "D~isabled", 5, {460, 340, 100, 28});
+  const HWND r1 = Make(BS_AUTORADIOBUTTON | WS_GROUP, "Choice ~1", 6, {20, 290, 140, 20});
   const HWND r2 = Make(BS_AUTORADIOBUTTON, "Choice ~2", 7, {20, 265, 140, 20});
   Make(BS_AUTORADIOBUTTON | WS_DISABLED, "Choice ~3", 8, {20, 240, 140, 20});
   const HWND c1 = Make(BS_AUTOCHECKBOX, "Flag ~1", 9, {200, 290, 140, 20});
-  Make(BS_AUTOCHECKBOX, "Flag ~2", 10, {200, 265, 140, 20});
+  const HWND c2 = Make(BS_AUTOCHECKBOX, "Flag ~2", 10, {200, 265, 140, 20});
   const HWND c3 = Make(BS_AUTO3STATE, "Flag ~3", 11, {200, 240, 140, 20});
   pm::SendMsg(pressed, BM_SETHILITE, MPFROMSHORT(TRUE));
   pm::SendMsg(r2, BM_SETCHECK, MPFROMSHORT(1));
@@ -270,9 +274,46 @@ TEST_F(ButtonTest, Screenshot) {
   pm::SetFocus(focused);
   Pump();
   Shot("buttons");
+  const auto dark = [&](const pm::Rect& r) { return InkOf(r, pm::palette::kText).pixels; };
+  const auto outline = [&](HWND hwnd) {
+    const pm::Rect r = pm::DesktopRect(hwnd);
+    return dark({r.x, r.y, r.cx, 3}) + dark({r.x, r.top() - 3, r.cx, 3}) + dark({r.x, r.y + 3, 3, r.cy - 6}) +
+           dark({r.right() - 3, r.y + 3, 3, r.cy - 6});
+  };
+  // The mark sits left of the text.
+  const auto mark = [&](HWND hwnd) {
+    const pm::Rect r = pm::DesktopRect(hwnd);
+    return std::vector<pm::Rgb>{PixelAt({r.x + 6, r.y + r.cy / 2}), PixelAt({r.x + 5, r.y + r.cy / 2 - 1})};
+  };
+  const auto markInk = [&](HWND hwnd) {
+    const pm::Rect r = pm::DesktopRect(hwnd);
+    return dark({r.x, r.y, 16, r.cy});
+  };
+  EXPECT_GT(outline(byDefault), outline(normal));
+  const pm::Rect normalFace = pm::DesktopRect(normal).inset(4), disabledFace = pm::DesktopRect(disabled).inset(4);
+  EXPECT_GT(dark(normalFace), 0);
+  EXPECT_EQ(dark(disabledFace), 0);
+  EXPECT_GT(InkOf(disabledFace, pm::palette::kDisabledText).pixels, 0);
+  EXPECT_GT(markInk(r2), markInk(r1));
+  EXPECT_GT(markInk(c1), markInk(c2));
+  EXPECT_NE(mark(c3), mark(c2)) << "the third state shows";
+
+  const pm::Rect p = pm::DesktopRect(pressed);
+  const pm::Rect label = InkOf(p.inset(3), pm::palette::kText).box;
+  const pm::Rgb bevel = PixelAt({p.x + 1, p.top() - 2});
+  pm::SendMsg(pressed, BM_SETHILITE, MPFROMSHORT(FALSE));
+  Pump();
+  const pm::Rect raised = InkOf(p.inset(3), pm::palette::kText).box;
+  EXPECT_EQ(label.x, raised.x + 1) << "the text moves a pixel right";
+  EXPECT_EQ(label.y, raised.y - 1) << "and a pixel down";
+  EXPECT_NE(PixelAt({p.x + 1, p.top() - 2}), bevel) << "the bevel turns";
+
+  const int withFocus = dark(pm::DesktopRect(focused)), checkBoxAlone = dark(pm::DesktopRect(c1));
   pm::SetFocus(c1);
   Pump();
   Shot("buttons_checkbox_focus");
+  EXPECT_LT(dark(pm::DesktopRect(focused)), withFocus) << "the dotted rectangle goes with the focus";
+  EXPECT_GT(dark(pm::DesktopRect(c1)), checkBoxAlone);
 }
 
 }  // namespace

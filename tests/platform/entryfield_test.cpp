@@ -394,19 +394,34 @@ TEST_F(EntryFieldTest, TinyFieldsStillTakeText) {
   }
 }
 
-TEST_F(EntryFieldTest, Screenshots) {
+// The selection shows as a band over the selected text alone, its text in the highlight
+// colours and the rest in the text colour; typed text shows with the caret right after it.
+TEST_F(EntryFieldTest, SelectionAndCaretShowWhereTheTextIs) {
   const HWND other = Make(kOtherId, 250, kStyle, "");
   pm::SetWindowText(field, "Selected text here");
   GiveFocus(field);
   Send(field, EM_SETSEL, MPFROM2SHORT(0, 8));
-  pm::SetWindowText(other, "");
   Pump();
   Shot("entryfield_selection");
+  const pm::Rect r = pm::DesktopRect(field);
+  const Ink band = InkOf(r, pm::palette::kHighlight);
+  EXPECT_EQ(band.box.cx, pm::TextWidth("Selected"));
+  EXPECT_GT(InkOf(band.box, pm::palette::kHighlightText).pixels, 0);
+  const pm::Rect rest{band.box.right() + 1, r.y, r.right() - band.box.right() - 1, r.cy};
+  EXPECT_EQ(InkOf(rest, pm::palette::kHighlight).pixels, 0);
+  EXPECT_GT(InkOf(rest, pm::palette::kText).pixels, 0);
+
+  const std::string typed = "Typing \xC3\xA9\xE2\x82\xAC\xE6\x97\xA5 gjpqy";
   Click(CentreOf(other));
-  Type("Typing \xC3\xA9\xE2\x82\xAC\xE6\x97\xA5 gjpqy");
+  Type(typed);
   Pump();
   Shot("entryfield_caret");
-  SUCCEED();
+  const int32_t end = test::CaretX(other);
+  EXPECT_EQ(end - TextStart(other), pm::TextWidth(typed));
+  // The text's ink ends at the caret.
+  const pm::Rect o = pm::DesktopRect(other).inset(3);
+  const Ink text = InkOn({o.x, o.y, end - 3, o.cy}, pm::palette::kField);
+  EXPECT_GE(text.box.right(), o.x + end - 6);
 }
 
 }  // namespace

@@ -508,7 +508,9 @@ TEST_F(MleTest, TinyEditorsStillTakeText) {
   }
 }
 
-TEST_F(MleTest, Screenshot) {
+// Wrapped text keeps within the view, the selection shows as a band as wide as the
+// selected word, and a line without wrap runs on to the view's edge.
+TEST_F(MleTest, WrappedAndUnwrappedTextShowInTheView) {
   const HWND plain = Make(MLS_BORDER | MLS_VSCROLL | MLS_HSCROLL, "", 1003, 40);
   pm::SetWindowText(mle,
                     "A multi-line editor wraps its text at word boundaries to the width of its view. "
@@ -521,7 +523,19 @@ TEST_F(MleTest, Screenshot) {
   Key(VK_LEFT, 0, true, true);
   Pump();
   Shot("mle_wrapped");
-  SUCCEED();
+  const auto viewOf = [](HWND hwnd) {
+    const pm::Rect view = pm::mle::PartsOf(hwnd).view;
+    const pm::Rect at = pm::DesktopRect(hwnd);
+    return pm::Rect{at.x + view.x, at.y + view.y, view.cx, view.cy};
+  };
+  const pm::Rect wrapped = viewOf(mle);
+  const Ink text = InkOn(wrapped, pm::palette::kField);
+  EXPECT_GT(text.box.cy, 4 * pm::DefaultFontMetrics().height) << "lines fill the view";
+  EXPECT_LT(text.box.right(), wrapped.right() - 1) << "no line runs into the view's edge";
+  // (The caret stands on the band's first column.)
+  EXPECT_NEAR(InkOf(wrapped, pm::palette::kHighlight).box.cx, pm::TextWidth("gjpqy."), 1);
+  const pm::Rect unwrapped = viewOf(plain);
+  EXPECT_GE(InkOn(unwrapped, pm::palette::kField).box.right(), unwrapped.right() - pm::TextWidth(" ") - 1);
 }
 
 }  // namespace

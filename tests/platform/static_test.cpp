@@ -166,16 +166,4 @@ TEST_F(StaticTest, MnemonicsNeedDtMnemonicOnTextButNotOnGroupBoxes) {
   }
 }
 
-// For people: the kinds of static text and a group box.
-TEST_F(StaticTest, Screenshot) {
-  Make(SS_TEXT | DT_LEFT | DT_TOP, "Enter info:", {20, 330, 180, 30});
-  Make(SS_TEXT | DT_CENTER | DT_VCENTER, "Centred", {220, 330, 180, 30});
-  Make(SS_TEXT | DT_RIGHT | DT_BOTTOM | DT_MNEMONIC, "~Right, bottom", {420, 330, 160, 30});
-  Make(SS_TEXT | DT_WORDBREAK, "A longer text that breaks between its words", {20, 250, 160, 60});
-  Make(SS_TEXT | WS_DISABLED, "Disabled text", {220, 280, 180, 30});
-  Make(SS_GROUPBOX, "~Group", {20, 40, 300, 180});
-  Pump();
-  Shot("statics");
-}
-
 }  // namespace

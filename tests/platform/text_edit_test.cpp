@@ -8,36 +8,6 @@
 namespace pm::edit {
 namespace {
 
-TEST(TextEdit, StepsByWholeCharactersEvenThroughBrokenBytes) {
-  const std::string text =
-      "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
-      "b";  // a é € 😀 b
-  EXPECT_EQ(NextChar(text, 0), 1u);
-  EXPECT_EQ(NextChar(text, 1), 3u);
-  EXPECT_EQ(NextChar(text, 3), 6u);
-  EXPECT_EQ(NextChar(text, 6), 10u);
-  EXPECT_EQ(NextChar(text, 11), 11u);
-  EXPECT_EQ(PrevChar(text, 11), 10u);
-  EXPECT_EQ(PrevChar(text, 10), 6u);
-  EXPECT_EQ(PrevChar(text, 6), 3u);
-  EXPECT_EQ(PrevChar(text, 3), 1u);
-  EXPECT_EQ(PrevChar(text, 0), 0u);
-  EXPECT_EQ(CharCount(text), 5u);
-  EXPECT_EQ(ByteOfChar(text, 3), 6u);
-  EXPECT_EQ(ByteOfChar(text, 99), 11u);
-  EXPECT_EQ(CharOfByte(text, 6), 3u);
-  EXPECT_EQ(CharBoundary(text, 4), 3u);
-  EXPECT_EQ(CharBoundary(text, 9), 6u);
-  // A truncated sequence and stray continuation bytes are one character each.
-  const std::string broken =
-      "\xE2\x82"
-      "x\x80\x80";
-  EXPECT_EQ(CharCount(broken), 4u);
-  EXPECT_EQ(PrevChar(broken, 2), 0u);
-  EXPECT_EQ(PrevChar(broken, 5), 4u);
-  EXPECT_EQ(CharBoundary(broken, 4), 4u);
-}
-
 TEST(TextEdit, WordsForCtrlArrowsAndDoubleClicks) {
   const std::string text = "one  two\nthree";
   EXPECT_EQ(NextWordStart(text, 0), 5u);

@@ -1,5 +1,6 @@
 // The X11 backend against a private Xvfb server: the window and its hints, what
-// present() shows, input from xdotool, the bell and the clipboard.
+// present() shows (the desktop's layer composed into the virtual desktop), input from
+// xdotool, the bell and the clipboard.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -267,13 +268,13 @@ TEST_F(X11DisplayTest, TitleAndIconBecomeProperties) {
 }
 
 TEST_F(X11DisplayTest, PresentShowsOnlyTheGivenAreaWithYUp) {
-  Fill(display_->surface(), {0, 0, kWidth, kHeight}, 0, 1, 0);
-  display_->present({0, 0, kWidth, kHeight});
+  Fill(display_->canvas(kDesktopWindow).surface, {0, 0, kWidth, kHeight}, 0, 1, 0);
+  display_->present(kDesktopWindow, {0, 0, kWidth, kHeight});
   display_->willDraw();
   const Rect red{10, 20, 30, 40};  // lower left at (10, 20)
-  Fill(display_->surface(), red, 1, 0, 0);
-  Fill(display_->surface(), {200, 100, 50, 50}, 0, 0, 1);  // drawn but not presented
-  display_->present(red);
+  Fill(display_->canvas(kDesktopWindow).surface, red, 1, 0, 0);
+  Fill(display_->canvas(kDesktopWindow).surface, {200, 100, 50, 50}, 0, 0, 1);  // drawn but not presented
+  display_->present(kDesktopWindow, red);
   display_->willDraw();
 
   // Desktop row y is X row kHeight - 1 - y.
@@ -284,15 +285,15 @@ TEST_F(X11DisplayTest, PresentShowsOnlyTheGivenAreaWithYUp) {
   EXPECT_EQ(PixelAt(probe_, window_, 40, kHeight - 1 - 20), kGreen) << "right of it";
   EXPECT_EQ(PixelAt(probe_, window_, 220, kHeight - 1 - 120), kGreen) << "not presented";
 
-  display_->present({-50, -50, 1000, 1000});  // clipped to the desktop
+  display_->present(kDesktopWindow, {-50, -50, 1000, 1000});  // clipped to the desktop
   display_->willDraw();  // the server has read the present before the probe looks
   EXPECT_EQ(PixelAt(probe_, window_, 220, kHeight - 1 - 120), kBlue);
   EXPECT_EQ(PixelAt(probe_, window_, 0, 0), kGreen);
 }
 
 TEST_F(X11DisplayTest, ExposedAreasAreRepaintedFromTheSurface) {
-  Fill(display_->surface(), {0, 0, kWidth, kHeight}, 1, 0, 0);
-  display_->present({0, 0, kWidth, kHeight});
+  Fill(display_->canvas(kDesktopWindow).surface, {0, 0, kWidth, kHeight}, 1, 0, 0);
+  display_->present(kDesktopWindow, {0, 0, kWidth, kHeight});
   // A white window covers part of ours and goes away again.
   const xcb_window_t cover = xcb_generate_id(probe_);
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(probe_)).data;

@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -143,6 +145,30 @@ pm::Rgb PmTest::PixelAt(pm::Point p) {
       cairo_image_surface_get_data(surface) + (height - 1 - p.y) * cairo_image_surface_get_stride(surface);
   const uint32_t argb = reinterpret_cast<const uint32_t*>(row)[p.x];
   return {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb)};
+}
+
+PmTest::Ink PmTest::InkOf(const pm::Rect& r, pm::Rgb colour) {
+  return InkWhere(r, [&](pm::Rgb c) { return c == colour; });
+}
+
+PmTest::Ink PmTest::InkOn(const pm::Rect& r, pm::Rgb background) {
+  return InkWhere(r, [&](pm::Rgb c) { return c != background; });
+}
+
+PmTest::Ink PmTest::InkWhere(const pm::Rect& r, const std::function<bool(pm::Rgb)>& counts) {
+  Ink ink;
+  int32_t left = INT32_MAX, bottom = INT32_MAX, right = INT32_MIN, top = INT32_MIN;
+  for (int32_t y = r.y; y < r.top(); ++y)
+    for (int32_t x = r.x; x < r.right(); ++x) {
+      if (!counts(PixelAt({x, y}))) continue;
+      ++ink.pixels;
+      left = std::min(left, x);
+      right = std::max(right, x + 1);
+      bottom = std::min(bottom, y);
+      top = std::max(top, y + 1);
+    }
+  if (ink.pixels > 0) ink.box = {left, bottom, right - left, top - bottom};
+  return ink;
 }
 
 }  // namespace test

@@ -2,6 +2,7 @@
 // helpers that feed input the way the script does.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,15 @@ class PmTest : public ::testing::Test {
   void Shot(const std::string& name);
   // The colour of a desktop pixel as last painted (origin at the lower left).
   pm::Rgb PixelAt(pm::Point desktop);
+  // Where a colour shows inside a desktop rectangle: how many pixels have exactly that
+  // colour, and the rectangle round them (empty when there are none).
+  struct Ink {
+    pm::Rect box;
+    int pixels = 0;
+  };
+  Ink InkOf(const pm::Rect& desktop, pm::Rgb colour);
+  // The same for every pixel not of the background colour (smoothed text included).
+  Ink InkOn(const pm::Rect& desktop, pm::Rgb background);
   // The notification codes of the WM_CONTROL notes from control `id`, in order.
   std::vector<USHORT> Codes(USHORT id) const;
   // The window's entry in pm::DumpWindows() (null when it is not there).
@@ -58,6 +68,8 @@ class PmTest : public ::testing::Test {
   std::vector<Received> notes;  // WM_CONTROL and WM_COMMAND the parents received, in order
 
  private:
+  Ink InkWhere(const pm::Rect& desktop, const std::function<bool(pm::Rgb)>& counts);
+
   std::optional<MessageLog> notesLog_;
 };
 

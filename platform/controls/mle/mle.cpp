@@ -1,5 +1,6 @@
 // WC_MLE: the multi-line editor's view and window procedure. The text and selection
-// live in MleBuffer, the lines in MleLayout; this file shows them, scrolls them and
+// live in MleBuffer, the lines in MleLayout; this file shows them and scrolls them,
+// and gives the editor (controls/text_editor.h) what it asks of a layout; the editor
 // turns input into edits (the MLM_* messages are in mle_messages.cpp). The window
 // record's text mirrors the buffer after every change.
 //
@@ -12,16 +13,15 @@
 //   +--------------------------------+-+
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
+#include "base/utf8.h"
 #include "win/input_params.h"
+#include "win/part_queries.h"
 #include "controls/controls.h"
 #include "controls/scroll_input.h"
 #include "controls/mle/mle_state.h"
-#include "controls/text_edit.h"
-#include "controls/text_menu.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/scale.h"
@@ -72,12 +72,7 @@ void ClampScroll(Mle& st, const Parts& parts) {
 int32_t CaretX(const Mle& st) { return st.layout.xOf(st.buffer.text(), st.caretLine(), st.buffer.caret()); }
 
 // The line and offset under a point of the window (clamped into the text).
-struct Hit {
-  size_t offset;
-  bool atLineEnd;
-};
-
-Hit HitAt(const Mle& st, const Parts& parts, Point p) {
+edit::TextView::Hit HitAt(const Mle& st, const Parts& parts, Point p) {
   const int32_t fromTop = parts.view.top() - Scaled(kPadTop) - 1 - p.y;
   const int64_t row = fromTop >= 0 ? fromTop / LineHeight() : -1 - (-fromTop - 1) / LineHeight();
   const int64_t last = static_cast<int64_t>(st.layout.lineCount()) - 1;
@@ -87,8 +82,6 @@ Hit HitAt(const Mle& st, const Parts& parts, Point p) {
   const MleLine& l = st.layout.line(line);
   return {offset, l.wrapped && offset == l.end};
 }
-
-void ShowCaret(HWND hwnd, Mle& st) { edit::RestartBlink(hwnd, st.blink); }
 
 }  // namespace
 
@@ -114,264 +107,124 @@ void ScrollToCaret(HWND hwnd, Mle& st) {
   ClampScroll(st, parts);
 }
 
-void CaretMoved(HWND hwnd, Mle& st) {
-  ScrollToCaret(hwnd, st);
-  ShowCaret(hwnd, st);
-  Invalidate(hwnd);
-  TellObserver(hwnd, Change::Caret);
+bool InsertText(Mle& st, std::string_view text, USHORT op) {
+  return st.editor.replaceSelection(NormaliseLineEnds(text), op);
 }
 
-namespace {
+// ---------------------------------------------------------------- the editor's view
 
-// The lines after an edit of the buffer: only those it changed, where it says which.
-void UpdateLines(HWND hwnd, Mle& st, const MleBuffer::Edit& e) {
-  if (!e.changed) return;
-  if (e.change) {
-    st.layout.update(st.buffer.text(), e.change->at, e.change->removed, e.change->inserted);
-    ClampScroll(st, PartsOf(hwnd));
-  } else {
-    Relayout(hwnd, st);
+edit::Replaced Mle::replace(size_t from, size_t to, std::string_view insert) {
+  const edit::Replaced r = buffer.replace(from, to, insert);
+  if (to > from || r.inserted > 0) {
+    layout.update(buffer.text(), from, to - from, r.inserted);
+    ClampScroll(*this, PartsOf(hwnd));
+  }
+  return r;
+}
+
+void Mle::assign(std::string_view text) {
+  buffer.setText(text);
+  Relayout(hwnd, *this);
+}
+
+edit::TextView::Hit Mle::hitAt(Point p) const { return HitAt(*this, PartsOf(hwnd), p); }
+
+Point Mle::menuPoint() const {
+  const Parts parts = PartsOf(hwnd);
+  const auto row = static_cast<int32_t>(caretLine() > top ? caretLine() - top : 0);
+  const int32_t y = std::max(parts.view.y, parts.view.top() - Scaled(kPadTop) - (row + 1) * LineHeight());
+  return {parts.view.x + Scaled(kPadX) - scrollX + CaretX(*this), y};
+}
+
+// The text line (up to its line end) around an offset.
+std::pair<size_t, size_t> Mle::lineAround(size_t offset) const {
+  const std::string_view text = buffer.text();
+  const size_t lineEnd = text.find('\n', offset);
+  const size_t start = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+  return {start == std::string_view::npos ? 0 : start + 1,
+          lineEnd == std::string_view::npos ? text.size() : lineEnd};
+}
+
+void Mle::scrollToCaret() { ScrollToCaret(hwnd, *this); }
+
+// The window record's text mirrors the buffer.
+void Mle::textChanged() {
+  goalX = -1;
+  atLineEnd = false;
+  Find(hwnd)->text = buffer.text();
+}
+
+// The MLE moves by lines itself; Ctrl+PageUp and Ctrl+PageDown are the notebook's:
+// they turn its pages.
+edit::KeyUse Mle::useOf(const edit::EditKey& key) const {
+  switch (key.action) {
+    case edit::Action::PageUp:
+    case edit::Action::PageDown: return key.ctrl ? edit::KeyUse::Pass : edit::KeyUse::Control;
+    case edit::Action::Up:
+    case edit::Action::Down:
+    case edit::Action::Home:
+    case edit::Action::End: return edit::KeyUse::Control;
+    default: return edit::KeyUse::Engine;
   }
 }
 
-// After the text changed and the lines were laid out: the window text, the caret, the owner.
-void Edited(HWND hwnd, Mle& st) {
-  st.changed = true;
-  st.goalX = -1;
-  st.atLineEnd = false;
-  Find(hwnd)->text = st.buffer.text();
-  TellObserver(hwnd, Change::Text);
-  CaretMoved(hwnd, st);
-  NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
-}
-
-}  // namespace
-
-bool Change(HWND hwnd, Mle& st, USHORT op, edit::UndoLevel::Run run, const EditFn& edit, const EditFn& rest) {
-  const MleBuffer& b = st.buffer;
-  const bool continued = st.undo.continues(run, b.caret(), b.hasSelection());
-  edit::TextState before;
-  if (!continued) before = {b.text(), b.caret(), b.anchor()};
-  MleBuffer::Edit e = edit();
-  UpdateLines(hwnd, st, e);
-  bool changed = e.changed;
-  if (e.overflow && NotifyOwner(hwnd, MLN_OVERFLOW, MPFROMHWND(hwnd)) && rest) {
-    e = rest();
-    UpdateLines(hwnd, st, e);
-    changed = changed || e.changed;
-  }
-  if (changed) {
-    st.undo.record(op, run, continued, std::move(before), b.caret());
-    Edited(hwnd, st);
-  }
-  if (e.overflow) Alarm(WA_WARNING);
-  return changed;
-}
-
-bool InsertText(HWND hwnd, Mle& st, std::string_view text, USHORT op) {
-  const std::string normalised = NormaliseLineEnds(text);
-  const size_t from = st.buffer.selStart();
-  auto rest = [&] {
-    const size_t done = st.buffer.caret() > from ? st.buffer.caret() - from : 0;
-    return st.buffer.replaceSelection(
-        std::string_view(normalised).substr(edit::CharBoundary(normalised, done)));
-  };
-  return Change(
-      hwnd, st, op, edit::UndoLevel::Run::None, [&] { return st.buffer.replaceSelection(normalised); }, rest);
-}
-
-bool Undo(HWND hwnd, Mle& st) {
-  if (st.readOnly || !st.undo.canUndo()) return false;
-  const edit::TextState shown = st.undo.swap({st.buffer.text(), st.buffer.caret(), st.buffer.anchor()});
-  st.buffer.setText(shown.text);
-  st.buffer.select(shown.anchor, shown.caret);
-  Relayout(hwnd, st);
-  Edited(hwnd, st);
-  return true;
-}
-
-bool Copy(const Mle& st) {
-  if (!st.buffer.hasSelection()) return false;
-  SetClipboardText(std::string(st.buffer.selectedText()));
-  return true;
-}
-
 namespace {
-
-bool EraseSelection(HWND hwnd, Mle& st, USHORT op) {
-  if (st.readOnly || !st.buffer.hasSelection()) return false;
-  return InsertText(hwnd, st, {}, op);
-}
-
-}  // namespace
-
-bool Clear(HWND hwnd, Mle& st) { return EraseSelection(hwnd, st, MLM_CLEAR); }
-
-bool Cut(HWND hwnd, Mle& st) { return !st.readOnly && Copy(st) && EraseSelection(hwnd, st, MLM_CUT); }
-
-bool Paste(HWND hwnd, Mle& st) {
-  if (st.readOnly) return false;
-  const std::string clip = ClipboardText();
-  return !clip.empty() && InsertText(hwnd, st, clip, MLM_PASTE);
-}
-
-namespace {
-
-void MoveCaret(HWND hwnd, Mle& st, size_t to, bool extend, bool atLineEnd = false) {
-  st.buffer.moveCaret(to, extend);
-  st.atLineEnd = atLineEnd;
-  CaretMoved(hwnd, st);
-}
-
-// The program's new text (WinSetWindowText): already in the window record.
-void TakeWindowText(HWND hwnd, Mle& st) {
-  st.undo.reset();
-  st.buffer.setText(Find(hwnd)->text);
-  Find(hwnd)->text = st.buffer.text();
-  st.top = 0;
-  st.scrollX = 0;
-  st.goalX = -1;
-  st.atLineEnd = false;
-  Relayout(hwnd, st);
-}
-
-// ---------------------------------------------------------------- keys
 
 // Up, Down, PageUp and PageDown: `lines` lines on, keeping the caret's x.
-void MoveLines(HWND hwnd, Mle& st, int64_t lines, bool extend) {
+void MoveLines(Mle& st, int64_t lines, bool extend) {
   const int32_t x = st.goalX >= 0 ? st.goalX : CaretX(st);
   const int64_t last = static_cast<int64_t>(st.layout.lineCount()) - 1;
   const auto target =
       static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(st.caretLine()) + lines, 0, last));
   const size_t offset = st.layout.offsetAt(st.buffer.text(), target, x);
   const MleLine& l = st.layout.line(target);
-  MoveCaret(hwnd, st, offset, extend, l.wrapped && offset == l.end);
+  st.editor.moveCaret(offset, extend, l.wrapped && offset == l.end);
   st.goalX = x;
 }
 
-void Step(HWND hwnd, Mle& st, const edit::EditKey& key, bool right) {
-  const std::string_view text = st.buffer.text();
-  const size_t caret = st.buffer.caret();
-  st.goalX = -1;
-  if (st.buffer.hasSelection() && !key.shift) {
-    MoveCaret(hwnd, st, right ? st.buffer.selEnd() : st.buffer.selStart(), false);
-    return;
-  }
-  const size_t to = key.ctrl ? (right ? edit::NextWordStart(text, caret) : edit::PrevWordStart(text, caret))
-                             : (right ? edit::NextChar(text, caret) : edit::PrevChar(text, caret));
-  MoveCaret(hwnd, st, to, key.shift);
-}
-
-void HomeEnd(HWND hwnd, Mle& st, const edit::EditKey& key, bool end) {
-  st.goalX = -1;
+void HomeEnd(Mle& st, const edit::EditKey& key, bool end) {
   if (key.ctrl) {
-    MoveCaret(hwnd, st, end ? st.buffer.text().size() : 0, key.shift);
+    st.editor.moveCaret(end ? st.buffer.text().size() : 0, key.shift);
     return;
   }
   const MleLine& l = st.layout.line(st.caretLine());
-  MoveCaret(hwnd, st, end ? l.end : l.start, key.shift, end && l.wrapped);
+  st.editor.moveCaret(end ? l.end : l.start, key.shift, end && l.wrapped);
 }
 
-using Run = edit::UndoLevel::Run;
+}  // namespace
 
-void TypeKey(HWND hwnd, Mle& st, char32_t chr) {
-  if (st.readOnly) return;
-  const EditFn type = [&] { return st.buffer.type(chr, !st.insert); };
-  Change(hwnd, st, WM_CHAR, Run::Typing, type, type);
-}
-
-void Erase(HWND hwnd, Mle& st, bool forward) {
-  if (st.readOnly) return;
-  const Run run = st.buffer.hasSelection() ? Run::None : Run::Erasing;
-  Change(hwnd, st, WM_CHAR, run, [&] { return st.buffer.erase(forward); });
-}
-
-// What the user selected becomes the primary selection (the program's MLM_SETSEL does not).
-void ClaimPrimary(const Mle& st) {
-  if (st.buffer.hasSelection()) SetPrimaryText(std::string(st.buffer.selectedText()));
-}
-
-void SelectAll(HWND hwnd, Mle& st) {
-  st.buffer.select(0, st.buffer.text().size());
-  st.atLineEnd = false;
-  st.goalX = -1;
-  CaretMoved(hwnd, st);
-  ClaimPrimary(st);
-}
-
-// The text line (up to its line end) around a point, for a triple click.
-void SelectLineAt(HWND hwnd, Mle& st, size_t offset) {
-  const std::string_view text = st.buffer.text();
-  const size_t lineEnd = text.find('\n', offset);
-  const size_t start = offset == 0 ? 0 : text.rfind('\n', offset - 1);
-  st.buffer.select(start == std::string_view::npos || offset == 0 ? 0 : start + 1,
-                   lineEnd == std::string_view::npos ? text.size() : lineEnd);
-  st.atLineEnd = false;
-  st.goalX = -1;
-  CaretMoved(hwnd, st);
-  ClaimPrimary(st);
-}
-
-// The menu opens at `desktop`, or under the caret.
-void OpenMenu(HWND hwnd, Mle& st, std::optional<Point> desktop = {}) {
-  if (!desktop) {
-    const Parts parts = PartsOf(hwnd);
-    const auto row = static_cast<int32_t>(st.caretLine() > st.top ? st.caretLine() - st.top : 0);
-    const int32_t y = std::max(parts.view.y, parts.view.top() - Scaled(kPadTop) - (row + 1) * LineHeight());
-    desktop = MapPoint(hwnd, HWND_DESKTOP, {parts.view.x + Scaled(kPadX) - st.scrollX + CaretX(st), y});
-  }
-  const edit::MenuState state{st.undo.canUndo(), st.buffer.hasSelection(), !st.buffer.text().empty(),
-                              st.readOnly};
-  edit::OpenTextMenu(hwnd, state, *desktop);
-}
-
-void RunKey(HWND hwnd, Mle& st, const edit::EditKey& key) {
+void Mle::runKey(const edit::EditKey& key) {
   using edit::Action;
   const int64_t page = VisibleLines(PartsOf(hwnd));
   switch (key.action) {
-    case Action::Type: TypeKey(hwnd, st, key.chr); return;
-    case Action::NewLine: TypeKey(hwnd, st, U'\n'); return;
-    case Action::Left: Step(hwnd, st, key, false); return;
-    case Action::Right: Step(hwnd, st, key, true); return;
-    case Action::Up: MoveLines(hwnd, st, -1, key.shift); return;
-    case Action::Down: MoveLines(hwnd, st, 1, key.shift); return;
+    case Action::Up: MoveLines(*this, -1, key.shift); return;
+    case Action::Down: MoveLines(*this, 1, key.shift); return;
     case Action::PageUp:
-      st.top = st.top > static_cast<size_t>(page) ? st.top - static_cast<size_t>(page) : 0;
-      MoveLines(hwnd, st, -page, key.shift);
+      top = top > static_cast<size_t>(page) ? top - static_cast<size_t>(page) : 0;
+      MoveLines(*this, -page, key.shift);
       return;
     case Action::PageDown:
-      st.top += static_cast<size_t>(page);
-      MoveLines(hwnd, st, page, key.shift);
+      top += static_cast<size_t>(page);
+      MoveLines(*this, page, key.shift);
       return;
-    case Action::Home: HomeEnd(hwnd, st, key, false); return;
-    case Action::End: HomeEnd(hwnd, st, key, true); return;
-    case Action::Backspace: Erase(hwnd, st, false); return;
-    case Action::Delete: Erase(hwnd, st, true); return;
-    case Action::ToggleInsert:
-      st.insert = !st.insert;
-      CaretMoved(hwnd, st);
-      return;
-    case Action::Cut: Cut(hwnd, st); return;
-    case Action::Copy: Copy(st); return;
-    case Action::Paste: Paste(hwnd, st); return;
-    case Action::SelectAll: SelectAll(hwnd, st); return;
-    case Action::Undo: Undo(hwnd, st); return;
-    case Action::ContextMenu: OpenMenu(hwnd, st); return;
-    case Action::None: return;
+    case Action::Home: HomeEnd(*this, key, false); return;
+    case Action::End: HomeEnd(*this, key, true); return;
+    default: return;
   }
 }
 
-MRESULT OnChar(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
-  edit::EditKey key = edit::ReadKey(mp1, mp2);
-  if (!edit::JoinSurrogates(st.surrogate, key)) return MRFROMLONG(TRUE);
-  // Ctrl+PageUp and Ctrl+PageDown are the notebook's: they turn its pages.
-  const bool pageKey = key.action == edit::Action::PageUp || key.action == edit::Action::PageDown;
-  if (key.action == edit::Action::None || (pageKey && key.ctrl))
-    return DefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-  if (!key.up) RunKey(hwnd, st, key);
-  if (edit::SelectsByKey(key)) ClaimPrimary(st);
-  return MRFROMLONG(TRUE);
+// The window record keeps the text as the buffer has it (line ends, limit).
+void Mle::takeWindowText() {
+  buffer.setText(Find(hwnd)->text);
+  Find(hwnd)->text = buffer.text();
+  top = 0;
+  scrollX = 0;
+  goalX = -1;
+  atLineEnd = false;
+  Relayout(hwnd, *this);
 }
+
+namespace {
 
 // ---------------------------------------------------------------- scroll bars
 
@@ -480,6 +333,7 @@ void DragThumb(HWND hwnd, Mle& st, Point p) {
 
 // ---------------------------------------------------------------- mouse
 
+// Presses on the view, and what the editor does not take, go to the editor.
 MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   if (Focus() != hwnd) SetFocus(hwnd);
   const Parts parts = PartsOf(hwnd);
@@ -488,39 +342,15 @@ MRESULT OnButtonDown(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
     PressBar(hwnd, st, VerticalBar(st, parts), p);
   } else if (parts.hbar.contains(p)) {
     PressBar(hwnd, st, HorizontalBar(st, parts), p);
-  } else if (parts.view.contains(p) && st.triple.pressed(p)) {
-    SelectLineAt(hwnd, st, HitAt(st, parts, p).offset);
   } else if (parts.view.contains(p)) {
-    const Hit hit = HitAt(st, parts, p);
-    st.goalX = -1;
-    st.drag = Mle::Drag::Text;
-    SetCapture(hwnd);
-    MoveCaret(hwnd, st, hit.offset, ShiftHeld(mp2), hit.atLineEnd);
+    st.editor.press(p, ShiftHeld(mp2));
   }
   return MRFROMLONG(TRUE);
 }
 
-MRESULT OnContextClick(HWND hwnd, Mle& st, MPARAM mp1) {
-  if (Focus() != hwnd) SetFocus(hwnd);
-  OpenMenu(hwnd, st, MapPoint(hwnd, HWND_DESKTOP, MouseAt(mp1)));
-  return MRFROMLONG(TRUE);
-}
-
-MRESULT OnMenuCommand(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
-  const edit::Action action = edit::MenuAction(mp1);
-  if (action == edit::Action::None) return DefWindowProc(hwnd, WM_COMMAND, mp1, mp2);
-  RunKey(hwnd, st, {.action = action});
-  return nullptr;
-}
-
 MRESULT OnMouseMove(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   switch (st.drag) {
-    case Mle::Drag::None: return DefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
-    case Mle::Drag::Text: {
-      const Hit hit = HitAt(st, PartsOf(hwnd), MouseAt(mp1));
-      MoveCaret(hwnd, st, hit.offset, true, hit.atLineEnd);
-      break;
-    }
+    case Mle::Drag::None: return st.editor.message(WM_MOUSEMOVE, mp1, mp2);
     case Mle::Drag::VThumb:
     case Mle::Drag::HThumb: DragThumb(hwnd, st, MouseAt(mp1)); break;
     case Mle::Drag::VBar:
@@ -529,45 +359,27 @@ MRESULT OnMouseMove(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
-void EndDrag(HWND hwnd, Mle& st) {
+void EndBarDrag(HWND hwnd, Mle& st) {
   if (st.drag != Mle::Drag::None && Capture() == hwnd) SetCapture(0);
   st.drag = Mle::Drag::None;
   st.held = BarPart::None;
   StopTimer(hwnd, kRepeatTimer);
 }
 
-MRESULT OnButtonUp(HWND hwnd, Mle& st) {
-  if (st.drag == Mle::Drag::Text) ClaimPrimary(st);
-  EndDrag(hwnd, st);
-  return MRFROMLONG(TRUE);
+MRESULT OnButtonUp(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  EndBarDrag(hwnd, st);
+  return st.editor.message(WM_BUTTON1UP, mp1, mp2);
 }
 
-// A middle click pastes the primary selection where it falls.
-MRESULT OnMiddleClick(HWND hwnd, Mle& st, MPARAM mp1) {
-  const Parts parts = PartsOf(hwnd);
-  const Point p = MouseAt(mp1);
-  if (st.readOnly || !parts.view.contains(p)) return MRFROMLONG(TRUE);
-  if (Focus() != hwnd) SetFocus(hwnd);
-  const Hit hit = HitAt(st, parts, p);
-  MoveCaret(hwnd, st, hit.offset, false, hit.atLineEnd);
-  PastePrimaryText(hwnd, [hwnd](const std::string& primary) {
-    Mle* now = State<Mle>(hwnd);
-    if (now && !now->readOnly && !primary.empty()) InsertText(hwnd, *now, primary, MLM_PASTE);
-  });
-  return MRFROMLONG(TRUE);
+MRESULT OnMiddleClick(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  if (!PartsOf(hwnd).view.contains(MouseAt(mp1))) return MRFROMLONG(TRUE);
+  return st.editor.message(WM_BUTTON3DOWN, mp1, mp2);
 }
 
-MRESULT OnDoubleClick(HWND hwnd, Mle& st, MPARAM mp1) {
-  const Parts parts = PartsOf(hwnd);
-  const Point p = MouseAt(mp1);
-  if (!parts.view.contains(p)) return OnButtonDown(hwnd, st, mp1, nullptr);
-  st.triple.doubleClicked(p);
-  const auto [from, to] = edit::WordAround(st.buffer.text(), HitAt(st, parts, p).offset);
-  st.buffer.select(from, to);
-  st.atLineEnd = false;
-  CaretMoved(hwnd, st);
-  ClaimPrimary(st);
-  return MRFROMLONG(TRUE);
+// On a scroll bar a double click is one more press.
+MRESULT OnDoubleClick(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  if (!PartsOf(hwnd).view.contains(MouseAt(mp1))) return OnButtonDown(hwnd, st, mp1, nullptr);
+  return st.editor.message(WM_BUTTON1DBLCLK, mp1, mp2);
 }
 
 MRESULT OnWheel(HWND hwnd, Mle& st, MPARAM mp2) {
@@ -577,24 +389,15 @@ MRESULT OnWheel(HWND hwnd, Mle& st, MPARAM mp2) {
 
 // ---------------------------------------------------------------- focus, timer, paint
 
-MRESULT OnFocus(HWND hwnd, Mle& st, bool gaining) {
-  if (gaining) {
-    ShowCaret(hwnd, st);
-  } else {
-    edit::StopBlink(hwnd, st.blink);
-    EndDrag(hwnd, st);
-  }
-  Invalidate(hwnd);
-  NotifyOwner(hwnd, gaining ? MLN_SETFOCUS : MLN_KILLFOCUS, MPFROMHWND(hwnd));
-  return nullptr;
+MRESULT OnFocus(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
+  if (SHORT1FROMMP(mp2) == 0) EndBarDrag(hwnd, st);
+  return st.editor.message(WM_SETFOCUS, mp1, mp2);
 }
 
 MRESULT OnTimer(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
-  switch (LONGFROMMP(mp1)) {
-    case edit::kCaretTimer: edit::Blink(hwnd, st.blink); return nullptr;
-    case kRepeatTimer: RepeatBar(hwnd, st); return nullptr;
-    default: return DefWindowProc(hwnd, WM_TIMER, mp1, mp2);
-  }
+  if (LONGFROMMP(mp1) != kRepeatTimer) return st.editor.message(WM_TIMER, mp1, mp2);
+  RepeatBar(hwnd, st);
+  return nullptr;
 }
 
 // One line; the selection shows while the MLE has the focus.
@@ -607,10 +410,10 @@ void PaintLine(Painter& p, const Mle& st, size_t index, int32_t left, int32_t li
   const int32_t baseline = lineTop - fm.ascent;
   p.text(left, baseline, shown, colour);
   if (!focused) return;
-  const size_t from = std::max(st.buffer.selStart(), l.start), to = std::min(st.buffer.selEnd(), l.end);
+  const size_t from = std::max(st.selStart(), l.start), to = std::min(st.selEnd(), l.end);
   // A selected line end shows as a space's width of selection after the line.
   const bool lineEnd =
-      !l.wrapped && l.end < text.size() && st.buffer.selStart() <= l.end && st.buffer.selEnd() > l.end;
+      !l.wrapped && l.end < text.size() && st.selStart() <= l.end && st.selEnd() > l.end;
   if (from >= to && !lineEnd) return;
   const int32_t x1 = left + st.layout.xOf(text, index, from);
   const int32_t x2 = left + st.layout.xOf(text, index, std::max(from, to)) + (lineEnd ? TextWidth(" ") : 0);
@@ -629,14 +432,14 @@ void PaintCaret(Painter& p, const Mle& st, const Parts& parts, int32_t left) {
   const int32_t x = left + CaretX(st);
   const std::string_view text = st.buffer.text();
   const size_t caret = st.buffer.caret();
-  const bool onSelection = st.buffer.hasSelection() && caret == st.buffer.selStart();
+  const bool onSelection = st.hasSelection() && caret == st.selStart();
   const Rgb colour = onSelection ? palette::kHighlightText : palette::kText;
-  if (st.insert) {
+  if (st.editor.insert) {
     p.fill({x, lineTop - LineHeight(), Scaled(1), LineHeight()}, colour);
     return;
   }
   const bool onChar = caret < text.size() && text[caret] != '\n';
-  const int32_t width = onChar ? TextWidth(text.substr(caret, edit::NextChar(text, caret) - caret))
+  const int32_t width = onChar ? TextWidth(text.substr(caret, NextChar(text, caret) - caret))
                                : DefaultFontMetrics().aveCharWidth;
   p.fill({x, lineTop - LineHeight(), std::max(width, Scaled(2)), Scaled(2)}, colour);
 }
@@ -657,7 +460,7 @@ void Paint(HWND hwnd, const Mle& st) {
         parts.view.top() - Scaled(kPadTop) - static_cast<int32_t>(i - st.top) * LineHeight();
     PaintLine(p, st, i, left, lineTop, enabled ? palette::kText : palette::kDisabledText, focused);
   }
-  if (focused && st.blink.shown) PaintCaret(p, st, parts, left);
+  if (focused && st.editor.blink.shown) PaintCaret(p, st, parts, left);
   p.popClip();
   const Bar v = VerticalBar(st, parts), h = HorizontalBar(st, parts);
   if (!v.rect.empty())
@@ -668,13 +471,13 @@ void Paint(HWND hwnd, const Mle& st) {
 }
 
 MRESULT OnCreate(HWND hwnd) {
-  auto st = std::make_unique<Mle>();
+  auto st = std::make_unique<Mle>(hwnd);
   const ULONG style = Find(hwnd)->style;
   st->wrap = (style & MLS_WORDWRAP) != 0;
-  st->readOnly = (style & MLS_READONLY) != 0;
+  st->editor.readOnly = (style & MLS_READONLY) != 0;
   Mle& ref = *st;
   SetState(hwnd, std::move(st));
-  TakeWindowText(hwnd, ref);
+  ref.takeWindowText();
   return nullptr;
 }
 
@@ -684,12 +487,36 @@ MRESULT OnSize(HWND hwnd, Mle& st) {
   return nullptr;
 }
 
-MRESULT OnTextSet(HWND hwnd, Mle& st) {
-  TakeWindowText(hwnd, st);
-  st.changed = true;
-  CaretMoved(hwnd, st);
-  NotifyOwner(hwnd, MLN_CHANGE, MPFROMHWND(hwnd));
-  return MRFROMLONG(TRUE);
+// A character's cell on its line; lines scrolled out lie above or below the view.
+MRESULT QueryCharRect(HWND hwnd, const Mle& st, MPARAM mp1, MPARAM mp2) {
+  const std::string_view text = st.buffer.text();
+  const Parts parts = PartsOf(hwnd);
+  const size_t at = ByteOfChar(text, static_cast<size_t>(std::max<LONG>(0, LONGFROMMP(mp1))));
+  const size_t line = st.layout.lineOf(at);
+  const MleLine& l = st.layout.line(line);
+  const int32_t left = parts.view.x + Scaled(kPadX) - st.scrollX;
+  const int32_t lineTop = parts.view.top() - Scaled(kPadTop) -
+                          (static_cast<int32_t>(line) - static_cast<int32_t>(st.top)) * LineHeight();
+  const int32_t x = left + st.layout.xOf(text, line, at);
+  const int32_t next = at < l.end ? left + st.layout.xOf(text, line, NextChar(text, at)) : x;
+  return AnswerPartRect(mp2, {x, lineTop - LineHeight(), next - x, LineHeight()}, !text.empty());
+}
+
+MRESULT QueryCharAtPoint(HWND hwnd, const Mle& st, MPARAM mp1) {
+  const std::string_view text = st.buffer.text();
+  const Parts parts = PartsOf(hwnd);
+  const Point p{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  if (!parts.view.contains(p) || text.empty()) return MRFROMLONG(-1);
+  const int32_t fromTop = parts.view.top() - Scaled(kPadTop) - 1 - p.y;
+  const int64_t line = static_cast<int64_t>(st.top) + (fromTop < 0 ? -1 : fromTop / LineHeight());
+  if (line < 0 || line >= static_cast<int64_t>(st.layout.lineCount())) return MRFROMLONG(-1);
+  const MleLine& l = st.layout.line(static_cast<size_t>(line));
+  const int32_t x = p.x - parts.view.x - Scaled(kPadX) + st.scrollX;
+  if (x < 0 || x >= l.width) return MRFROMLONG(-1);
+  // The character whose cell holds the point, not the boundary nearest to it.
+  size_t at = st.layout.offsetAt(text, static_cast<size_t>(line), x);
+  if (at > l.start && st.layout.xOf(text, static_cast<size_t>(line), at) > x) at = PrevChar(text, at);
+  return MRFROMLONG(static_cast<LONG>(CharOfByte(text, at)));
 }
 
 MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -699,22 +526,20 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_PAINT: Paint(hwnd, *st); return nullptr;
     case WM_SIZE: return OnSize(hwnd, *st);
-    case WM_CHAR: return OnChar(hwnd, *st, mp1, mp2);
     case WM_BUTTON1DOWN: return OnButtonDown(hwnd, *st, mp1, mp2);
-    case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *st, mp1);
+    case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *st, mp1, mp2);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);
-    case WM_BUTTON1UP: return OnButtonUp(hwnd, *st);
-    case WM_BUTTON2DOWN: return OnContextClick(hwnd, *st, mp1);
-    case WM_BUTTON3DOWN: return OnMiddleClick(hwnd, *st, mp1);
-    case WM_COMMAND: return OnMenuCommand(hwnd, *st, mp1, mp2);
+    case WM_BUTTON1UP: return OnButtonUp(hwnd, *st, mp1, mp2);
+    case WM_BUTTON3DOWN: return OnMiddleClick(hwnd, *st, mp1, mp2);
     case WM_MOUSEWHEEL: return OnWheel(hwnd, *st, mp2);
-    case WM_SETFOCUS: return OnFocus(hwnd, *st, SHORT1FROMMP(mp2) != 0);
+    case WM_SETFOCUS: return OnFocus(hwnd, *st, mp1, mp2);
     case WM_TIMER: return OnTimer(hwnd, *st, mp1, mp2);
-    case WM_SETWINDOWPARAMS: return OnTextSet(hwnd, *st);
     case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_MLE);
+    case WM_QUERYCHARRECT: return QueryCharRect(hwnd, *st, mp1, mp2);
+    case WM_QUERYCHARATPOINT: return QueryCharAtPoint(hwnd, *st, mp1);
     default:
       if (msg >= MLM_SETTEXTLIMIT && msg <= MLM_RESETUNDO) return MlmMessage(hwnd, *st, msg, mp1, mp2);
-      return DefWindowProc(hwnd, msg, mp1, mp2);
+      return st->editor.message(msg, mp1, mp2);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "controls/text_edit.h"
 #include "base/utf8.h"
 
 namespace pm {
@@ -21,67 +20,29 @@ std::string NormaliseLineEnds(std::string_view text) {
   return out;
 }
 
-std::string_view MleBuffer::selectedText() const {
-  return std::string_view(text_).substr(selStart(), selEnd() - selStart());
-}
-
-size_t MleBuffer::charCount() const { return edit::CharCount(text_); }
-
-size_t MleBuffer::boundary(size_t pos) const { return edit::CharBoundary(text_, pos); }
+size_t MleBuffer::charCount() const { return CharCount(text_); }
 
 void MleBuffer::setText(std::string_view text) {
   text_ = NormaliseLineEnds(text);
-  text_.resize(edit::ByteOfChar(text_, limit_));
+  text_.resize(ByteOfChar(text_, limit_));
   caret_ = anchor_ = 0;
 }
 
-void MleBuffer::moveCaret(size_t to, bool extend) {
-  caret_ = boundary(to);
-  if (!extend) anchor_ = caret_;
-}
-
 void MleBuffer::select(size_t anchor, size_t caret) {
-  anchor_ = boundary(anchor);
-  caret_ = boundary(caret);
+  anchor_ = CharBoundary(text_, anchor);
+  caret_ = CharBoundary(text_, caret);
 }
 
-MleBuffer::Edit MleBuffer::replaceSelection(std::string_view insert) {
-  const std::string normalised = NormaliseLineEnds(insert);
-  const size_t from = selStart(), to = selEnd();
+edit::Replaced MleBuffer::replace(size_t from, size_t to, std::string_view insert) {
+  from = std::min(from, text_.size());
+  to = std::clamp(to, from, text_.size());
   // Counting characters against the limit reads the whole text, and no more bytes
   // than the limit are never more characters than it.
-  edit::Replaced r{normalised.size(), true};
-  if (text_.size() - (to - from) + normalised.size() <= limit_)
-    text_.replace(from, to - from, normalised);
-  else
-    r = edit::ReplaceWithin(text_, from, to, normalised, limit_);
-  caret_ = anchor_ = from + r.inserted;
-  const bool changed = to > from || r.inserted > 0;
-  return {changed, !r.fit, changed ? std::optional<Change>({from, to - from, r.inserted}) : std::nullopt};
-}
-
-MleBuffer::Edit MleBuffer::type(char32_t chr, bool overwrite) {
-  if (overwrite && !hasSelection() && caret_ < text_.size() && text_[caret_] != '\n')
-    anchor_ = edit::NextChar(text_, caret_);
-  std::string utf8;
-  AppendUtf8(utf8, chr);
-  return replaceSelection(utf8);
-}
-
-MleBuffer::Edit MleBuffer::erase(bool forward) {
-  if (!hasSelection()) caret_ = forward ? edit::NextChar(text_, caret_) : edit::PrevChar(text_, caret_);
-  return replaceSelection({});
-}
-
-MleBuffer::Edit MleBuffer::eraseRange(size_t from, size_t to) {
-  from = boundary(from);
-  to = std::max(from, boundary(to));
-  if (from == to) return {};
-  text_.erase(from, to - from);
-  auto shift = [&](size_t pos) { return pos >= to ? pos - (to - from) : std::min(pos, from); };
-  caret_ = shift(caret_);
-  anchor_ = shift(anchor_);
-  return {true, false, Change{from, to - from, 0}};
+  if (text_.size() - (to - from) + insert.size() <= limit_) {
+    text_.replace(from, to - from, insert);
+    return {insert.size(), true};
+  }
+  return edit::ReplaceWithin(text_, from, to, insert, limit_);
 }
 
 }  // namespace pm

@@ -9,6 +9,7 @@
 #include "controls/notebook/notebook_state.h"
 #include "gpi/painter.h"
 #include "win/input_params.h"
+#include "win/part_queries.h"
 #include "win/wm.h"
 
 namespace pm {
@@ -282,6 +283,14 @@ MRESULT CalcPageRect(const NotebookState& st, PRECTL rcl, bool pageFromWindow) {
   return Done();
 }
 
+// Where page `index` (in page order) has its tab, with the bridge to the page.
+MRESULT QueryTabRect(const NotebookState& st, MPARAM mp1, MPARAM mp2) {
+  const LONG index = LONGFROMMP(mp1);
+  const PageId id = index >= 0 ? st.pages.nth(static_cast<uint32_t>(index), Filter::Any) : 0;
+  const Rect tab = id ? TabArea(st, LayoutOf(st), id) : Rect{};
+  return AnswerPartRect(mp2, tab, !tab.empty());
+}
+
 MRESULT OnPageMessage(NotebookState& st, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const PageId id = IdFrom(mp1);
   Page* page = st.pages.find(id);
@@ -346,6 +355,7 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BKM_SETNOTEBOOKCOLORS: return SetColours(*st, static_cast<LONG>(LONGFROMMP(mp1)), SHORT1FROMMP(mp2));
     case BKM_CALCPAGERECT: return CalcPageRect(*st, static_cast<PRECTL>(mp1), SHORT1FROMMP(mp2) != FALSE);
     case BKM_INVALIDATETABS: Invalidate(hwnd); return Done();
+    case WM_QUERYPARTRECT: return QueryTabRect(*st, mp1, mp2);
     default: return DefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

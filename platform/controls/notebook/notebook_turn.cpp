@@ -176,7 +176,7 @@ void TurnTo(NotebookState& state, PageId id, Notify notify) {
   // nothing here reads the state again afterwards.
   PAGESELECTNOTIFY note{hwnd, old, id};
   NotifyOwner(hwnd, BKN_PAGESELECTED, &note);
-  if (old != id) TellObserver(hwnd, Change::Page);
+  if (old != id) TellObserver(hwnd, Change::Page, static_cast<int>(st->pages.position(id)));
 }
 
 }  // namespace pm::notebook

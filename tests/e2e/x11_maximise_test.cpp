@@ -1,0 +1,167 @@
+// The frame's own maximise under a window manager (openbox) that maximises windows: the
+// host is asked for _NET_WM_STATE_MAXIMIZED_VERT/HORZ, the frame fills the work area
+// with its border on the screen and no stale pixels, restore takes the state back, and
+// the desktop follows a work area that changes while the program runs (a panel).
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/desktop_dump.h"
+#include "e2e/x11_session.h"
+#include "support/run.h"
+#include "support/xvfb.h"
+
+namespace {
+
+using e2e::Centre;
+using e2e::json;
+using e2e::kHeight;
+using e2e::kWidth;
+
+constexpr int kFidMinMax = 0x8004;
+
+class X11MaximiseTest : public e2e::X11Session {
+ protected:
+  void SetUp() override {
+    e2e::X11Session::SetUp();
+    if (IsSkipped()) return;
+    for (const char* tool : {"openbox", "xprop", "import"})
+      if (!test::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+    ASSERT_TRUE(server_->startWindowManager(test::FreshDir("openbox"))) << "openbox did not come up";
+  }
+
+  static const json& Frame(const json& dump) {
+    static const json none;
+    const json* frame = e2e::TopFrame(dump, e2e::kTitle);
+    return frame ? *frame : none;
+  }
+  // The maximise button: the right half of the pair.
+  void clickMaximise(const json& dump) {
+    const json minmax = e2e::Get(dump, "WC_MENU", kFidMinMax);
+    click({minmax.at("x").get<int>() + minmax.at("cx").get<int>() * 3 / 4, Centre(minmax).y});
+  }
+  // A property as xprop prints it.
+  std::string property(const std::string& where, const std::string& name) {
+    const std::string out = program_->path("property.txt");
+    server_->run("sh -c 'xprop " + where + " " + name + " > " + out + "'");
+    return Read(out);
+  }
+  std::string wmState(uint32_t window) { return property("-id " + std::to_string(window), "_NET_WM_STATE"); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // The pixels the X server shows in the window, as raw RGB.
+  std::string screenPixels(uint32_t window, const std::string& name) {
+    const std::string path = program_->path(name);
+    EXPECT_EQ(server_->run("import -window " + std::to_string(window) + " -depth 8 rgb:" + path), 0);
+    return Read(path);
+  }
+  std::string shotPixels(const std::string& png) {
+    const std::string path = program_->path(png + ".rgb");
+    EXPECT_EQ(server_->run("convert " + program_->path(png) + " -depth 8 rgb:" + path), 0);
+    return Read(path);
+  }
+};
+
+TEST_F(X11MaximiseTest, TheFramesMaximiseAsksTheWindowManagerAndLeavesNoStalePixels) {
+  const json start = Start({"dump start.json", Phase(), "dump max.json", "shot max.png", Phase(), "key Alt+F5",
+                            "wait 500", "dump restored.json", "key Alt+F10", "wait 500", "dump again.json",
+                            "shot again.png", Phase()},
+                           "start.json");
+  ASSERT_TRUE(start.is_object());
+  const uint32_t window = frameWindow();
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(wmState(window).find("MAXIMIZED"), std::string::npos);
+
+  clickMaximise(start);
+  const json max = program_->waitForJson("max.json");
+  EXPECT_TRUE(Frame(max).value("maximized", false));
+  EXPECT_EQ(Frame(max).at("x"), 0) << "the border stays on the screen";
+  EXPECT_EQ(Frame(max).at("y"), 0);
+  EXPECT_EQ(Frame(max).at("cx"), kWidth);
+  EXPECT_EQ(Frame(max).at("cy"), kHeight);
+  const std::string state = wmState(window);
+  EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
+  EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << state;
+  // What the screen shows is what the frame painted, and equals a whole repaint of it
+  // (the frame restored and maximised again by the keyboard).
+  const std::string shown = screenPixels(window, "screen.rgb");
+  const json again = program_->waitForJson("again.json");
+  ASSERT_TRUE(again.is_object());
+  ASSERT_EQ(shown.size(), size_t{kWidth} * kHeight * 3);
+  // Only the focused entry field's caret, which blinks meanwhile, may differ.
+  const json* focus = e2e::ByHwnd(max, max.at("focus").get<unsigned>());
+  ASSERT_NE(focus, nullptr);
+  const int fx = focus->at("x"), fy = focus->at("y"), fcx = focus->at("cx"), fcy = focus->at("cy");
+  auto differences = [&](const std::string& a, const std::string& b) {
+    int outside = 0;
+    if (a.size() != b.size()) return -1;
+    for (size_t i = 0; i < a.size(); i += 3) {
+      if (a.compare(i, 3, b, i, 3) == 0) continue;
+      const int x = static_cast<int>(i / 3) % kWidth, y = kHeight - 1 - static_cast<int>(i / 3) / kWidth;
+      outside += x < fx || x >= fx + fcx || y < fy || y >= fy + fcy;
+    }
+    return outside;
+  };
+  EXPECT_EQ(differences(shown, shotPixels("max.png")), 0) << "the screen differs from the frame's surface";
+  EXPECT_EQ(differences(shotPixels("max.png"), shotPixels("again.png")), 0) << "stale pixels after the maximise";
+
+  const json restored = program_->waitForJson("restored.json");
+  EXPECT_EQ(Frame(restored).at("cx"), Frame(start).at("cx"));
+  EXPECT_EQ(Frame(again).at("cx"), kWidth);
+  EXPECT_EQ(CloseHostWindow().exitCode, 0);
+}
+
+// A panel along the bottom of the screen that the window manager keeps free.
+class Panel {
+ public:
+  Panel(const std::string& display, int height) : c_(xcb_connect(display.c_str(), nullptr)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    window_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, kHeight - height, kWidth, height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const uint32_t strut[4] = {0, 0, 0, static_cast<uint32_t>(height)};
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4,
+                        strut);
+    const xcb_atom_t dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
+                        &dock);
+    xcb_map_window(c_, window_);
+    xcb_flush(c_);
+  }
+  ~Panel() { xcb_disconnect(c_); }
+
+ private:
+  xcb_atom_t atom(const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, strlen(name), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_NONE;
+    free(r);
+    return a;
+  }
+  xcb_connection_t* c_;
+  xcb_window_t window_ = 0;
+};
+
+TEST_F(X11MaximiseTest, MaximiseFitsAWorkAreaThatChangedWhileTheProgramRuns) {
+  const json start = Start({"dump start.json", Phase(), "dump panel.json", "key Alt+F10", "dump max.json"},
+                           "start.json");
+  ASSERT_TRUE(start.is_object());
+  EXPECT_EQ(start.at("desktop").at("cy"), kHeight);
+  constexpr int kPanel = 40;
+  const Panel panel(server_->display(), kPanel);
+  const json withPanel = program_->waitForJson("panel.json");
+  EXPECT_EQ(withPanel.at("desktop").at("cx"), kWidth);
+  EXPECT_EQ(withPanel.at("desktop").at("cy"), kHeight - kPanel)
+      << "the work area without the panel: " << property("-root", "_NET_WORKAREA");
+  const json max = program_->waitForJson("max.json");
+  EXPECT_EQ(Frame(max).at("cx"), kWidth);
+  EXPECT_EQ(Frame(max).at("cy"), kHeight - kPanel);
+  EXPECT_EQ(CloseHostWindow().exitCode, 0);
+}
+
+}  // namespace
