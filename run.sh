@@ -9,7 +9,8 @@ tools/setup/packages.sh
 tools/setup/step.sh --quiet "Configuring the build" cmake --preset program
 tools/setup/step.sh "Building the program" cmake --build --preset program -j "$(nproc)"
 
-if [ -n "${DISPLAY:-}" ] && [ "${PM_BACKEND:-x11}" = "x11" ]; then
+# A desktop session (X11 or Wayland) gets the real window; the program picks its backend.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${PM_BACKEND:-}" != "headless" ]; then
   exec build/folvex
 fi
 

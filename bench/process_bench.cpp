@@ -8,7 +8,7 @@
 // figures come from the Google Benchmark executable. Nothing here passes or fails:
 // it measures.
 //
-//   process_bench --bin-dir BUILD_DIR [--runs N] [--no-x11] [--max-pages N]
+//   process_bench --bin-dir BUILD_DIR [--runs N] [--no-x11] [--no-wayland] [--max-pages N]
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,6 +28,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -294,10 +295,67 @@ class Xvfb {
   std::string display_;
 };
 
+// ---------------------------------------------------------------- weston
+
+// A headless weston of our own (pixman renderer, never locking itself), its socket in
+// a runtime folder under `dir`; env() is empty when it does not come up.
+class Weston {
+ public:
+  explicit Weston(const fs::path& dir) : runtime_(dir / "wayland") {
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
+    std::vector<std::string> args = {"/usr/bin/weston",        "--backend=headless-backend.so", "--use-pixman",
+                                     "--idle-time=0",          "--socket=bench",                "--width=1024",
+                                     "--height=768",           "--no-config"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"XDG_RUNTIME_DIR=" + runtime_.string()};
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const bool spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) {
+      pid_ = 0;
+      return;
+    }
+    for (int i = 0; i < 500 && !fs::exists(runtime_ / "bench.lock"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Its shell comes up a moment after the socket.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (fs::exists(runtime_ / "bench")) ok_ = true;
+  }
+  ~Weston() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Weston(const Weston&) = delete;
+  Weston& operator=(const Weston&) = delete;
+  std::map<std::string, std::string> env() const {
+    if (!ok_) return {};
+    return {{"XDG_RUNTIME_DIR", runtime_.string()}, {"WAYLAND_DISPLAY", "bench"}};
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  fs::path runtime_;
+  pid_t pid_ = 0;
+  bool ok_ = false;
+};
+
 // ---------------------------------------------------------------- the benchmarks
 
 struct Backend {
-  std::string name;  // "headless" or "x11"
+  std::string name;  // "headless", "x11" or "wayland"
   std::map<std::string, std::string> env;
   pid_t server = 0;  // the X server's process, for x11
 };
@@ -349,9 +407,11 @@ class Bench {
   Bench(fs::path binDir, int runs, int maxPages, fs::path scratch)
       : binDir_(std::move(binDir)), runs_(runs), maxPages_(maxPages), scratch_(std::move(scratch)) {}
 
-  void all(const std::vector<Backend>& backends) {
+  void all(std::vector<Backend> backends) {
     survey();
     for (const Backend& b : backends) startup(b);
+    // Wayland is measured for its start-up alone, against the X11 backend's.
+    std::erase_if(backends, [](const Backend& b) { return b.name == "wayland"; });
     for (const Backend& b : backends)
       if (b.name == "x11") inputToPixels(b);
     for (const Backend& b : backends) pageTurn(b);
@@ -452,6 +512,17 @@ class Bench {
       floorServer = Summarise(Each(floors, [](const Outcome& o) { return o.serverCpuS * 1e3; })).median;
       table_.add("floor: bare XCB + MIT-SHM client, window of the frame's size", "ms",
                  Summarise(Each(floors, [](const Outcome& o) { return o.wallS * 1e3; })));
+    }
+    if (b.name == "wayland") {
+      // Against the X11 backend's first frame: within half as long again.
+      const auto x11Startup = startupMedianS_.find("x11");
+      const std::optional<double> x11Ms =
+          x11Startup == startupMedianS_.end() ? std::nullopt : std::optional<double>(x11Startup->second * 1e3);
+      table_.add("start-up to first frame, then close (wayland; floor: x11)", "ms",
+                 Summarise(Each(outcomes, [](const Outcome& o) { return o.wallS * 1e3; })),
+                 x11Ms ? AtMost(*x11Ms * 1.5, "ms") : Goal{}, x11Ms);
+      startupMedianS_[b.name] = Summarise(Each(outcomes, [](const Outcome& o) { return o.wallS; })).median;
+      return;
     }
     table_.add("start-up to first frame, then close (" + b.name + ")", "ms",
                Summarise(Each(outcomes, [](const Outcome& o) { return o.wallS * 1e3; })),
@@ -707,7 +778,7 @@ class Bench {
 };
 
 int Usage() {
-  std::cerr << "usage: process_bench --bin-dir BUILD_DIR [--runs N] [--no-x11] [--max-pages N]\n";
+  std::cerr << "usage: process_bench --bin-dir BUILD_DIR [--runs N] [--no-x11] [--no-wayland] [--max-pages N]\n";
   return 2;
 }
 
@@ -718,10 +789,13 @@ int main(int argc, char** argv) {
   int runs = 20;
   int maxPages = 100000;
   bool x11 = true;
+  bool wayland = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--no-x11") {
       x11 = false;
+    } else if (arg == "--no-wayland") {
+      wayland = false;
     } else if (i + 1 < argc && arg == "--bin-dir") {
       binDir = argv[++i];
     } else if (i + 1 < argc && arg == "--runs") {
@@ -747,6 +821,14 @@ int main(int argc, char** argv) {
       std::cerr << "Xvfb did not start: x11 figures left out\n";
   } else if (x11) {
     std::cerr << "no /usr/bin/Xvfb: x11 figures left out\n";
+  }
+  std::optional<Weston> compositor;
+  if (wayland && fs::exists("/usr/bin/weston")) {
+    compositor.emplace(scratch);
+    if (!compositor->env().empty())
+      backends.push_back({"wayland", compositor->env(), compositor->pid()});
+    else
+      std::cerr << "weston did not start: wayland figures left out\n";
   }
   Bench(binDir, runs, maxPages, scratch).all(backends);
   fs::remove_all(scratch);

@@ -88,6 +88,7 @@ struct TopLevel {
   bool modal = false;
   bool skipTaskbar = false;  // the host's taskbar leaves it out
   bool minimized = false;
+  bool maximized = false;
   bool active = false;  // the platform's active frame
   friend bool operator==(const TopLevel&, const TopLevel&) = default;
 };
@@ -217,6 +218,10 @@ class Display {
   virtual void requestPrimary(std::function<void(std::string)> done) { done(primary_); }
   // The screen density the host's desktop settings name (X11's Xft.dpi), if any.
   virtual std::optional<double> hostDpi() { return std::nullopt; }
+  // The scale the host asks for on its screens, where it tells one.
+  virtual std::optional<double> hostScale() { return std::nullopt; }
+  // The platform draws at this scale (in quarters): the host is told so.
+  virtual void useScale(int quarters) { (void)quarters; }
   // Whether a script should wait for real input (true under a real display).
   virtual bool interactive() const { return false; }
 
@@ -231,5 +236,8 @@ std::unique_ptr<Display> MakeHeadlessDisplay(int width, int height);
 // X11 through XCB; nullptr when no display can be opened. With a size, the desktop is
 // one host window of that size (a virtual desktop); with 0 x 0, the host screen.
 std::unique_ptr<Display> MakeX11Display(int width, int height);
+// Wayland, each top-level an xdg_toplevel of the compositor WAYLAND_DISPLAY names;
+// nullptr when it cannot be reached.
+std::unique_ptr<Display> MakeWaylandDisplay();
 
 }  // namespace pm

@@ -61,6 +61,9 @@ class Keymap {
   // compose sequence. A release reports what its press did.
   std::optional<InputEvent> translate(xkb_keycode_t key, bool up);
   Modifiers modifiers() const;
+  // Whether the keymap has the key repeat while it is held (the client repeats keys
+  // where the host leaves that to it).
+  bool repeats(xkb_keycode_t key) const { return keymap_ && xkb_keymap_key_repeats(keymap_.get(), key) != 0; }
   // The keyboard focus went away: a half-typed compose sequence is dropped.
   void reset();
 

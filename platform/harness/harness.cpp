@@ -26,12 +26,20 @@ std::string Env(const char* name) {
 std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
   auto h = std::make_unique<Harness>();
   const std::string backend = Env("PM_BACKEND");
-  if (backend.empty() || backend == "x11") {
+  if (backend.empty()) {
+    // A Wayland session's own client, unless a virtual desktop is asked for: that is
+    // one X window. X11 (through XWayland) is still there should the compositor not answer.
+    const bool waylandSession = !Env("WAYLAND_DISPLAY").empty() && Env("PM_DESKTOP").empty();
+    h->backend_ = waylandSession ? Backend::Wayland : Backend::X11;
+    h->backendChosen_ = true;
+  } else if (backend == "x11") {
     h->backend_ = Backend::X11;
+  } else if (backend == "wayland") {
+    h->backend_ = Backend::Wayland;
   } else if (backend == "headless") {
     h->backend_ = Backend::Headless;
   } else {
-    problem = "PM_BACKEND " + QuoteValue(backend) + ": use x11 or headless";
+    problem = "PM_BACKEND " + QuoteValue(backend) + ": use x11, wayland or headless";
     return nullptr;
   }
   if (const std::string desktop = Env("PM_DESKTOP"); !desktop.empty()) {

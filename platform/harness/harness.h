@@ -17,7 +17,7 @@
 
 namespace pm {
 
-enum class Backend { X11, Headless };
+enum class Backend { X11, Wayland, Headless };
 
 class Harness {
  public:
@@ -26,6 +26,8 @@ class Harness {
   static std::unique_ptr<Harness> FromEnvironment(std::string& problem);
 
   Backend backend() const { return backend_; }
+  // Whether the backend was chosen from the session (PM_BACKEND unset), not named.
+  bool backendChosen() const { return backendChosen_; }
   Size desktopSize() const { return size_; }
   // PM_SCALE in quarters, when it is set.
   std::optional<int> scaleQuarters() const { return scaleQuarters_; }
@@ -50,6 +52,7 @@ class Harness {
   void endOfScript();
 
   Backend backend_ = Backend::X11;
+  bool backendChosen_ = false;
   Size size_{1024, 768};
   std::optional<int> scaleQuarters_;
   bool sizeGiven_ = false;

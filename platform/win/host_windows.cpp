@@ -18,6 +18,7 @@ TopLevel Describe(const Window& w, bool frameShown) {
   t.window = w.hwnd;
   t.rect = w.rect;
   t.minimized = w.minimized;
+  t.maximized = w.maximized;
   t.active = sys.active == w.hwnd;
   t.modal = std::find(sys.modal.begin(), sys.modal.end(), w.hwnd) != sys.modal.end();
   if (IsClass(w.hwnd, kMenuAtom)) {

@@ -53,20 +53,31 @@ bool OpenDisplay() {
   const Size size = sys.harness->desktopSize();
   if (sys.harness->backend() == Backend::Headless) {
     sys.display = MakeHeadlessDisplay(size.cx, size.cy);
+  } else if (sys.harness->backend() == Backend::Wayland) {
+    // The compositor sizes the windows; a desktop size has no host window to take it.
+    sys.display = MakeWaylandDisplay();
+    if (!sys.display && sys.harness->backendChosen()) {
+      std::fputs("Wayland display: trying X11 instead\n", stderr);
+      sys.display = MakeX11Display(0, 0);
+    }
   } else {
     const bool virtualDesktop = sys.harness->desktopSizeGiven();
     sys.display = MakeX11Display(virtualDesktop ? size.cx : 0, virtualDesktop ? size.cy : 0);
   }
   if (!sys.display) return false;
   // The font is loaded below at the session's scale: PM_SCALE, else the host's Xft.dpi
-  // (96 is 1). The headless desktop stays at 1 unless told, so its pictures keep their pixels.
+  // (96 is 1) or the Wayland outputs' scale. The headless desktop stays at 1 unless
+  // told, so its pictures keep their pixels.
   int quarters = kQuartersPerUnit;
   if (const std::optional<int> asked = sys.harness->scaleQuarters()) {
     quarters = *asked;
   } else if (sys.harness->backend() == Backend::X11) {
     if (const std::optional<double> dpi = sys.display->hostDpi()) quarters = NearestScaleQuarters(*dpi / kBaseDpi);
+  } else if (const std::optional<double> host = sys.display->hostScale()) {
+    quarters = NearestScaleQuarters(*host);
   }
   SetScaleQuarters(quarters);
+  sys.display->useScale(quarters);
   // Without a font every text would be invisible: better to say so and not start.
   if (!font::ScaledFont()) {
     std::fputs(("No usable font: looked for " + font::FontsSearched() + "\n").c_str(), stderr);

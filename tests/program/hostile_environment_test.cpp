@@ -104,7 +104,7 @@ const HostileCase kCases[] = {
      {"PM_BACKEND=x\x1b[2J\n"},
      {},
      nullptr,
-     "PM_BACKEND 'x\\x1B[2J\\x0A': use x11 or headless\n"},
+     "PM_BACKEND 'x\\x1B[2J\\x0A': use x11, wayland or headless\n"},
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }

@@ -8,12 +8,13 @@ packages=(
   libcairo2-dev libfontconfig1-dev libfreetype-dev libharfbuzz-dev
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-cursor-dev libxcb-xfixes0-dev libxkbcommon-x11-dev libxkbcommon-dev
   libsystemd-dev
+  libwayland-dev wayland-protocols
   fonts-liberation2 fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
              libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils x11-xserver-utils openbox tint2 valgrind clang libclang-rt-14-dev
-             dbus at-spi2-core python3-pyatspi fonts-wqy-microhei)
+             dbus at-spi2-core python3-pyatspi fonts-wqy-microhei weston wl-clipboard)
 fi
 
 missing=()
