@@ -2,11 +2,16 @@
 
 #include <poll.h>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "a11y/bridge.h"
 #include "a11y/keystrokes.h"
@@ -22,6 +27,18 @@ constexpr char kNullPath[] = "/org/a11y/atspi/null";
 // How long a key waits for the listeners: a screen reader answers at once, and a
 // registry that takes longer must not make typing lag.
 constexpr uint64_t kKeyTimeoutUs = 500'000;
+
+// What one turn of the program's loop gives the bus, so that a client that floods it
+// delays the user by one turn at most, and how much a client may have waiting.
+constexpr int kCallsPerTurn = 32;
+constexpr size_t kMaxPending = 64;
+// A change may run inside another one's modal loop (the OK of the box an action opened),
+// but no deeper.
+constexpr int kMaxChangeDepth = 2;
+// Calls the bridge waits for in the background; the ones it waits for at start-up
+// (asking the session bus where the accessibility bus is) are short.
+constexpr uint64_t kCallTimeoutUs = 10'000'000;
+constexpr uint64_t kStartupCallTimeoutUs = 300'000;
 
 // The text a change left: what went and what came, as character offsets.
 struct TextEdit {
@@ -45,6 +62,13 @@ TextEdit Diff(const std::string& before, const std::string& after) {
 }
 
 }  // namespace
+
+void CloseBus(SdBusLibrary& lib, sd_bus* bus) {
+  // No flush: it waits, without a limit, for the connection to be set up and for the
+  // peer to read, which one that never answers would never do. What was sent went to
+  // the socket as it was sent, unless the peer had stopped reading.
+  lib.close_unref(bus);
+}
 
 std::string PathOf(const Node& n) {
   std::string path(kObjectPrefix);
@@ -80,10 +104,7 @@ BusBridge::BusBridge(std::unique_ptr<SdBusLibrary> lib, sd_bus* bus, Display& di
 std::unique_ptr<BusBridge> BusBridge::Connect(std::unique_ptr<SdBusLibrary> lib, sd_bus* bus,
                                               Display& display) {
   std::unique_ptr<BusBridge> bridge(new BusBridge(std::move(lib), bus, display));
-  const char* unique = nullptr;
-  if (bridge->lib().get_unique_name(bus, &unique) < 0 || !unique) return nullptr;
-  bridge->name_ = unique;
-  if (!bridge->registerObjects() || !bridge->embed()) return nullptr;
+  if (!bridge->registerObjects()) return nullptr;
   bridge->fd_ = bridge->lib().get_fd(bus);
   BusBridge* self = bridge.get();
   display.watch({bridge->fd_,
@@ -91,57 +112,116 @@ std::unique_ptr<BusBridge> BusBridge::Connect(std::unique_ptr<SdBusLibrary> lib,
                    const int events = self->lib().get_events(self->bus_);
                    return static_cast<short>(events < 0 ? POLLIN : events);
                  },
-                 [self] { self->serve(); }});
+                 [self] { self->serve(); }, [self] { return self->timeoutMs(); }});
   bridge->rememberTree(kApp);
-  if (const HWND focus = Focus()) bridge->focused_ = NodeOfWindow(focus);
-  bridge->active_ = ActiveFrame();
-  bridge->serve();  // what came in while waiting for the registry is queued already
+  bridge->serve();
   return bridge;
 }
 
-BusBridge::~BusBridge() {
+BusBridge::~BusBridge() { close(); }
+
+void BusBridge::close() {
+  if (!bus_) return;
   if (fd_ >= 0) display_.unwatch(fd_);
+  fd_ = -1;
   for (sd_bus_slot* slot : slots_) lib_->slot_unref(slot);
-  lib_->flush_close_unref(bus_);
+  slots_.clear();
+  if (embedCall_) embedCall_ = lib_->slot_unref(embedCall_);
+  CloseBus(*lib_, bus_);
+  bus_ = nullptr;
 }
 
 bool BusBridge::registerObjects() {
   return RegisterInterfaces(*this, bus_, lib_->vtableFormat, vtables_, slots_);
 }
 
-// Puts the application under the registry's desktop.
-bool BusBridge::embed() {
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  sd_bus_message* reply = nullptr;
+// Asks the registry to put the application under its desktop, once the bus has given
+// the connection its name; the answer comes in later, through serve().
+void BusBridge::embed() {
+  const char* unique = nullptr;
+  if (lib_->get_unique_name(bus_, &unique) < 0 || !unique) return giveUp("the bus gave no name");
+  name_ = unique;
   const std::string root = PathOf(kApp);
-  int r = lib_->call_method(bus_, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
-                            "org.a11y.atspi.Socket", "Embed", &error, &reply, "(so)", name_.c_str(),
-                            root.c_str());
-  if (r >= 0) {
-    const char* name = nullptr;
-    const char* path = nullptr;
-    r = lib_->message_read(reply, "(so)", &name, &path);
-    if (r >= 0) desktopName = name, desktopPath = path;
+  sd_bus_message* call = nullptr;
+  int r = lib_->message_new_method_call(bus_, &call, "org.a11y.atspi.Registry",
+                                        "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Socket", "Embed");
+  if (r >= 0) r = lib_->message_append(call, "(so)", name_.c_str(), root.c_str());
+  if (r >= 0) r = lib_->call_async(bus_, &embedCall_, call, &BusBridge::embedded, this, kCallTimeoutUs);
+  if (call) lib_->message_unref(call);
+  if (r < 0) return giveUp(std::strerror(-r));
+  registration_ = Registration::Asked;
+}
+
+int BusBridge::embedded(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+  BusBridge& self = *static_cast<BusBridge*>(userdata);
+  SdBusLibrary& lib = *self.lib_;
+  const char* name = nullptr;
+  const char* path = nullptr;
+  if (lib.message_is_method_error(reply, nullptr) > 0 || lib.message_read(reply, "(so)", &name, &path) < 0 ||
+      !name || !path) {
+    const sd_bus_error* error = lib.message_get_error(reply);
+    self.giveUp(error && error->message ? error->message : "no desktop in its answer");
+    return 0;
   }
-  if (r < 0)
-    std::fprintf(stderr, "accessibility: the registry did not answer (%s)\n",
-                 error.message ? error.message : "");
-  lib_->error_free(&error);
-  if (reply) lib_->message_unref(reply);
-  return r >= 0;
+  self.desktopName = name;
+  self.desktopPath = path;
+  self.registration_ = Registration::Done;
+  if (const HWND focus = Focus()) self.focused_ = NodeOfWindow(focus);
+  self.active_ = ActiveFrame();
+  return 0;
+}
+
+void BusBridge::giveUp(const char* why) {
+  if (registration_ != Registration::Failed)
+    std::fprintf(stderr, "accessibility: the registry did not answer (%s)\n", why);
+  registration_ = Registration::Failed;
+}
+
+int BusBridge::timeoutMs() {
+  if (moreQueued_) return 0;
+  uint64_t at = 0;
+  if (!bus_ || lib_->get_timeout(bus_, &at) <= 0 || at == UINT64_MAX) return -1;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t nowUs = static_cast<uint64_t>(now.tv_sec) * 1'000'000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+  if (at <= nowUs) return 0;
+  return static_cast<int>(std::min<uint64_t>((at - nowUs + 999) / 1000, 1 << 30));
 }
 
 void BusBridge::serve() {
-  if (serving_) return;  // a nested loop inside a change the program ran: the outer call goes on
+  if (serving_ || !bus_) return;  // a nested loop inside a change the program ran: the outer call goes on
   serving_ = true;
-  while (lib_->process(bus_, nullptr) > 0) {
+  int r = 0;
+  for (int calls = 0; calls < kCallsPerTurn && (r = lib_->process(bus_, nullptr)) > 0; ++calls) {
   }
   serving_ = false;
-  while (!later_.empty()) {
-    const std::function<void()> change = std::move(later_.front());
-    later_.pop_front();
-    change();
+  moreQueued_ = r > 0;
+  if (r < 0) giveUp(std::strerror(-r));
+  if (registration_ == Registration::Waiting && lib_->is_ready(bus_) > 0) embed();
+  if (registration_ == Registration::Failed) {
+    later_.clear();
+    return close();
   }
+  runChanges();
+}
+
+bool BusBridge::later(const Node& target, std::function<void()> change) {
+  if (later_.size() >= kMaxPending || BlockedByModal(target.hwnd)) return false;
+  later_.push_back({target, std::move(change)});
+  return true;
+}
+
+// A change that opens a modal box runs its loop, which serves the bus again: what was
+// queued for the windows behind the box is dropped there, as clicks on them would be.
+void BusBridge::runChanges() {
+  if (changeDepth_ >= kMaxChangeDepth) return;
+  ++changeDepth_;
+  while (!later_.empty()) {
+    const Pending next = std::move(later_.front());
+    later_.pop_front();
+    if (Exists(next.target) && !BlockedByModal(next.target.hwnd)) next.change();
+  }
+  --changeDepth_;
 }
 
 int BusBridge::appendRef(sd_bus_message* m, const Node& n) {
@@ -232,21 +312,25 @@ Point BusBridge::desktopPoint(Point screen, const Node& within) {
 
 void BusBridge::emit(const Node& n, const char* iface, const char* member, const char* detail, int d1,
                      int d2) {
+  if (registration_ != Registration::Done) return;  // nobody listens before the registry knows us
   lib_->emit_signal(bus_, PathOf(n).c_str(), iface, member, "siiva{sv}", detail, d1, d2, "i", 0, 0);
 }
 
 void BusBridge::emitText(const Node& n, const char* member, const char* detail, int d1, int d2,
                          const std::string& text) {
+  if (registration_ != Registration::Done) return;  // nobody listens before the registry knows us
   lib_->emit_signal(bus_, PathOf(n).c_str(), kObjectIface, member, "siiva{sv}", detail, d1, d2, "s",
                     text.c_str(), 0);
 }
 
 void BusBridge::emitRef(const Node& n, const char* member, const char* detail, int d1, const Node& ref) {
+  if (registration_ != Registration::Done) return;  // nobody listens before the registry knows us
   lib_->emit_signal(bus_, PathOf(n).c_str(), kObjectIface, member, "siiva{sv}", detail, d1, 0, "(so)",
                     name_.c_str(), PathOf(ref).c_str(), 0);
 }
 
 void BusBridge::emitDouble(const Node& n, const char* member, const char* detail, double value) {
+  if (registration_ != Registration::Done) return;  // nobody listens before the registry knows us
   lib_->emit_signal(bus_, PathOf(n).c_str(), kObjectIface, member, "siiva{sv}", detail, 0, 0, "d", value, 0);
 }
 
@@ -494,10 +578,67 @@ bool SessionBusLikely() {
   return runtime && stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
+// An address's value with the characters D-Bus addresses reserve escaped.
+std::string AddressEscaped(std::string_view value) {
+  std::string out;
+  for (const char c : value) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-_/.*", c)) {
+      out += c;
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02x", static_cast<unsigned char>(c));
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// Opens a client connection. Its calls give up after `callTimeoutUs`; setting up the
+// connection goes on in the background.
+sd_bus* Open(SdBusLibrary& lib, const std::string& address, uint64_t callTimeoutUs) {
+  sd_bus* bus = nullptr;
+  if (lib.new_bus(&bus) < 0) return nullptr;
+  if (lib.set_method_call_timeout(bus, callTimeoutUs) < 0 || lib.set_address(bus, address.c_str()) < 0 ||
+      lib.set_bus_client(bus, 1) < 0 || lib.start(bus) < 0) {
+    CloseBus(lib, bus);
+    return nullptr;
+  }
+  return bus;
+}
+
+// Drives a connection's setup until it can take calls, for at most `waitMs`: a call
+// made earlier would wait for the setup as long as sd-bus allows, which is minutes.
+bool WaitReady(SdBusLibrary& lib, sd_bus* bus, int waitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (lib.is_ready(bus) > 0) return true;
+    const int r = lib.process(bus, nullptr);
+    if (r < 0) return false;
+    if (r > 0) continue;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const int events = lib.get_events(bus);
+    if (left <= 0 || events < 0) return false;
+    pollfd fd{lib.get_fd(bus), static_cast<short>(events), 0};
+    ::poll(&fd, 1, static_cast<int>(left));
+  }
+}
+
+std::string SessionBusAddress() {
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS")) return address;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime ? "unix:path=" + AddressEscaped(std::string(runtime) + "/bus") : std::string();
+}
+
 // The accessibility bus's address from its launcher on the session bus, when it runs.
+// The only calls the bridge waits for, each for a short while.
 std::string AskLauncher(SdBusLibrary& lib) {
-  sd_bus* session = nullptr;
-  if (lib.open_user(&session) < 0) return {};
+  sd_bus* session = Open(lib, SessionBusAddress(), kStartupCallTimeoutUs);
+  if (!session) return {};
+  if (!WaitReady(lib, session, kStartupCallTimeoutUs / 1000)) {
+    CloseBus(lib, session);
+    return {};
+  }
   std::string address;
   sd_bus_error error = SD_BUS_ERROR_NULL;
   sd_bus_message* reply = nullptr;
@@ -514,18 +655,8 @@ std::string AskLauncher(SdBusLibrary& lib) {
   }
   if (reply) lib.message_unref(reply);
   lib.error_free(&error);
-  lib.flush_close_unref(session);
+  CloseBus(lib, session);
   return address;
-}
-
-sd_bus* Open(SdBusLibrary& lib, const std::string& address) {
-  sd_bus* bus = nullptr;
-  if (lib.new_bus(&bus) < 0) return nullptr;
-  if (lib.set_address(bus, address.c_str()) < 0 || lib.set_bus_client(bus, 1) < 0 || lib.start(bus) < 0) {
-    lib.flush_close_unref(bus);
-    return nullptr;
-  }
-  return bus;
 }
 
 }  // namespace
@@ -547,9 +678,9 @@ void Start() {
   if (!lib) return;
   const std::string address = direct ? std::string(direct) : AskLauncher(*lib);
   if (address.empty()) return;
-  sd_bus* bus = Open(*lib, address);
+  sd_bus* bus = Open(*lib, address, kCallTimeoutUs);
   if (!bus) return;
-  // Without the registry the bridge closes the connection again.
+  // Should the registry not answer, the bridge closes the connection again.
   if (auto bridge = BusBridge::Connect(std::move(lib), bus, TheDisplay()))
     AddWindowObserver(std::move(bridge));
 }

@@ -24,12 +24,15 @@ namespace pm::a11y {
 inline constexpr std::string_view kObjectPrefix = "/org/a11y/atspi/accessible";
 
 std::string PathOf(const Node& n);
+// Closes a connection and drops the reference, without waiting for the peer.
+void CloseBus(SdBusLibrary& lib, sd_bus* bus);
 std::optional<Node> NodeOfPath(std::string_view path);
 
 class BusBridge final : public WindowObserver {
  public:
-  // Takes the connection (already started) and registers with the registry; nullptr
-  // when the registry does not answer.
+  // Takes the connection (started, perhaps still being set up) and serves it from the
+  // display's loop; registering with the registry waits for nothing. nullptr when the
+  // objects cannot be put on it.
   static std::unique_ptr<BusBridge> Connect(std::unique_ptr<SdBusLibrary> lib, sd_bus* bus, Display& display);
   ~BusBridge() override;
 
@@ -44,8 +47,10 @@ class BusBridge final : public WindowObserver {
   int appendRef(sd_bus_message* m, const Node& n);
   // The object a call is for.
   Node target(sd_bus_message* m);
-  // Runs a change the program hears about after the reply has gone.
-  void later(std::function<void()> change) { later_.push_back(std::move(change)); }
+  // Queues a change to `target` to run after the reply has gone, outside the bus's
+  // dispatch. Answers false, queueing nothing, when the target is behind a modal window
+  // (as a click there would be) or when too many changes wait already.
+  bool later(const Node& target, std::function<void()> change);
   // Screen pixels, y from the top, of the object, and of where coordinates of `coordType`
   // (0 screen, 1 its frame, 2 its parent) are measured from. Where the host did not say
   // where the object's top-level window is, "screen" pixels are its window's, as GTK
@@ -62,8 +67,14 @@ class BusBridge final : public WindowObserver {
  private:
   BusBridge(std::unique_ptr<SdBusLibrary> lib, sd_bus* bus, Display& display);
   bool registerObjects();
-  bool embed();
+  void embed();
+  static int embedded(sd_bus_message* reply, void* self, sd_bus_error*);
   void serve();
+  void runChanges();
+  // Stops serving a connection that failed; the bridge stays, quiet.
+  void giveUp(const char* why);
+  void close();
+  int timeoutMs();
 
   void emit(const Node& n, const char* iface, const char* member, const char* detail, int d1 = 0, int d2 = 0);
   void emitText(const Node& n, const char* member, const char* detail, int d1, int d2,
@@ -96,8 +107,16 @@ class BusBridge final : public WindowObserver {
   std::string name_;
   std::vector<std::vector<sd_bus_vtable>> vtables_;  // sd-bus keeps pointers into these
   std::vector<sd_bus_slot*> slots_;
-  std::deque<std::function<void()>> later_;
+  struct Pending {
+    Node target;
+    std::function<void()> change;
+  };
+  std::deque<Pending> later_;
   bool serving_ = false;
+  int changeDepth_ = 0;  // changes running inside changes (through a modal loop)
+  bool moreQueued_ = false;  // calls left for the next turn of the loop
+  enum class Registration { Waiting, Asked, Done, Failed } registration_ = Registration::Waiting;
+  sd_bus_slot* embedCall_ = nullptr;
   bool keysUnheard_ = false;  // the registry refused a key: not asked again
 
   // What the screen reader last heard, to tell it what changed.

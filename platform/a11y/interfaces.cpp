@@ -1,7 +1,10 @@
 // The AT-SPI interfaces the bridge serves, as sd-bus vtables over the tree's functions.
 // Calls that change what the program sees (actions, typing, values, selections) reply
 // first and run afterwards, outside the bus's dispatch, since they run the program's code.
+#include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "a11y/bus_bridge.h"
 #include "base/utf8.h"
@@ -66,11 +69,57 @@ T ItemAt(const std::vector<T>& items, int index) {
   return index >= 0 && static_cast<size_t>(index) < items.size() ? items[static_cast<size_t>(index)] : T{};
 }
 
+// A number argument; sd-bus has checked the call's signature against the method's.
 template <typename T>
 T Arg(BusBridge& b, sd_bus_message* m, const char* type) {
   T value{};
   b.lib().message_read(m, type, &value);
   return value;
+}
+
+// Text a client may hand the program at once.
+constexpr size_t kMaxTextBytes = size_t{1} << 20;
+
+// A string argument, or the negative errno the handler answers as an error: sd-bus
+// refuses a string that is not valid UTF-8 or holds a noncharacter and leaves the
+// pointer null, and a string past kMaxTextBytes is refused here.
+struct StringArg {
+  std::string text;
+  int error = 0;
+};
+StringArg ReadString(BusBridge& b, sd_bus_message* m) {
+  const char* text = nullptr;
+  const int r = b.lib().message_read(m, "s", &text);
+  if (r < 0) return {{}, r};
+  if (!text) return {{}, -EINVAL};
+  const size_t size = std::strlen(text);
+  if (size > kMaxTextBytes) return {{}, -E2BIG};
+  return {std::string(text, size), 0};
+}
+
+// A client's point plus an origin, or nothing when the sum leaves the coordinates' range.
+std::optional<Point> Offset(int x, int y, Point origin) {
+  const int64_t sx = int64_t{x} + origin.x, sy = int64_t{y} + origin.y;
+  constexpr int64_t lo = INT32_MIN, hi = INT32_MAX;
+  if (sx < lo || sx > hi || sy < lo || sy > hi) return std::nullopt;
+  return Point{static_cast<int32_t>(sx), static_cast<int32_t>(sy)};
+}
+
+int CharCountOf(const Node& n) { return static_cast<int>(CharCount(TextOf(n))); }
+
+// A client's [start, end) within a text of `size` characters: an end below 0 is the
+// text's end, and both are clamped into the text with start <= end. Edits refuse a
+// negative start before they get here, so that no wrong offset takes the whole text.
+std::pair<int, int> RangeIn(int size, int start, int end) {
+  end = end < 0 ? size : std::min(end, size);
+  return {std::clamp(start, 0, end), end};
+}
+
+// Sets the selection with offsets clamped to the text as it is when the change runs,
+// so that no control sees an offset past what it holds.
+void SetSelectionWithin(const Node& n, int start, int end) {
+  const int size = CharCountOf(n);
+  SetSelection(n, std::clamp(start, 0, size), std::clamp(end, 0, size));
 }
 
 // A reply built by `fill`, for the answers that are not one plain value.
@@ -179,12 +228,10 @@ int ReplyPiece(BusBridge& b, sd_bus_message* m, const Node& n, int offset, uint3
   return b.lib().reply_method_return(m, "sii", piece.c_str(), start, end);
 }
 
-// Replaces the characters [start, end) of the object's text.
-void Replace(const Node& n, int start, int end, const std::string& insert) {
+// Replaces the characters [start, end) of the object's text, as RangeIn takes them.
+void Replace(const Node& n, int from, int to, const std::string& insert) {
   std::u32string text = Decoded(TextOf(n));
-  const int size = static_cast<int>(text.size());
-  if (end < 0 || end > size) end = size;
-  start = std::clamp(start, 0, end);
+  const auto [start, end] = RangeIn(static_cast<int>(text.size()), from, to);
   text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), Decoded(insert));
   SetText(n, Encoded(text));
   const int caret = start + static_cast<int>(Decoded(insert).size());
@@ -321,8 +368,8 @@ int IdProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, vo
   return B(u).lib().message_append(r, "i", B(u).appId);
 }
 int SetIdProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* value, void* u, sd_bus_error*) {
-  B(u).appId = Arg<int>(B(u), value, "i");
-  return 1;
+  const int r = B(u).lib().message_read(value, "i", &B(u).appId);
+  return r < 0 ? r : 1;
 }
 int GetLocale(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyString(B(u), m, "C"); }
 int Ignore(sd_bus_message* m, void* u, sd_bus_error*) { return B(u).lib().reply_method_return(m, ""); }
@@ -336,8 +383,8 @@ int Contains(sd_bus_message* m, void* u, sd_bus_error*) {
   int x = 0, y = 0;
   uint32_t coords = 0;
   b.lib().message_read(m, "iiu", &x, &y, &coords);
-  const Point o = b.originOf(n, coords);
-  return ReplyBool(b, m, b.screenExtents(n).contains({x + o.x, y + o.y}));
+  const std::optional<Point> screen = Offset(x, y, b.originOf(n, coords));
+  return ReplyBool(b, m, screen && b.screenExtents(n).contains(*screen));
 }
 
 int AccessibleAtPoint(sd_bus_message* m, void* u, sd_bus_error*) {
@@ -346,10 +393,9 @@ int AccessibleAtPoint(sd_bus_message* m, void* u, sd_bus_error*) {
   int x = 0, y = 0;
   uint32_t coords = 0;
   b.lib().message_read(m, "iiu", &x, &y, &coords);
-  const Point o = b.originOf(n, coords);
-  const Point screen{x + o.x, y + o.y};
-  if (!b.screenExtents(n).contains(screen)) return ReplyRef(b, m, Node{});
-  const Node hit = ChildAtPoint(n, b.desktopPoint(screen, n));
+  const std::optional<Point> screen = Offset(x, y, b.originOf(n, coords));
+  if (!screen || !b.screenExtents(n).contains(*screen)) return ReplyRef(b, m, Node{});
+  const Node hit = ChildAtPoint(n, b.desktopPoint(*screen, n));
   return ReplyRef(b, m, hit == n ? Node{} : hit);
 }
 
@@ -393,8 +439,7 @@ int GrabFocusCall(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   const std::vector<State> states = StatesOf(n);
   const bool can = std::find(states.begin(), states.end(), State::Focusable) != states.end();
-  if (can) b.later([n] { GrabFocus(n); });
-  return ReplyBool(b, m, can);
+  return ReplyBool(b, m, can && b.later(n, [n] { GrabFocus(n); }));
 }
 
 int GetAlpha(sd_bus_message* m, void* u, sd_bus_error*) {
@@ -435,8 +480,7 @@ int DoActionCall(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   const int index = Arg<int>(b, m, "i");
   const bool known = !ActionName(n, index).empty();
-  if (known) b.later([n, index] { DoAction(n, index); });
-  return ReplyBool(b, m, known);
+  return ReplyBool(b, m, known && b.later(n, [n, index] { DoAction(n, index); }));
 }
 
 // ---------------------------------------------------------------- Text
@@ -456,7 +500,7 @@ int GetText(sd_bus_message* m, void* u, sd_bus_error*) {
   int start = 0, end = -1;
   b.lib().message_read(m, "ii", &start, &end);
   const std::string text = TextOf(n);
-  if (end < 0) end = static_cast<int>(CharCount(text));
+  std::tie(start, end) = RangeIn(static_cast<int>(CharCount(text)), start, end);
   return ReplyString(b, m, CharSlice(text, start, end));
 }
 
@@ -464,8 +508,7 @@ int SetCaretOffset(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
   const int offset = Arg<int>(b, m, "i");
-  b.later([n, offset] { SetSelection(n, offset, offset); });
-  return ReplyBool(b, m, true);
+  return ReplyBool(b, m, b.later(n, [n, offset] { SetSelectionWithin(n, offset, offset); }));
 }
 
 template <int Step, bool Boundary>
@@ -574,8 +617,7 @@ int SetSelectionCall(sd_bus_message* m, void* u, sd_bus_error*) {
   int index = 0, start = 0, end = 0;
   b.lib().message_read(m, "iii", &index, &start, &end);
   if (index != 0) return ReplyBool(b, m, false);
-  b.later([n, start, end] { SetSelection(n, start, end); });
-  return ReplyBool(b, m, true);
+  return ReplyBool(b, m, b.later(n, [n, start, end] { SetSelectionWithin(n, start, end); }));
 }
 
 int AddSelection(sd_bus_message* m, void* u, sd_bus_error*) {
@@ -583,8 +625,7 @@ int AddSelection(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   int start = 0, end = 0;
   b.lib().message_read(m, "ii", &start, &end);
-  b.later([n, start, end] { SetSelection(n, start, end); });
-  return ReplyBool(b, m, true);
+  return ReplyBool(b, m, b.later(n, [n, start, end] { SetSelectionWithin(n, start, end); }));
 }
 
 int RemoveSelection(sd_bus_message* m, void* u, sd_bus_error*) {
@@ -592,8 +633,7 @@ int RemoveSelection(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   if (Arg<int>(b, m, "i") != 0) return ReplyBool(b, m, false);
   const int caret = CaretOf(n);
-  b.later([n, caret] { SetSelection(n, caret, caret); });
-  return ReplyBool(b, m, true);
+  return ReplyBool(b, m, b.later(n, [n, caret] { SetSelectionWithin(n, caret, caret); }));
 }
 
 // ---------------------------------------------------------------- EditableText
@@ -601,23 +641,26 @@ int RemoveSelection(sd_bus_message* m, void* u, sd_bus_error*) {
 int SetTextContents(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
-  const std::string text = Arg<const char*>(b, m, "s");
+  StringArg text = ReadString(b, m);
+  if (text.error) return text.error;
   if (!IsEditable(n)) return ReplyBool(b, m, false);
-  b.later([n, text] { Replace(n, 0, -1, text); });
-  return ReplyBool(b, m, true);
+  return ReplyBool(b, m, b.later(n, [n, t = std::move(text.text)] { Replace(n, 0, -1, t); }));
 }
 
 int InsertText(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
-  int position = 0, length = 0;
-  const char* text = "";
-  b.lib().message_read(m, "isi", &position, &text, &length);
-  if (!IsEditable(n)) return ReplyBool(b, m, false);
-  std::string insert = text;
-  if (length >= 0) insert = CharSlice(insert, 0, length);
-  b.later([n, position, insert] { Replace(n, position, position, insert); });
-  return ReplyBool(b, m, true);
+  const int position = Arg<int>(b, m, "i");
+  StringArg text = ReadString(b, m);
+  if (text.error) return text.error;
+  const int length = Arg<int>(b, m, "i");
+  // A negative position is refused rather than taken as the text's end, which would
+  // make the insertion replace the whole text.
+  if (!IsEditable(n) || position < 0) return ReplyBool(b, m, false);
+  std::string insert = length >= 0 ? CharSlice(text.text, 0, length) : std::move(text.text);
+  return ReplyBool(b, m, b.later(n, [n, position, insert = std::move(insert)] {
+    Replace(n, position, position, insert);
+  }));
 }
 
 int CopyText(sd_bus_message* m, void* u, sd_bus_error*) {
@@ -625,7 +668,10 @@ int CopyText(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   int start = 0, end = 0;
   b.lib().message_read(m, "ii", &start, &end);
-  SetClipboardText(CharSlice(TextOf(n), start, end));
+  if (start < 0) return -EINVAL;
+  const std::string text = TextOf(n);
+  std::tie(start, end) = RangeIn(static_cast<int>(CharCount(text)), start, end);
+  SetClipboardText(CharSlice(text, start, end));
   return b.lib().reply_method_return(m, "");
 }
 
@@ -634,9 +680,8 @@ int DeleteText(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   int start = 0, end = 0;
   b.lib().message_read(m, "ii", &start, &end);
-  if (!IsEditable(n)) return ReplyBool(b, m, false);
-  b.later([n, start, end] { Replace(n, start, end, ""); });
-  return ReplyBool(b, m, true);
+  if (!IsEditable(n) || start < 0) return ReplyBool(b, m, false);
+  return ReplyBool(b, m, b.later(n, [n, start, end] { Replace(n, start, end, ""); }));
 }
 
 int CutText(sd_bus_message* m, void* u, sd_bus_error*) {
@@ -644,9 +689,11 @@ int CutText(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   int start = 0, end = 0;
   b.lib().message_read(m, "ii", &start, &end);
-  if (!IsEditable(n)) return ReplyBool(b, m, false);
-  SetClipboardText(CharSlice(TextOf(n), start, end));
-  b.later([n, start, end] { Replace(n, start, end, ""); });
+  if (!IsEditable(n) || start < 0) return ReplyBool(b, m, false);
+  const std::string text = TextOf(n);
+  std::tie(start, end) = RangeIn(static_cast<int>(CharCount(text)), start, end);
+  if (!b.later(n, [n, start, end] { Replace(n, start, end, ""); })) return ReplyBool(b, m, false);
+  SetClipboardText(CharSlice(text, start, end));
   return ReplyBool(b, m, true);
 }
 
@@ -654,9 +701,8 @@ int PasteText(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
   const int position = Arg<int>(b, m, "i");
-  if (!IsEditable(n)) return ReplyBool(b, m, false);
-  b.later([n, position] { Replace(n, position, position, ClipboardText()); });
-  return ReplyBool(b, m, true);
+  if (!IsEditable(n) || position < 0) return ReplyBool(b, m, false);
+  return ReplyBool(b, m, b.later(n, [n, position] { Replace(n, position, position, ClipboardText()); }));
 }
 
 // ---------------------------------------------------------------- Value
@@ -672,8 +718,8 @@ int SetCurrentValue(sd_bus*, const char* path, const char*, const char*, sd_bus_
   BusBridge& b = B(u);
   const Node n = NodeAt(path);
   const double v = Arg<double>(b, value, "d");
-  b.later([n, v] { SetValue(n, v); });
-  return 1;
+  if (!std::isfinite(v)) return -EINVAL;
+  return b.later(n, [n, v] { SetValue(n, v); }) ? 1 : -EBUSY;
 }
 
 int ValueTextProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
@@ -703,8 +749,7 @@ int SelectChildCall(sd_bus_message* m, void* u, sd_bus_error*) {
   const Node n = b.target(m);
   const int index = Arg<int>(b, m, "i");
   const bool valid = index >= 0 && static_cast<size_t>(index) < SelectableItems(n).size();
-  if (valid) b.later([n, index] { SelectChild(n, index); });
-  return ReplyBool(b, m, valid);
+  return ReplyBool(b, m, valid && b.later(n, [n, index] { SelectChild(n, index); }));
 }
 
 int IsChildSelected(sd_bus_message* m, void* u, sd_bus_error*) {

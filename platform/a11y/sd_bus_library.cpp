@@ -22,15 +22,19 @@ std::unique_ptr<SdBusLibrary> SdBusLibrary::Load() {
   SdBusLibrary& l = *lib;
   l.vtableFormat = static_cast<const unsigned*>(dlsym(handle, "sd_bus_object_vtable_format"));
   const bool complete =
-      l.vtableFormat && Resolve(handle, "sd_bus_open_user", l.open_user) &&
-      Resolve(handle, "sd_bus_new", l.new_bus) && Resolve(handle, "sd_bus_set_address", l.set_address) &&
+      l.vtableFormat && Resolve(handle, "sd_bus_new", l.new_bus) && Resolve(handle, "sd_bus_set_address", l.set_address) &&
       Resolve(handle, "sd_bus_set_bus_client", l.set_bus_client) &&
-      Resolve(handle, "sd_bus_start", l.start) &&
-      Resolve(handle, "sd_bus_flush_close_unref", l.flush_close_unref) &&
+      Resolve(handle, "sd_bus_set_method_call_timeout", l.set_method_call_timeout) &&
+      Resolve(handle, "sd_bus_start", l.start) && Resolve(handle, "sd_bus_is_ready", l.is_ready) &&
+      Resolve(handle, "sd_bus_close_unref", l.close_unref) &&
       Resolve(handle, "sd_bus_get_unique_name", l.get_unique_name) &&
       Resolve(handle, "sd_bus_get_fd", l.get_fd) && Resolve(handle, "sd_bus_get_events", l.get_events) &&
-      Resolve(handle, "sd_bus_process", l.process) && Resolve(handle, "sd_bus_call_method", l.call_method) &&
+      Resolve(handle, "sd_bus_get_timeout", l.get_timeout) && Resolve(handle, "sd_bus_process", l.process) &&
+      Resolve(handle, "sd_bus_call_method", l.call_method) &&
       Resolve(handle, "sd_bus_message_new_method_call", l.message_new_method_call) &&
+      Resolve(handle, "sd_bus_call_async", l.call_async) &&
+      Resolve(handle, "sd_bus_message_is_method_error", l.message_is_method_error) &&
+      Resolve(handle, "sd_bus_message_get_error", l.message_get_error) &&
       Resolve(handle, "sd_bus_call", l.call) &&
       Resolve(handle, "sd_bus_add_fallback_vtable", l.add_fallback_vtable) &&
       Resolve(handle, "sd_bus_slot_unref", l.slot_unref) &&

@@ -16,18 +16,23 @@ struct SdBusLibrary {
   SdBusLibrary& operator=(const SdBusLibrary&) = delete;
 
   const unsigned* vtableFormat = nullptr;  // sd_bus_object_vtable_format, for each vtable's start
-  decltype(&::sd_bus_open_user) open_user = nullptr;
   decltype(&::sd_bus_new) new_bus = nullptr;
   decltype(&::sd_bus_set_address) set_address = nullptr;
   decltype(&::sd_bus_set_bus_client) set_bus_client = nullptr;
+  decltype(&::sd_bus_set_method_call_timeout) set_method_call_timeout = nullptr;
   decltype(&::sd_bus_start) start = nullptr;
-  decltype(&::sd_bus_flush_close_unref) flush_close_unref = nullptr;
+  decltype(&::sd_bus_is_ready) is_ready = nullptr;
+  decltype(&::sd_bus_close_unref) close_unref = nullptr;
   decltype(&::sd_bus_get_unique_name) get_unique_name = nullptr;
   decltype(&::sd_bus_get_fd) get_fd = nullptr;
   decltype(&::sd_bus_get_events) get_events = nullptr;
+  decltype(&::sd_bus_get_timeout) get_timeout = nullptr;
   decltype(&::sd_bus_process) process = nullptr;
   decltype(&::sd_bus_call_method) call_method = nullptr;
   decltype(&::sd_bus_message_new_method_call) message_new_method_call = nullptr;
+  decltype(&::sd_bus_call_async) call_async = nullptr;
+  decltype(&::sd_bus_message_is_method_error) message_is_method_error = nullptr;
+  decltype(&::sd_bus_message_get_error) message_get_error = nullptr;
   decltype(&::sd_bus_call) call = nullptr;
   decltype(&::sd_bus_add_fallback_vtable) add_fallback_vtable = nullptr;
   decltype(&::sd_bus_slot_unref) slot_unref = nullptr;

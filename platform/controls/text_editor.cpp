@@ -274,8 +274,12 @@ void Editor::middleClick(Point p) {
   if (Focus() != hwnd_) SetFocus(hwnd_);
   const TextView::Hit hit = view_.hitAt(p);
   moveCaret(hit.offset, false, hit.atLineEnd);
-  if (const std::string primary = view_.pasteable(PrimaryText()); !primary.empty())
-    replaceSelection(primary, notices_.paste);
+  // The text may come later (a slow owner under X11); the editor lives as long as its
+  // window, which the paste checks is still there.
+  PastePrimaryText(hwnd_, [this](const std::string& text) {
+    if (const std::string primary = view_.pasteable(text); !readOnly && !primary.empty())
+      replaceSelection(primary, notices_.paste);
+  });
 }
 
 // ---------------------------------------------------------------- focus, timer

@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "display/display.h"
-#include "display/x11_resources.h"
 
 namespace pm {
 
@@ -15,9 +14,5 @@ std::unique_ptr<Display> MakeWaylandDisplay() {
   std::fputs("PM_BACKEND wayland: this build has no Wayland backend; use headless or browser\n", stderr);
   return nullptr;
 }
-
-namespace x11 {
-std::optional<double> ReadXftDpi() { return std::nullopt; }
-}  // namespace x11
 
 }  // namespace pm

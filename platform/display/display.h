@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -212,6 +213,11 @@ class Display {
   // host's X PRIMARY; the headless backend keeps its own.
   virtual void setPrimary(const std::string& utf8) { primary_ = utf8; }
   virtual std::string primary() { return primary_; }
+  // The same for a paste, without waiting for a slow owner: `done` gets the text from
+  // a later wait() once it has come, or "" when the owner misses its deadline.
+  virtual void requestPrimary(std::function<void(std::string)> done) { done(primary_); }
+  // The screen density the host's desktop settings name (X11's Xft.dpi), if any.
+  virtual std::optional<double> hostDpi() { return std::nullopt; }
   // The scale the host asks for on its screens, where it tells one.
   virtual std::optional<double> hostScale() { return std::nullopt; }
   // The platform draws at this scale (in quarters): the host is told so.

@@ -9,7 +9,7 @@
 namespace pm::x11 {
 
 Atoms Atoms::Intern(xcb_connection_t* c) {
-  constexpr std::array<std::pair<const char*, xcb_atom_t Atoms::*>, 32> kNames{{
+  constexpr std::array<std::pair<const char*, xcb_atom_t Atoms::*>, 33> kNames{{
       {"WM_PROTOCOLS", &Atoms::wmProtocols},
       {"WM_DELETE_WINDOW", &Atoms::wmDeleteWindow},
       {"_NET_WM_PING", &Atoms::netWmPing},
@@ -23,6 +23,7 @@ Atoms Atoms::Intern(xcb_connection_t* c) {
       {"TIMESTAMP", &Atoms::timestamp},
       {"INCR", &Atoms::incr},
       {"FOLVEX_SELECTION", &Atoms::transfer},
+      {"FOLVEX_PRIMARY", &Atoms::primaryTransfer},
       {"WM_STATE", &Atoms::wmState},
       {"WM_CHANGE_STATE", &Atoms::wmChangeState},
       {"WM_CLIENT_LEADER", &Atoms::wmClientLeader},

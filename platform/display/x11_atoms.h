@@ -19,6 +19,7 @@ struct Atoms {
   xcb_atom_t timestamp = XCB_NONE;
   xcb_atom_t incr = XCB_NONE;
   xcb_atom_t transfer = XCB_NONE;  // our window's property that selection owners answer into
+  xcb_atom_t primaryTransfer = XCB_NONE;  // the same for a paste of PRIMARY under way beside it
   // The host window manager's hints and requests.
   xcb_atom_t wmState = XCB_NONE;
   xcb_atom_t wmChangeState = XCB_NONE;

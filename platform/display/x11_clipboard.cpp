@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include <xcb/xcbext.h>
+
 #include "base/utf8.h"
 #include "display/x11_connection.h"
 #include "display/x11_text.h"
@@ -11,8 +13,10 @@
 namespace pm::x11 {
 namespace {
 
-// How long an owner has to answer (and, for long texts, to send each further part).
+// How long an owner has to answer (and, for long texts, to send each further part),
+// and to send the whole of a long text however it paces the parts.
 constexpr auto kAnswerTime = std::chrono::seconds(1);
+constexpr auto kTransferTime = std::chrono::seconds(10);
 // A text sent in parts may not grow past this.
 constexpr size_t kMaxTextBytes = size_t{64} << 20;
 // The fields of ChangeProperty around its data, with the BIG-REQUESTS length.
@@ -49,18 +53,59 @@ xcb_timestamp_t Clipboard::serverTime() {
   return time;
 }
 
+// Claimed at the time of the key or click that made the text (every Shift+arrow claims
+// PRIMARY, and a middle click asks for it), and whether the claim held is read from the answer once it is needed, so a
+// claim costs no round trip; only before any input has been seen is the server asked.
+xcb_timestamp_t Clipboard::eventTime() {
+  // Older than this, the input is not what the claim is for, and others may have claimed since.
+  constexpr auto kInputAge = std::chrono::milliseconds(500);
+  if (const auto input = conn_.recentInputTime(kInputAge)) return *input;
+  return serverTime();
+}
+
 void Clipboard::set(const std::string& utf8) {
   xcb_connection_t* c = conn_.get();
-  ownedSince_ = serverTime();
+  ownedSince_ = eventTime();
   xcb_set_selection_owner(c, window_, selection_, ownedSince_);
-  const Reply<xcb_get_selection_owner_reply_t> owner(
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
-  owned_ = owner && owner->owner == window_;
-  text_ = owned_ ? ValidUtf8(utf8) : std::string();
+  dropOwnerCheck();
+  ownerCheck_ = xcb_get_selection_owner(c, selection_);
+  xcb_flush(c);  // the claim goes out now, not with the loop's next wait
+  owned_ = true;
+  text_ = ValidUtf8(utf8);
+}
+
+void Clipboard::dropOwnerCheck() {
+  if (ownerCheck_) xcb_discard_reply(conn_.get(), ownerCheck_->sequence);
+  ownerCheck_.reset();
+}
+
+bool Clipboard::owned() {
+  if (ownerCheck_) {
+    const Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(conn_.get(), *ownerCheck_, nullptr));
+    ownerCheck_.reset();
+    if (owned_ && (!owner || owner->owner != window_)) {
+      // Someone claimed it after the event we claimed at: claim again at the server's time.
+      xcb_connection_t* c = conn_.get();
+      ownedSince_ = serverTime();
+      xcb_set_selection_owner(c, window_, selection_, ownedSince_);
+      const Reply<xcb_get_selection_owner_reply_t> again(
+          xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
+      owned_ = again && again->owner == window_;
+    }
+    if (!owned_) text_.clear();
+  }
+  return owned_;
+}
+
+std::string Clipboard::TextOf(const Property& p) const {
+  if (p.type == atoms_.utf8String) return ValidUtf8(p.bytes);
+  if (p.type == XCB_ATOM_STRING) return Latin1ToUtf8(p.bytes);
+  return {};
 }
 
 std::string Clipboard::get() {
-  if (owned_) return text_;
+  if (owned()) return text_;
   xcb_connection_t* c = conn_.get();
   const Reply<xcb_get_selection_owner_reply_t> owner(
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
@@ -77,7 +122,7 @@ std::string Clipboard::get() {
 
 std::optional<Clipboard::Property> Clipboard::fetch(xcb_atom_t target) {
   xcb_connection_t* c = conn_.get();
-  xcb_convert_selection(c, window_, selection_, target, atoms_.transfer, serverTime());
+  xcb_convert_selection(c, window_, selection_, target, atoms_.transfer, eventTime());
   const Event e = conn_.waitFor(
       [&](const xcb_generic_event_t& e) {
         if (EventType(e) != XCB_SELECTION_NOTIFY) return false;
@@ -87,15 +132,15 @@ std::optional<Clipboard::Property> Clipboard::fetch(xcb_atom_t target) {
       Clock::now() + kAnswerTime);
   if (!e) return std::nullopt;
   if (reinterpret_cast<const xcb_selection_notify_event_t&>(*e).property == XCB_NONE) return Property{};
-  auto answer = takeTransfer();
+  auto answer = takeTransfer(atoms_.transfer);
   if (answer && answer->type == atoms_.incr) return readIncrementally();
   return answer;
 }
 
-std::optional<Clipboard::Property> Clipboard::takeTransfer() {
+std::optional<Clipboard::Property> Clipboard::takeTransfer(xcb_atom_t property) {
   xcb_connection_t* c = conn_.get();
   const auto cookie =
-      xcb_get_property(c, 1, window_, atoms_.transfer, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTextBytes / 4);
+      xcb_get_property(c, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxTextBytes / 4);
   const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
   if (!reply || reply->type == XCB_NONE) return std::nullopt;
   const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
@@ -107,11 +152,12 @@ std::optional<Clipboard::Property> Clipboard::takeTransfer() {
 // the next one, and an empty part ends the text.
 std::optional<Clipboard::Property> Clipboard::readIncrementally() {
   Property whole;
+  const auto transferEnd = Clock::now() + kTransferTime;
   for (;;) {
     const Event e = conn_.waitFor([&](const xcb_generic_event_t& e) { return isTransferWritten(e); },
-                                  Clock::now() + kAnswerTime);
+                                  std::min(Clock::now() + kAnswerTime, transferEnd));
     if (!e) return std::nullopt;
-    auto part = takeTransfer();
+    auto part = takeTransfer(atoms_.transfer);
     if (!part) return std::nullopt;
     if (part->bytes.empty()) return whole;
     if (whole.bytes.size() + part->bytes.size() > kMaxTextBytes) return std::nullopt;
@@ -120,7 +166,93 @@ std::optional<Clipboard::Property> Clipboard::readIncrementally() {
   }
 }
 
+void Clipboard::request(std::function<void(std::string)> done) {
+  request_ = Request{std::move(done), Clock::now() + kTransferTime};
+  xcb_connection_t* c = conn_.get();
+  if (owned()) {
+    request_->text = text_;
+    return;
+  }
+  const Reply<xcb_get_selection_owner_reply_t> owner(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection_), nullptr));
+  if (!owner || owner->owner == XCB_NONE) {
+    request_->text = "";
+    return;
+  }
+  request_->target = atoms_.utf8String;
+  xcb_delete_property(c, window_, transfer_);
+  xcb_convert_selection(c, window_, selection_, request_->target, transfer_, eventTime());
+  xcb_flush(c);
+}
+
+std::optional<Clock::time_point> Clipboard::requestDeadline() const {
+  if (!request_) return std::nullopt;
+  return request_->deadline;
+}
+
+bool Clipboard::requestSettled() const {
+  return request_ && (request_->text || Clock::now() >= request_->deadline);
+}
+
+void Clipboard::finish() {
+  if (!requestSettled()) return;
+  Request done = std::move(*request_);
+  request_.reset();
+  done.done(done.text.value_or(std::string()));
+}
+
+// The owner's SelectionNotify, and for a long text the parts it writes into our
+// property, each taken (which deletes it and asks for the next) as it comes.
+bool Clipboard::handleAnswer(const xcb_generic_event_t& e) {
+  xcb_connection_t* c = conn_.get();
+  if (EventType(e) == XCB_SELECTION_NOTIFY) {
+    const auto& n = reinterpret_cast<const xcb_selection_notify_event_t&>(e);
+    if (n.requestor != window_ || n.selection != selection_) return false;
+    if (!request_ || request_->text || n.target != request_->target) return true;  // a late answer
+    if (n.property == XCB_NONE) {
+      // Older owners may offer only Latin-1.
+      if (request_->target == atoms_.utf8String) {
+        request_->target = XCB_ATOM_STRING;
+        xcb_convert_selection(c, window_, selection_, request_->target, transfer_, eventTime());
+        xcb_flush(c);
+      } else {
+        request_->text = "";
+      }
+      return true;
+    }
+    const auto answer = takeTransfer(transfer_);
+    if (!answer) {
+      request_->text = "";
+    } else if (answer->type == atoms_.incr) {
+      request_->incremental = true;  // taking the property asked for the first part
+      xcb_flush(c);
+    } else {
+      request_->text = TextOf(*answer);
+    }
+    return true;
+  }
+  if (EventType(e) == XCB_PROPERTY_NOTIFY) {
+    const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+    if (p.window != window_ || p.atom != transfer_ || transfer_ == atoms_.transfer) return false;
+    if (p.state != XCB_PROPERTY_NEW_VALUE || !request_ || !request_->incremental || request_->text) return true;
+    auto part = takeTransfer(transfer_);
+    Property& whole = request_->whole;
+    if (!part || whole.bytes.size() + part->bytes.size() > kMaxTextBytes) {
+      request_->text = "";
+    } else if (part->bytes.empty()) {
+      request_->text = TextOf(whole);
+    } else {
+      whole.type = part->type;
+      whole.bytes += part->bytes;
+      xcb_flush(c);
+    }
+    return true;
+  }
+  return false;
+}
+
 bool Clipboard::handle(const xcb_generic_event_t& e) {
+  if (handleAnswer(e)) return true;
   switch (EventType(e)) {
     case XCB_SELECTION_REQUEST: {
       const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(e);
@@ -132,6 +264,7 @@ bool Clipboard::handle(const xcb_generic_event_t& e) {
       const auto& clear = reinterpret_cast<const xcb_selection_clear_event_t&>(e);
       if (clear.selection != selection_) return false;
       if (clear.owner == window_) {
+        dropOwnerCheck();
         owned_ = false;
         text_.clear();
       }
@@ -150,7 +283,7 @@ void Clipboard::answer(const xcb_selection_request_event_t& request) {
   notify.target = request.target;
   // Obsolete clients name no property; the target then serves as one.
   const xcb_atom_t property = request.property != XCB_NONE ? request.property : request.target;
-  if (owned_ && store(request.requestor, property, request.target)) {
+  if (owned() && store(request.requestor, property, request.target)) {
     notify.property = property;
   }
   // SendEvent always carries 32 bytes; the notification is shorter.

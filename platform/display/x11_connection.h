@@ -76,6 +76,16 @@ class Connection {
   void noteTime(xcb_timestamp_t t) {
     if (t != XCB_CURRENT_TIME) time_ = t;
   }
+  // The same for a key or button event, whose time is what a claim it causes is made at.
+  void noteInputTime(xcb_timestamp_t t) {
+    noteTime(t);
+    if (t != XCB_CURRENT_TIME) inputTime_ = t, inputSeen_ = Clock::now();
+  }
+  // The time of a key or button event that came within `maxAge`, if one did.
+  std::optional<xcb_timestamp_t> recentInputTime(std::chrono::milliseconds maxAge) const {
+    if (inputTime_ == XCB_CURRENT_TIME || Clock::now() - inputSeen_ > maxAge) return std::nullopt;
+    return inputTime_;
+  }
 
  private:
   Connection(xcb_connection_t* c, const xcb_screen_t* screen, bool local, std::string name)
@@ -88,6 +98,8 @@ class Connection {
   bool local_;
   std::string name_;
   xcb_timestamp_t time_ = XCB_CURRENT_TIME;
+  xcb_timestamp_t inputTime_ = XCB_CURRENT_TIME;
+  Clock::time_point inputSeen_;
   std::deque<Event> queued_;
 };
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string_view>
 #include <thread>
@@ -16,6 +17,7 @@
 
 #include <cairo.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include "base/utf8.h"
 #include "display/compositor.h"
@@ -26,6 +28,7 @@
 #include "display/x11_framebuffer.h"
 #include "display/x11_keyboard.h"
 #include "display/x11_pointer.h"
+#include "display/x11_resources.h"
 #include "display/x11_screen.h"
 #include "display/x11_window.h"
 
@@ -122,6 +125,8 @@ class X11Display final : public Display {
   std::string clipboard() override { return selection_->get(); }
   void setPrimary(const std::string& utf8) override { primary_->set(utf8); }
   std::string primary() override { return primary_->get(); }
+  void requestPrimary(std::function<void(std::string)> done) override { primary_->request(std::move(done)); }
+  std::optional<double> hostDpi() override { return ReadXftDpi(*conn_); }
   bool interactive() const override { return true; }
 
  private:
@@ -134,7 +139,7 @@ class X11Display final : public Display {
   void activate(Hosted& h);
   void sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data);
   void readPlacements(std::vector<InputEvent>& out);
-  void readWmState(Hosted& h, std::vector<InputEvent>& out);
+  void readWmStates(std::vector<InputEvent>& out);
   void readStacking(std::vector<InputEvent>& out);
   void readScreen(std::vector<InputEvent>& out);
   void askMaximized(Hosted& h, bool maximized);
@@ -182,6 +187,9 @@ class X11Display final : public Display {
   uint32_t activeAsked_ = 0;             // the top-level last asked to be activated
   std::vector<uint32_t> stacking_;       // the top-levels as the host last stacked them, bottom to top
   bool stackingPending_ = false;         // without a window manager: one of ours was restacked, maybe
+  // WM_STATE reads asked for and not yet answered, oldest first: a PropertyNotify asks,
+  // and the answer is taken when it has come, without waiting for it.
+  std::deque<std::pair<xcb_window_t, xcb_get_property_cookie_t>> wmStateAsks_;
   bool screenPending_ = false;           // the screen's size or the work area may have changed
   cairo_surface_t* nowhere_ = nullptr;   // what windows without a host window paint into
   // Loaded once the first frame is out (the first wait with nothing to do after a
@@ -240,8 +248,8 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
     xcb_map_window(c_, desktop_->id());
   }
   const xcb_window_t owner = desktop_ ? desktop_->id() : leader_;
-  selection_.emplace(*conn_, atoms_, owner, atoms_.clipboard);
-  primary_.emplace(*conn_, atoms_, owner, XCB_ATOM_PRIMARY);
+  selection_.emplace(*conn_, atoms_, owner, atoms_.clipboard, atoms_.transfer);
+  primary_.emplace(*conn_, atoms_, owner, XCB_ATOM_PRIMARY, atoms_.primaryTransfer);
   xcb_flush(c_);
 }
 
@@ -510,8 +518,9 @@ bool X11Display::hostDrag(uint32_t window, unsigned edges, Point at) {
 
 std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   if (gone()) return lostServer(timeoutMs);
-  const Deadline deadline =
+  Deadline deadline =
       timeoutMs < 0 ? Deadline{} : Deadline{Clock::now() + std::chrono::milliseconds(timeoutMs)};
+  if (const auto paste = primary_->requestDeadline()) deadline = deadline ? std::min(*deadline, *paste) : *paste;
   std::vector<InputEvent> events;
   // A program that polls between bits of work (WinPeekMsg in a loop) would otherwise
   // pay a read of the socket each time; the server is read at most once a millisecond
@@ -522,8 +531,10 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
     while (const Event e = conn_->pollQueued()) handle(*e, events);
     readScreen(events);
     readPlacements(events);
+    readWmStates(events);
     readStacking(events);
     xcb_flush(c_);  // what the program asked of the server goes out all the same
+    primary_->finish();
     return events;
   }
   lastRead_ = now;
@@ -531,13 +542,14 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
     while (const Event e = conn_->poll()) handle(*e, events);
     readScreen(events);
     readPlacements(events);
+    readWmStates(events);
     readStacking(events);
     if (gone()) {
       auto lost = lostServer(0);
       events.insert(events.end(), lost.begin(), lost.end());
       break;
     }
-    if (!events.empty()) break;
+    if (!events.empty() || primary_->requestSettled()) break;
     if (presented_ && !keyboard_ && !keyboardFailed_) {
       xcb_flush(c_);  // the frame goes out before the keymap's requests
       keyboard();
@@ -546,6 +558,8 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
     if (!conn_->block(deadline, watches_)) break;
   }
   xcb_flush(c_);
+  // A paste that has its text runs here, with the events handled.
+  primary_->finish();
   return events;
 }
 
@@ -647,8 +661,11 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
     case XCB_PROPERTY_NOTIFY: {
       const auto& p = reinterpret_cast<const xcb_property_notify_event_t&>(e);
       conn_->noteTime(p.time);
+      if (primary_->handle(e)) break;  // a part of a paste under way
       if (p.atom == atoms_.wmState) {
-        if (Hosted* h = findX(p.window)) readWmState(*h, out);
+        if (findX(p.window))
+          wmStateAsks_.emplace_back(p.window,
+                                    xcb_get_property(c_, 0, p.window, atoms_.wmState, atoms_.wmState, 0, 1));
       } else if (p.atom == atoms_.netClientListStacking && p.window == conn_->screen().root) {
         restacked(ReadCardinals(c_, p.window, p.atom, XCB_ATOM_WINDOW), out);
       } else if (p.atom == atoms_.netWorkarea && p.window == conn_->screen().root) {
@@ -657,27 +674,37 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
       break;
     }
     case XCB_SELECTION_REQUEST:
-    case XCB_SELECTION_CLEAR: selection_->handle(e) || primary_->handle(e); break;
+    case XCB_SELECTION_CLEAR:
+    case XCB_SELECTION_NOTIFY: selection_->handle(e) || primary_->handle(e); break;
     default:
       if (keyboard_ && type == keyboard_->eventBase()) keyboard_->handleXkbEvent(e);
       break;  // errors (a selection requestor that went away) and events we did not ask for
   }
 }
 
-// The host iconified the window or showed it again (from a taskbar, say).
-void X11Display::readWmState(Hosted& h, std::vector<InputEvent>& out) {
-  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      c_, xcb_get_property(c_, 0, h.host->id(), atoms_.wmState, atoms_.wmState, 0, 1), nullptr));
-  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return;
-  const uint32_t state = *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-  const bool iconic = state == kIconicState;
-  if (state != kIconicState && state != kNormalState) return;  // withdrawn: the platform hid it
-  if (iconic == h.iconic) return;
-  h.iconic = iconic;
-  InputEvent event;
-  event.kind = iconic ? InputEvent::Kind::Minimized : InputEvent::Kind::Restored;
-  event.window = h.window;
-  out.push_back(event);
+// The host iconified the window or showed it again (from a taskbar, say): the WM_STATE
+// reads that have been answered so far.
+void X11Display::readWmStates(std::vector<InputEvent>& out) {
+  while (!wmStateAsks_.empty()) {
+    const auto [window, cookie] = wmStateAsks_.front();
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(c_, cookie.sequence, &answer, &error) == 0) return;  // not yet
+    wmStateAsks_.pop_front();
+    std::free(error);
+    const Reply<xcb_get_property_reply_t> reply(static_cast<xcb_get_property_reply_t*>(answer));
+    Hosted* h = findX(window);
+    if (!h || !reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) continue;
+    const uint32_t state = *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const bool iconic = state == kIconicState;
+    if (state != kIconicState && state != kNormalState) continue;  // withdrawn: the platform hid it
+    if (iconic == h->iconic) continue;
+    h->iconic = iconic;
+    InputEvent event;
+    event.kind = iconic ? InputEvent::Kind::Minimized : InputEvent::Kind::Restored;
+    event.window = h->window;
+    out.push_back(event);
+  }
 }
 
 void X11Display::configure(const xcb_configure_notify_event_t& e, std::vector<InputEvent>& out) {
@@ -761,7 +788,7 @@ Keyboard* X11Display::keyboard() {
 }
 
 void X11Display::key(const xcb_key_press_event_t& e, bool up, std::vector<InputEvent>& out) {
-  conn_->noteTime(e.time);
+  conn_->noteInputTime(e.time);
   Keyboard* keys = keyboard();
   if (!keys) return;
   auto event = keys->translate(e, up);
@@ -788,7 +815,7 @@ InputEvent X11Display::pointerEvent(InputEvent::Kind kind, xcb_window_t window, 
 }
 
 void X11Display::button(const xcb_button_press_event_t& e, bool up, std::vector<InputEvent>& out) {
-  conn_->noteTime(e.time);
+  conn_->noteInputTime(e.time);
   // X numbers the middle button 2 and the right one 3; the platform the other way round.
   constexpr std::array<int, 4> kPlatformButton{0, 1, 3, 2};
   constexpr xcb_button_t kWheelAway = 4, kWheelToward = 5;

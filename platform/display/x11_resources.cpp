@@ -41,12 +41,10 @@ std::optional<double> XftDpiIn(std::string_view resources) {
   return dpi;
 }
 
-std::optional<double> ReadXftDpi() {
-  const auto connection = Connection::Open();
-  if (!connection) return std::nullopt;
-  xcb_connection_t* c = connection->get();
+std::optional<double> ReadXftDpi(Connection& connection) {
+  xcb_connection_t* c = connection.get();
   const xcb_get_property_cookie_t cookie = xcb_get_property(
-      c, 0, connection->screen().root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kMaxResourceWords);
+      c, 0, connection.screen().root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kMaxResourceWords);
   const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
   if (!reply || reply->format != 8) return std::nullopt;
   const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));

@@ -11,7 +11,9 @@ namespace pm::x11 {
 // the text has none, or its value is not a positive number.
 std::optional<double> XftDpiIn(std::string_view resources);
 
-// Xft.dpi of the server DISPLAY names; nullopt when it sets none or cannot be reached.
-std::optional<double> ReadXftDpi();
+class Connection;
+
+// Xft.dpi of the connection's server; nullopt when it sets none.
+std::optional<double> ReadXftDpi(Connection& connection);
 
 }  // namespace pm::x11

@@ -59,5 +59,10 @@ std::string ClipboardText() { return Sys().display->clipboard(); }
 
 void SetPrimaryText(const std::string& utf8) { Sys().display->setPrimary(utf8); }
 std::string PrimaryText() { return Sys().display->primary(); }
+void PastePrimaryText(HWND hwnd, std::function<void(const std::string&)> paste) {
+  Sys().display->requestPrimary([hwnd, paste = std::move(paste)](const std::string& text) {
+    if (const Window* w = Find(hwnd); w && !w->destroying) paste(text);
+  });
+}
 
 }  // namespace pm

@@ -23,11 +23,6 @@ HWND HitTest(Window& w, Point p) {  // p in w's parent's coordinates
   return w.hwnd;
 }
 
-bool BlockedByModal(HWND target) {
-  const auto& modal = Sys().modal;
-  return !modal.empty() && !IsDescendant(target, modal.back());
-}
-
 // The KC_* flags of the keys held with an event.
 USHORT ModifierFlags(const InputEvent& ev) {
   return (ev.shift ? KC_SHIFT : 0) | (ev.ctrl ? KC_CTRL : 0) | (ev.alt ? KC_ALT : 0);

@@ -175,6 +175,10 @@ void ModalLoop(const std::function<bool()>& done) {
 
 void PushModal(HWND hwnd) { Sys().modal.push_back(hwnd); }
 void PopModal(HWND hwnd) { std::erase(Sys().modal, hwnd); }
+bool BlockedByModal(HWND target) {
+  const auto& modal = Sys().modal;
+  return !modal.empty() && !IsDescendant(target, modal.back());
+}
 
 std::string MessageName(ULONG msg) {
   if (const char* name = KnownMessageName(msg)) return name;

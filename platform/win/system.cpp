@@ -6,7 +6,6 @@
 #include "a11y/bridge.h"
 #include "controls/controls.h"
 #include "display/browser.h"
-#include "display/x11_resources.h"
 #include "gpi/font.h"
 #include "gpi/scale.h"
 #include "harness/harness.h"
@@ -77,7 +76,7 @@ bool OpenDisplay() {
   if (const std::optional<int> asked = sys.harness->scaleQuarters()) {
     quarters = *asked;
   } else if (sys.harness->backend() == Backend::X11) {
-    if (const std::optional<double> dpi = x11::ReadXftDpi()) quarters = NearestScaleQuarters(*dpi / kBaseDpi);
+    if (const std::optional<double> dpi = sys.display->hostDpi()) quarters = NearestScaleQuarters(*dpi / kBaseDpi);
   } else if (sys.harness->backend() == Backend::Browser) {
     quarters = NearestScaleQuarters(BrowserPixelRatio());
   } else if (const std::optional<double> host = sys.display->hostScale()) {

@@ -122,6 +122,8 @@ void ModalLoop(const std::function<bool()>& done);
 // While a modal window is up, input goes only to it and its descendants.
 void PushModal(HWND hwnd);
 void PopModal(HWND hwnd);
+// Whether a modal window is up that `target` is not part of.
+bool BlockedByModal(HWND target);
 
 // Hooks on the dispatch point, for message-sequence tests.
 struct MessageHook {
@@ -198,6 +200,9 @@ std::string ClipboardText();
 // The primary selection's text (the host's PRIMARY under X11).
 void SetPrimaryText(const std::string& utf8);
 std::string PrimaryText();
+// Asks for it for a paste into `hwnd`: `paste` runs once the text has come (at once but
+// under X11, where the owner may be slow), unless the window has gone by then.
+void PastePrimaryText(HWND hwnd, std::function<void(const std::string&)> paste);
 
 // ---------------------------------------------------------------- dialog units
 // Pixels of one horizontal and one vertical dialog unit (as fractions: x / 4, y / 8).

@@ -6,11 +6,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -157,6 +165,41 @@ class Accessibility : public ::testing::Test {
     EXPECT_NE(output.find("OK"), std::string::npos) << output;
   }
 
+  // Runs the hostile client in one of its modes, checking it passed; answers its output.
+  std::string RunHostile(const std::string& mode) {
+    const auto [status, output] = Shell(inEnv() + kPython + " " SOURCE_DIR
+                                        "/tests/e2e/hostile_accessibility_client.py " + mode);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("OK"), std::string::npos) << output;
+    return output;
+  }
+
+  // The program in a real window, its first dump read and its window known.
+  struct Started {
+    std::unique_ptr<test::Running> program;
+    uint32_t window = 0;
+  };
+  Started StartInWindow(const std::string& faults = {}) {
+    Started s;
+    s.program = std::make_unique<test::Running>(
+        test::RunOptions{.script = {"dump start.json"},
+                         .faults = faults,
+                         .backend = "x11",
+                         .env = {server_->env(), bus_},
+                         .unset = {"AT_SPI_BUS_ADDRESS", "PM_A11Y", "PM_DESKTOP"}});
+    EXPECT_FALSE(s.program->waitForJson("start.json").is_null()) << "no dump";
+    EXPECT_TRUE(WaitFor([&] { return (s.window = server_->findWindow("folvex")) != 0; })) << "no window";
+    return s;
+  }
+
+  // Closes the window and checks the program ends well.
+  void CloseAndFinish(Started& s) {
+    EXPECT_TRUE(server_->sendDeleteWindow(s.window));
+    EXPECT_TRUE(s.program->waitForExit(20000)) << "still running after the close";
+    const test::RunResult result = s.program->finish();
+    EXPECT_EQ(result.exitCode, 0) << result.stderrText;
+  }
+
   std::optional<test::Xvfb> server_;
   std::string dir_, bus_;
   std::optional<Helper> session_, launcher_;
@@ -215,6 +258,156 @@ TEST_F(Accessibility, HeadlessTheBridgeIsSwitchedOnForTests) {
   EXPECT_TRUE(program.waitForExit(20000)) << "still running after its script";
   const test::RunResult result = program.finish();
   EXPECT_EQ(result.exitCode, 0) << result.stderrText;
+}
+
+// A client that sends junk to every method of every object, noncharacters and huge
+// strings, offsets past the text and past 65535, points whose sums overflow, and calls
+// to objects that are not there, gets an answer to each (an error, or a refusal, or a
+// clamped value); the field keeps its text and the program ends well afterwards.
+TEST_F(Accessibility, HostileCallsAreAnsweredAndHarmNothing) {
+  Started s = StartInWindow();
+  ASSERT_NE(s.window, 0u);
+  std::cout << RunHostile("table");
+  CloseAndFinish(s);
+}
+
+// Page 3's dialog fails to load, so the first action that turns there opens a message
+// box; the 20 000 actions queued behind it are refused or dropped instead of each
+// opening another box inside the last one's modal loop.
+// Once the box is dismissed, calls to its objects are answered with errors.
+TEST_F(Accessibility, ActionsQueuedBehindAModalBoxOpenOneBox) {
+  Started s = StartInWindow("WinLoadDlg:3000");
+  ASSERT_NE(s.window, 0u);
+  const std::string output = RunHostile("modal");
+  EXPECT_GT(server_->pingMs(s.window, 10000), -1) << "the program does not answer";
+
+  const size_t listed = output.find("GONE ");
+  ASSERT_NE(listed, std::string::npos) << output;
+  const std::string paths = output.substr(listed + 5, output.find('\n', listed) - listed - 5);
+  auto box = [&] {
+    for (const test::HostWindow& w : server_->windows("folvex"))
+      if (w.transientFor != 0) return w.id;
+    return uint32_t{0};
+  };
+  const uint32_t shown = box();
+  ASSERT_NE(shown, 0u) << "no message box on the X server";
+  EXPECT_EQ(server_->run("xdotool windowfocus --sync " + std::to_string(shown) + " key Return"), 0);
+  ASSERT_TRUE(WaitFor([&] { return box() == 0; })) << "the box is still there";
+  RunHostile("gone " + paths);
+  CloseAndFinish(s);
+}
+
+// One "Name: value kB" line of /proc/PID/status, in bytes; -1 when missing.
+long StatusBytes(int pid, const std::string& name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(name + ":")) return std::stol(line.substr(name.size() + 1)) * 1024;
+  return -1;
+}
+
+// 100 000 InsertText and 100 000 DoAction calls waiting for the program at once: it
+// keeps answering its user (a window manager's ping) while it works through them, with
+// a bound generous for a loaded machine, and its memory stays where it was. Under
+// the sanitizers, where each page turn costs ten times as much, a fifth of the calls
+// still floods every bound.
+TEST_F(Accessibility, FloodsOfCallsLeaveTheProgramAnsweringWithFlatMemory) {
+  Started s = StartInWindow();
+  ASSERT_NE(s.window, 0u);
+  const int pid = s.program->pid();
+  const long before = StatusBytes(pid, "VmRSS");
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string calls = "20000";
+#else
+  const std::string calls = "100000";
+#endif
+  FILE* client = popen((inEnv() + kPython + " " SOURCE_DIR "/tests/e2e/hostile_accessibility_client.py flood " +
+                        calls + " 2>&1")
+                           .c_str(),
+                       "r");
+  ASSERT_NE(client, nullptr);
+  std::string output;
+  char line[512];
+  while (fgets(line, sizeof line, client) && std::string_view(line) != "FLOODED\n") output += line;
+  std::atomic<bool> done = false;
+  int slowest = 0, unanswered = 0;
+  std::thread prober([&] {
+    while (!done) {
+      const int ms = server_->pingMs(s.window, 10000);
+      if (ms < 0) ++unanswered;
+      slowest = std::max(slowest, ms);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  while (fgets(line, sizeof line, client)) output += line;
+  const int status = pclose(client);
+  done = true;
+  prober.join();
+  const long peak = StatusBytes(pid, "VmHWM");
+  std::cout << output << "slowest ping " << slowest << " ms; memory " << before / 1024 << " kB, peak "
+            << peak / 1024 << " kB\n";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("OK"), std::string::npos) << output;
+  EXPECT_EQ(unanswered, 0);
+  // Measured: 2 ms, 12 ms under the sanitizers; serving the whole backlog in one go took 1.5 s.
+  EXPECT_LT(slowest, 500);
+#if !defined(__SANITIZE_ADDRESS__)  // its quarantine keeps what was freed
+  EXPECT_LT(peak - before, 50L << 20) << "from " << before << " to " << peak;
+#endif
+  CloseAndFinish(s);
+}
+
+// A socket that takes connections and never says a word: an accessibility bus (or a
+// session bus) that hangs.
+class SilentPeer {
+ public:
+  explicit SilentPeer(const std::string& path) : path_(path), fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    unlink(path.c_str());
+    ok_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+          listen(fd_, 16) == 0;
+  }
+  ~SilentPeer() {
+    if (fd_ >= 0) close(fd_);
+    unlink(path_.c_str());
+  }
+  SilentPeer(const SilentPeer&) = delete;
+  SilentPeer& operator=(const SilentPeer&) = delete;
+  bool ok() const { return ok_; }
+  std::string address() const { return "unix:path=" + path_; }
+
+ private:
+  std::string path_;
+  int fd_;
+  bool ok_ = false;
+};
+
+// Milliseconds a headless run of a one-line script takes, with its result.
+std::pair<long, test::RunResult> TimedRun(const std::vector<std::string>& env) {
+  const auto start = std::chrono::steady_clock::now();
+  test::RunResult result = test::Run(test::RunOptions{
+      .script = {"dump start.json"}, .env = env, .unset = {"AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"}});
+  return {std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+          std::move(result)};
+}
+
+// With an accessibility bus, or a session bus to ask for one, that never answers, the
+// program starts and ends as quickly as without the bridge (the bound is generous for a
+// loaded machine; the first wait was minutes) and does what its script says.
+TEST(AccessibilityBus, APeerThatNeverAnswersCostsStartUpNothing) {
+  const std::string dir = test::FreshDir("SilentPeer");
+  const SilentPeer peer(dir + "/bus");
+  ASSERT_TRUE(peer.ok()) << std::strerror(errno);
+  const auto [normal, normalResult] = TimedRun({"PM_A11Y=0"});
+  ASSERT_EQ(normalResult.exitCode, 0) << normalResult.stderrText;
+  for (const std::string setting : {"AT_SPI_BUS_ADDRESS=", "DBUS_SESSION_BUS_ADDRESS="}) {
+    const auto [silent, result] = TimedRun({"PM_A11Y=1", setting + peer.address()});
+    std::cout << setting << ": " << silent << " ms, without the bridge " << normal << " ms\n";
+    EXPECT_EQ(result.exitCode, 0) << setting << result.stderrText;
+    EXPECT_FALSE(result.json("start.json").is_null()) << setting;
+    EXPECT_LT(silent, normal + 3000) << setting;
+  }
 }
 
 // Each change a user can see is told once, and nothing that did not change is told.

@@ -47,6 +47,7 @@ class Running {
   Running& operator=(const Running&) = delete;
 
   std::string path(const std::string& name) const { return result_.path(name); }
+  int pid() const { return pid_; }
   // A JSON file the script writes, once it is there and complete; null after `timeoutMs`.
   nlohmann::json waitForJson(const std::string& name, int timeoutMs = 10000) const;
   // Waits up to `timeoutMs` for the program to end by itself; true when it has.

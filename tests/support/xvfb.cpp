@@ -258,6 +258,38 @@ bool Xvfb::askWindowManager(uint32_t window, const std::string& type, const std:
                            conn.atom(type), data);
 }
 
+int Xvfb::pingMs(uint32_t window, int timeoutMs) const {
+  const Connection conn(display_);
+  if (!conn.ok()) return -1;
+  xcb_connection_t* c = conn.get();
+  const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, conn.root(), XCB_CW_EVENT_MASK, &mask);
+  const xcb_atom_t ping = conn.atom("_NET_WM_PING");
+  constexpr uint32_t kStamp = 4242;
+  const auto start = std::chrono::steady_clock::now();
+  if (!SendClientMessage(conn, window, XCB_EVENT_MASK_NO_EVENT, window, conn.atom("WM_PROTOCOLS"),
+                         {ping, kStamp, window}))
+    return -1;
+  const auto deadline = start + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+      const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+      const bool pong = (e->response_type & 0x7f) == XCB_CLIENT_MESSAGE && m->data.data32[0] == ping &&
+                        m->data.data32[1] == kStamp;
+      std::free(e);
+      if (pong)
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start)
+                                    .count());
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0 || xcb_connection_has_error(c)) return -1;
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(left));
+  }
+}
+
 bool Xvfb::pointerGrabbed() const {
   const Connection conn(display_);
   if (!conn.ok()) return false;

@@ -57,6 +57,10 @@ class Xvfb {
   // the data words are interned.
   bool askWindowManager(uint32_t window, const std::string& type, const std::vector<uint32_t>& words,
                         const std::vector<std::string>& atoms = {}) const;
+  // How long the program owning `window` takes to answer a _NET_WM_PING, in ms; -1 when
+  // it does not answer within `timeoutMs`. The answer comes from its event loop, so this
+  // is how long the loop keeps its user waiting.
+  int pingMs(uint32_t window, int timeoutMs) const;
   // Whether another client holds the pointer grabbed (a window manager's move or size
   // running, a menu open): a grab of our own is refused then.
   bool pointerGrabbed() const;

@@ -612,6 +612,16 @@ TEST_F(RcFiles, IncludesOfAnythingButRegularFilesAreRefused) {
   }
 }
 
+// The script itself as a FIFO nobody writes to: refused before rc opens it, which would
+// wait for a writer (a regression shows as this test's timeout).
+TEST_F(RcFiles, AFifoAsTheScriptIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo((dir_ / "pipe.rc").c_str(), 0644), 0);
+  const RcRun run = RunRc(dir_, {(dir_ / "pipe.rc").string(), "-o", (dir_ / "out.cpp").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, (dir_ / "pipe.rc").string() + ": error: the script is not a regular file\n");
+  EXPECT_FALSE(fs::exists(dir_ / "out.cpp"));
+}
+
 // An include that a macro names gets past that check; the preprocessor then reads the
 // device until its memory limit stops it, and the script fails instead of the machine.
 TEST_F(RcFiles, AnEndlessIncludeNamedByAMacroStopsAtThePreprocessorsMemoryLimit) {

@@ -149,9 +149,10 @@ std::string Preprocess(const std::filesystem::path& script,
                        const std::vector<std::filesystem::path>& includeDirs) {
   const Location where{script.string(), 0};
   struct stat info {};
-  if (::stat(script.c_str(), &info) != 0 || !std::ifstream(script))
-    throw ScriptError(where, "cannot open the script");
+  // Checked before opening: opening a FIFO waits for a writer that may never come.
+  if (::stat(script.c_str(), &info) != 0) throw ScriptError(where, "cannot open the script");
   if (!S_ISREG(info.st_mode)) throw ScriptError(where, "the script is not a regular file");
+  if (!std::ifstream(script)) throw ScriptError(where, "cannot open the script");
   std::set<std::filesystem::path> visited;
   CheckIncludes(script, includeDirs, visited, 0);
 
