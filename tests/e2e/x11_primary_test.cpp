@@ -78,7 +78,7 @@ TEST_F(X11PrimaryTest, ADragSetsPrimaryAndAMiddleClickPastesIt) {
 }
 
 // An owner of PRIMARY that answers with a long text in parts (INCR) and sends each
-// one-byte part 0.9 s after the last was taken, for as long as it is taken: for ever.
+// one-byte part 900 ms after the last was taken, for as long as it is taken: for ever.
 class SlowPrimaryOwner {
  public:
   using Clock = std::chrono::steady_clock;
