@@ -9,10 +9,10 @@ rectangle as X,Y,CX,CY; and "box" to read the message box that Page 3 opens inst
 (its dialog fails to load)."""
 import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_helpers import fail, find, pump, until
 
 window = sys.argv[1]
 headless = window == "headless"
@@ -20,42 +20,6 @@ expected_frame = tuple(int(v) for v in sys.argv[2].split(","))
 box_mode = len(sys.argv) > 3 and sys.argv[3] == "box"
 focus_events = []
 inserted = []
-
-
-def fail(why):
-    print("FAIL: " + why)
-    sys.exit(1)
-
-
-def pump(seconds):
-    """Lets events arrive for a while."""
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.01)
-
-
-def until(check, why, seconds=5.0):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        result = check()
-        if result:
-            return result
-        pump(0.05)
-    fail(why)
-
-
-def find(node, predicate):
-    if predicate(node):
-        return node
-    for child in node:
-        if child is not None:
-            found = find(child, predicate)
-            if found:
-                return found
-    return None
 
 
 def role(name):

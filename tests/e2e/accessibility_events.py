@@ -2,48 +2,12 @@
 """What a screen reader hears for each thing done to the running program, through the
 real AT-SPI client library: each change a user can see is told once, and nothing that
 did not change is told. Exits non-zero with the reason on the first count that is wrong."""
-import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_helpers import fail, find, pump, until
 
 heard = []
-
-
-def fail(why):
-    print("FAIL: " + why)
-    sys.exit(1)
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.01)
-
-
-def until(check, why, seconds=5.0):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        result = check()
-        if result:
-            return result
-        pump(0.05)
-    fail(why)
-
-
-def find(node, predicate):
-    if predicate(node):
-        return node
-    for child in node:
-        if child is not None:
-            found = find(child, predicate)
-            if found:
-                return found
-    return None
 
 
 def named(role, name):
