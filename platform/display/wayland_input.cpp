@@ -8,6 +8,8 @@
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 
+#include "display/cursor_names.h"
+
 namespace pm::wl {
 
 int PlatformButton(uint32_t code) {
@@ -54,18 +56,6 @@ std::optional<uint32_t> KeyRepeat::due(Clock::time_point now) {
 
 namespace {
 
-// The theme's name for each shape, then the classic cursor font's.
-constexpr std::array<std::array<const char*, 2>, 8> kNames{{
-    {"default", "left_ptr"},
-    {"text", "xterm"},
-    {"wait", "watch"},
-    {"move", "fleur"},
-    {"nwse-resize", "bottom_right_corner"},
-    {"nesw-resize", "bottom_left_corner"},
-    {"ew-resize", "sb_h_double_arrow"},
-    {"ns-resize", "sb_v_double_arrow"},
-}};
-
 int ThemeSize() {
   const char* size = std::getenv("XCURSOR_SIZE");
   const int n = size ? std::atoi(size) : 0;
@@ -81,14 +71,14 @@ Cursors::~Cursors() {
 
 void Cursors::show(wl_pointer* pointer, uint32_t serial, PointerShape shape, int bufferScale) {
   const auto i = static_cast<size_t>(shape);
-  if (!pointer || i >= kNames.size()) return;
+  if (!pointer || i >= kCursorNames.size()) return;
   if (!theme_ || themeScale_ != bufferScale) {
     if (theme_) wl_cursor_theme_destroy(theme_);
     theme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), ThemeSize() * bufferScale, shm_);
     themeScale_ = bufferScale;
   }
   wl_cursor* cursor = nullptr;
-  for (const char* name : kNames[i])
+  for (const char* name : kCursorNames[i])
     if (theme_ && (cursor = wl_cursor_theme_get_cursor(theme_, name))) break;
   if (!cursor || cursor->image_count == 0) {
     // No theme: the compositor's own pointer rather than none.

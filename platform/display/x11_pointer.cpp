@@ -7,22 +7,11 @@
 #include <xcb/xcb_cursor.h>
 #include <xcb/xfixes.h>
 
+#include "display/cursor_names.h"
 #include "display/x11_connection.h"
 
 namespace pm::x11 {
 namespace {
-
-// The theme's name for each shape, then the classic cursor font's.
-constexpr std::array<std::array<const char*, 2>, 8> kNames{{
-    {"default", "left_ptr"},
-    {"text", "xterm"},
-    {"wait", "watch"},
-    {"move", "fleur"},
-    {"nwse-resize", "bottom_right_corner"},
-    {"nesw-resize", "bottom_left_corner"},
-    {"ew-resize", "sb_h_double_arrow"},
-    {"ns-resize", "sb_v_double_arrow"},
-}};
 
 template <typename F>
 bool Resolve(void* handle, const char* name, F& fn) {
@@ -61,7 +50,7 @@ xcb_cursor_t Pointers::cursor(PointerShape shape) {
     nameCursors_ = xfixes && xfixes->present;
   }
   if (!context_) return XCB_NONE;
-  for (const char* name : kNames[i]) {
+  for (const char* name : kCursorNames[i]) {
     cursors_[i] = lib_.loadCursor(context_, name);
     if (cursors_[i] == XCB_NONE) continue;
     if (nameCursors_)
