@@ -42,7 +42,6 @@ class BusBridge final : public WindowObserver {
 
   // For the object handlers.
   SdBusLibrary& lib() { return *lib_; }
-  const std::string& uniqueName() const { return name_; }
   // Appends the (so) reference of an object; a null node is the null object.
   int appendRef(sd_bus_message* m, const Node& n);
   // The object a call is for.
