@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
   if (!damage || !damage->present) {
     fputs("launch: the server has no DAMAGE extension\n", stderr);
     kill(child, SIGKILL);
+    xcb_disconnect(c);
     return 1;
   }
   free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), NULL));
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
     fputs("launch: the program showed no frame\n", stderr);
     kill(child, SIGKILL);
     waitpid(child, NULL, 0);
+    xcb_disconnect(c);
     return 1;
   }
   const long hwm = HighWaterKib(child);
@@ -224,10 +226,10 @@ int main(int argc, char** argv) {
   xcb_flush(c);
   int status = 0;
   struct rusage usage;
-  if (wait4(child, &status, 0, &usage) != child) return 1;
+  const pid_t ended = wait4(child, &status, 0, &usage);
   const double teardown = NowMs() - closeAt;
   xcb_disconnect(c);
-  if (Failed(status)) return 1;
+  if (ended != child || Failed(status)) return 1;
   printf("frame_ms=%.4f map_ms=%.4f teardown_ms=%.4f cpu_ms=%.4f rss_kib=%ld hwm_kib=%ld\n", frameMs,
          frameMs - mapMs, teardown, CpuMs(&usage), usage.ru_maxrss, hwm);
   return 0;

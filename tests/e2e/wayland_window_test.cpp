@@ -123,16 +123,23 @@ TEST_F(WaylandWindowTest, MessageBoxAndWindowListAreChildrenOfTheFrameAndAMenuAP
   const json list = program_->waitForJson("list.json");
   ASSERT_TRUE(list.is_object());
   ASSERT_GE(list["windows"].size(), 2u) << "no Window List";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const e2e::WireLog log = Log();
-  const int frame = log.toplevelTitled(e2e::kTitle);
-  ASSERT_NE(frame, 0);
-  // The message box, then the Window List, each a toplevel of its own with the frame as parent.
-  const std::regex child("xdg_toplevel@([0-9]+)\\.set_parent\\(xdg_toplevel@" + std::to_string(frame) + "\\)");
+  // The message box, then the Window List, each a toplevel of its own with the frame as
+  // parent. The wire log lags the dumps (more so under the sanitizers): read it until
+  // both have come, for a few seconds at most.
   std::set<std::string> children;
-  for (auto m = std::sregex_iterator(log.text().begin(), log.text().end(), child); m != std::sregex_iterator(); ++m)
-    children.insert((*m)[1]);
-  children.erase(std::to_string(frame));
+  e2e::WireLog log = Log();
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);;) {
+    log = Log();
+    const int frame = log.toplevelTitled(e2e::kTitle);
+    ASSERT_NE(frame, 0);
+    const std::regex child("xdg_toplevel@([0-9]+)\\.set_parent\\(xdg_toplevel@" + std::to_string(frame) + "\\)");
+    children.clear();
+    for (auto m = std::sregex_iterator(log.text().begin(), log.text().end(), child); m != std::sregex_iterator(); ++m)
+      children.insert((*m)[1]);
+    children.erase(std::to_string(frame));
+    if (children.size() >= 2u || std::chrono::steady_clock::now() > until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   EXPECT_EQ(children.size(), 2u) << "the message box and the Window List are not both the frame's children";
   EXPECT_TRUE(log.has("xdg_surface@[0-9]+\\.get_popup\\(new id xdg_popup@[0-9]+, xdg_surface@[0-9]+, xdg_positioner"))
       << "the menu is no popup";
