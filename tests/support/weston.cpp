@@ -118,7 +118,13 @@ bool Weston::screenshot(const std::string& path) const {
   if (run("cd " + dir.string() + " && weston-screenshooter") != 0) return false;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".png") continue;
+    // The runtime folder may be on another file system than `path` (a tmpfs /tmp), where
+    // a rename cannot go: then the picture is copied.
     std::filesystem::rename(entry.path(), path, ignored);
+    if (ignored) {
+      ignored.clear();
+      std::filesystem::copy_file(entry.path(), path, std::filesystem::copy_options::overwrite_existing, ignored);
+    }
     return !ignored;
   }
   return false;
