@@ -14,34 +14,16 @@
 
 #include "support/case_names.h"
 #include "support/dump.h"
+#include "support/picture.h"
 #include "support/run.h"
 
 namespace {
 
+using test::Picture;
 using test::dump::json;
 using test::dump::Point;
 
 constexpr uint32_t kOutline = 0x000000;
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-
-// A screenshot, read with rows counted from the bottom as in dumps.
-class Picture {
- public:
-  explicit Picture(const std::string& path) : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
-  bool ok() const { return cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS; }
-  uint32_t at(int x, int y) const {
-    const unsigned char* data = cairo_image_surface_get_data(surface_.get());
-    const int stride = cairo_image_surface_get_stride(surface_.get());
-    const int row = cairo_image_surface_get_height(surface_.get()) - 1 - y;
-    return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(row) * stride)[x] & 0xFFFFFF;
-  }
-
- private:
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface_;
-};
 
 struct Target {
   std::string name;
