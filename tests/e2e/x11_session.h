@@ -20,7 +20,9 @@ inline constexpr int kWidth = 1024, kHeight = 768;  // the X screen, and so the 
 
 class X11Session : public ::testing::Test {
  protected:
-  static constexpr int kPhaseMs = 2000;  // how long a script waits for the test's input to arrive
+  // How long a script waits for the test's input to arrive: xdotool, a window manager and
+  // the program share what may be a loaded two-core machine.
+  static constexpr int kPhaseMs = 4000;
   static constexpr int kExitWaitMs = 10000;
   static constexpr int kShowWaitMs = 15000;  // a loaded two-core machine takes seconds
 
