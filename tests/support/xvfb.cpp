@@ -77,7 +77,9 @@ std::pair<pid_t, std::string> StartServer(const char* program, std::vector<std::
                                           const std::string& hostDisplay = "") {
   int fds[2];
   if (pipe(fds) != 0) return {-1, ""};
-  args.insert(args.begin(), {program, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp"});
+  // -noreset: a server that resets when its last client goes refuses the clients that
+  // come while it resets, and a test's probes and programs come and go all the time.
+  args.insert(args.begin(), {program, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset"});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -380,12 +382,16 @@ bool Xvfb::startWindowManager(const std::string& home) {
     _exit(127);
   }
   // Up once it has listed the windows it manages (none yet) on the root: it names its
-  // check window before it is ready to take new ones.
-  constexpr int kWindowManagerStartMs = 15000;
-  for (int waited = 0; waited < kWindowManagerStartMs; waited += 10) {
+  // check window before it is ready to take new ones. A loaded machine may take seconds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     {
       const Connection conn(display_);
       if (conn.ok() && HasProperty(conn.get(), conn.root(), conn.atom("_NET_CLIENT_LIST"))) return true;
+    }
+    if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
+      windowManager_ = -1;
+      return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
