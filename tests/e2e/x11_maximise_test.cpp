@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,8 +222,8 @@ class X11ResizedScreenTest : public e2e::X11Session {
     return true;
   }
 
-  // Maximise and restore, shrink the screen to 800x600, maximise again: the frame fills
-  // each work area in turn.
+  // Maximise and restore, shrink the screen to 800x600, maximise again, grow the screen
+  // back: the frame fills each work area in turn.
   void maximiseFollowsTheShrinkingScreen(bool windowManager) {
     if (windowManager) {
       const std::string home = test::FreshDir("resized-screen");
@@ -233,22 +234,33 @@ class X11ResizedScreenTest : public e2e::X11Session {
     }
     ASSERT_TRUE(Start({"dump start.json"}, "start.json").is_object());
     ASSERT_NE(frameWindow(), 0u);
-    const Area restored = frameOnScreen(), before = workArea(windowManager);
+    const Area restored = frameOnScreen();
+    // The panel restarts itself when the screen changes, and the work area goes without
+    // it meanwhile: the frame fills the work area of a screen `width` wide once that
+    // has the panel's strut again.
+    const auto fills = [&](int width, int height) {
+      const Area area = workArea(windowManager);
+      return area.width == width && (area.height < height) == windowManager &&
+             frameOnScreen() == Maximised(area, windowManager);
+    };
+    const auto shown = [&] {
+      std::ostringstream out;
+      out << "the frame at " << frameOnScreen() << " in the work area " << workArea(windowManager);
+      return out.str();
+    };
     xdo("key alt+F10");
-    EXPECT_TRUE(WaitFor([&] { return frameOnScreen() == Maximised(before, windowManager); }))
-        << "maximised to " << frameOnScreen() << " in the work area " << before;
+    EXPECT_TRUE(WaitFor([&] { return fills(kWidth, kHeight); })) << "maximised: " << shown();
     xdo("key alt+F5");
     EXPECT_TRUE(WaitFor([&] { return frameOnScreen() == restored; })) << "restored to " << frameOnScreen();
 
     ASSERT_EQ(server_->run("xrandr -s 800x600"), 0);
-    ASSERT_TRUE(WaitFor([&] {
-      const Area a = workArea(windowManager);
-      return a.width == 800 && a.height > 0 && a.height <= 600 && (a.height < 600) == windowManager;
-    })) << "the work area is " << workArea(windowManager);
-    const Area after = workArea(windowManager);
+    ASSERT_TRUE(WaitFor([&] { return workArea(windowManager).width == 800; })) << shown();
     xdo("key alt+F10");
-    EXPECT_TRUE(WaitFor([&] { return frameOnScreen() == Maximised(after, windowManager); }))
-        << "maximised to " << frameOnScreen() << " in the work area " << after;
+    EXPECT_TRUE(WaitFor([&] { return fills(800, 600); })) << "maximised on the smaller screen: " << shown();
+
+    // The screen grown back under the maximised frame: it fills the larger one.
+    ASSERT_EQ(server_->run("xrandr -s 1024x768"), 0);
+    EXPECT_TRUE(WaitFor([&] { return fills(kWidth, kHeight); })) << "after the screen grew: " << shown();
     EXPECT_EQ(CloseHostWindow().exitCode, 0);
   }
 };
