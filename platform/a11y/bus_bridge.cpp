@@ -265,10 +265,10 @@ bool BusBridge::consumesKey(const InputEvent& key) {
 namespace {
 
 // The top-level window of an object whose place the host did not tell, or 0.
-HWND UnplacedTopOf(const Node& n) {
+HWND UnplacedTopOf(const Node& n, const Display& display) {
   const HWND top = TopFrameOf(n.hwnd);
   const Window* w = Find(top);
-  return w && w->positionUnknown ? top : 0;
+  return w && (w->positionUnknown || !display.positionsKnown()) ? top : 0;
 }
 
 }  // namespace
@@ -276,7 +276,7 @@ HWND UnplacedTopOf(const Node& n) {
 Rect BusBridge::screenExtents(const Node& n) { return screenRect(n, DesktopExtents(n)); }
 
 Rect BusBridge::screenRect(const Node& n, const Rect& r) {
-  if (const HWND top = UnplacedTopOf(n)) {
+  if (const HWND top = UnplacedTopOf(n, display_)) {
     const Rect t = DesktopRect(top);
     return {r.x - t.x, t.top() - r.top(), r.cx, r.cy};
   }
@@ -299,7 +299,7 @@ Point BusBridge::originOf(const Node& n, uint32_t coordType) {
 }
 
 Point BusBridge::desktopPoint(Point screen, const Node& within) {
-  if (const HWND top = UnplacedTopOf(within)) {
+  if (const HWND top = UnplacedTopOf(within, display_)) {
     const Rect t = DesktopRect(top);
     return {t.x + screen.x, t.top() - 1 - screen.y};
   }

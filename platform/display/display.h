@@ -198,6 +198,9 @@ class Display {
   void unwatch(int fd) { std::erase_if(watches_, [fd](const FdWatch& w) { return w.fd == fd; }); }
   // Where the desktop's top-left corner lies on the host screen, in host pixels.
   virtual Point hostPosition() { return {0, 0}; }
+  // Whether the host tells where its top-levels are. One that never does keeps every
+  // window's place to itself, wherever the program put it (see Placement).
+  virtual bool positionsKnown() const { return true; }
 
   // The pointer over a top-level window (0: over the desktop) takes this shape.
   virtual void setPointer(uint32_t window, PointerShape shape) { (void)window, (void)shape; }

@@ -86,6 +86,7 @@ class WaylandDisplay final : public Display {
   void forget(uint32_t window) override;
   // The compositor says nothing of where windows are: the platform keeps its own origin.
   Placement place(uint32_t, const PlaceRequest& request) override { return {request.wanted, false}; }
+  bool positionsKnown() const override { return false; }
   bool takesDrags(uint32_t window) override;
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
   std::vector<InputEvent> wait(int timeoutMs) override;

@@ -743,14 +743,18 @@ void X11Display::readScreen(std::vector<InputEvent>& out) {
   if (is.x == was.x && is.y == was.y && is.width == was.width && is.height == was.height) return;
   origin_ = {is.x, is.y};
   width_ = is.width, height_ = is.height;
-  InputEvent placed;
-  placed.kind = InputEvent::Kind::Placed;
-  placed.rect = size();
-  out.push_back(placed);
   for (Hosted& h : hosted_) {
     h.hostRect = {};
     h.placePending = h.mapped && h.width > 0;
   }
+  // Where the windows are in the new desktop goes first: a maximised frame that then
+  // hears of the desktop fills it, and is not put back where it was by the news of its
+  // old place.
+  readPlacements(out);
+  InputEvent placed;
+  placed.kind = InputEvent::Kind::Placed;
+  placed.rect = size();
+  out.push_back(placed);
 }
 
 // Without a window manager the root's children are in stacking order, bottom to top:
