@@ -190,6 +190,9 @@ class Display {
   // has read what the last present showed (present may return before it has), so that
   // no drawing reaches the screen before its own present.
   virtual void willDraw() {}
+  // Sends what was presented to the host now, where a backend would otherwise send it
+  // at its next wait.
+  virtual void flush() {}
   // Waits until input arrives or `timeoutMs` passes (-1: no limit, 0: just poll) and
   // answers the events that came. Backends without input answer at once. While it
   // waits it serves the watched descriptors, and answers as soon as one was served.

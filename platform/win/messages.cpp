@@ -124,6 +124,7 @@ bool GetMsg(QMSG& qmsg) {
     if (sys.rawInput.empty() && sys.input.empty()) PollDisplay(0);
     if (TakeQueued(qmsg, true)) return qmsg.msg != WM_QUIT;
     PresentDirty();
+    StartWhenIdle();
     if (sys.harness->idle()) continue;
     int wait = NextTimerWait();
     const int harnessWait = sys.harness->waitMs();
