@@ -152,6 +152,10 @@ class Display {
   // shows each top-level by itself (the X11 host screen); a shot composes the canvases
   // then (ComposeLayers).
   virtual cairo_surface_t* surface() = 0;
+  // A shot is about to read surface(). A host that kept no picture of the desktop so far
+  // (headless, until something asks for one) starts keeping it and answers true: the
+  // desktop window must then paint all of it afresh first.
+  virtual bool keepPicture() { return false; }
   virtual Rect size() const = 0;
   // The surface a window is about to paint into and the desktop rectangle it covers:
   // a top-level's own once syncTopLevels has listed it, the desktop's for
