@@ -80,6 +80,8 @@ struct System {
   bool buttonDown[4] = {};
 
   MessageHook hook;
+  // The windows whose WM_CREATE runs, innermost last, with the size of their control data.
+  std::vector<std::pair<HWND, size_t>> creating;
   int sendDepth = 0;
   HWND handlingHwnd = 0;  // the innermost message a window procedure is handling, for
   ULONG handlingMsg = 0;  // the out-of-memory line
