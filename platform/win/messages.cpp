@@ -115,6 +115,7 @@ bool PeekMsg(QMSG& qmsg, bool remove) {
   PollDisplay(0);
   if (TakeQueued(qmsg, remove)) return true;
   PresentDirtyWhenDue();
+  if (Sys().dirty.empty()) StartWhenIdle();  // what was painted is out
   return false;
 }
 
