@@ -82,6 +82,7 @@ class WaylandDisplay final : public Display {
   Rect size() const override;
   WindowSurface canvas(uint32_t window) override;
   void present(uint32_t window, const Rect& r) override;
+  void flush() override { wl_display_flush(display_); }
   void syncTopLevels(const std::vector<TopLevel>& windows) override;
   void forget(uint32_t window) override;
   // The compositor says nothing of where windows are: the platform keeps its own origin.

@@ -114,6 +114,7 @@ class X11Display final : public Display {
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
   Placement place(uint32_t window, const PlaceRequest& request) override;
   void willDraw() override;
+  void flush() override { xcb_flush(c_); }
   std::vector<InputEvent> wait(int timeoutMs) override;
   void setPointer(uint32_t window, PointerShape shape) override;
   Point hostPosition() override;

@@ -104,7 +104,15 @@ void StartSystem() {
   RegisterControlClasses();
   RegisterMessageBoxClass();
   CreateDesktopWindow();
-  if (Sys().accessible) a11y::Start();
+  sys.accessibilityWaiting = sys.accessible;
+}
+
+void StartWhenIdle() {
+  System& sys = Sys();
+  if (!sys.accessibilityWaiting) return;
+  sys.accessibilityWaiting = false;
+  sys.display->flush();
+  a11y::Start();
 }
 
 void StopSystem() {

@@ -449,4 +449,18 @@ TEST_F(Accessibility, EachChangeIsHeardOnce) {
   EXPECT_EQ(result.exitCode, 0) << result.stderrText;
 }
 
+// Events go out only while a listener registered with the registry would hear them.
+TEST_F(Accessibility, EventsAreSentOnlyForRegisteredListeners) {
+  test::Running program(test::RunOptions{.script = {"dump start.json", "wait 20000"},
+                                         .env = {bus_, "PM_A11Y=1"},
+                                         .unset = {"AT_SPI_BUS_ADDRESS", "PM_DESKTOP"}});
+  ASSERT_FALSE(program.waitForJson("start.json").is_null()) << "no dump";
+
+  RunClient("", "accessibility_listeners.py");
+
+  EXPECT_TRUE(program.waitForExit(30000)) << "still running after its script";
+  const test::RunResult result = program.finish();
+  EXPECT_EQ(result.exitCode, 0) << result.stderrText;
+}
+
 }  // namespace
