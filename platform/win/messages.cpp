@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "harness/harness.h"
 #include "win/frame.h"
 #include "win/input.h"
 #include "win/message_names.h"
