@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "harness/api_call.h"
+#include "system/session.h"
 #include "win/dialog.h"
 #include "win/frame.h"
 #include "win/msgbox.h"

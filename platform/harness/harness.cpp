@@ -23,6 +23,12 @@ std::string Env(const char* name) {
 
 }  // namespace
 
+// The system installs the session's Harness as the window manager's hooks, and nothing else.
+Harness* SessionHarness() {
+  const System* sys = SessionSystem();
+  return sys ? static_cast<Harness*>(sys->harness.get()) : nullptr;
+}
+
 std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
   auto h = std::make_unique<Harness>();
   const std::string backend = Env("PM_BACKEND");
@@ -99,6 +105,15 @@ std::unique_ptr<Harness> Harness::FromEnvironment(std::string& problem) {
 std::optional<FaultPlan::Hit> Harness::fault(std::string_view target, std::string_view qualifier) {
   if (faults_.empty()) return std::nullopt;
   return faults_.check(target, qualifier);
+}
+
+void Harness::input(const InputEvent& ev) {
+  if (recorder_.active()) recorder_.input(ev, NowMs());
+}
+
+bool Harness::messageBox(std::string_view caption, std::string_view text, ULONG style) {
+  trace_.msgbox(caption, text, style);
+  return backend_ == Backend::Headless;
 }
 
 int Harness::waitMs() const {

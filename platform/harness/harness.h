@@ -14,12 +14,14 @@
 #include "harness/scale_setting.h"
 #include "harness/script.h"
 #include "harness/trace.h"
+#include "win/session_hooks.h"
 
 namespace pm {
 
 enum class Backend { X11, Wayland, Headless, Browser };
 
-class Harness {
+// The window manager hears from it and asks it through SessionHooks.
+class Harness final : public SessionHooks {
  public:
   // Reads PM_BACKEND, PM_DESKTOP, PM_SCALE, PM_SCRIPT, PM_TRACE, PM_FAULTS and PM_RECORD; nullptr
   // with the reason in `problem` when one of them is malformed.
@@ -39,11 +41,17 @@ class Harness {
   std::optional<FaultPlan::Hit> fault(std::string_view target, std::string_view qualifier = {});
   bool hasFaults() const { return !faults_.empty(); }
 
+  // Records real input when a recording is on.
+  void input(const InputEvent& ev) override;
+  // Traces the box; headless it is answered at once.
+  bool messageBox(std::string_view caption, std::string_view text, ULONG style) override;
+  void alarm(ULONG style) override { trace_.alarm(style); }
+  void beep(ULONG hz, ULONG ms) override { trace_.beep(hz, ms); }
   // Called when the program waits for input with everything painted: runs the next
   // script command. Answers true when it did something, so the queue has work again.
-  bool idle();
+  bool idle() override;
   // How long the harness waits before it wants idle() again; -1 when it does not.
-  int waitMs() const;
+  int waitMs() const override;
   // The system is going down.
   void finish() { recorder_.finish(); }
 
@@ -66,6 +74,10 @@ class Harness {
   bool waiting_ = false;
   int endStage_ = 0;  // headless: 1 frames closed, 2 WM_QUIT posted
 };
+
+// The harness of the session that is up, or whose start failed after its settings were
+// read; null before the first WinInitialize, after WinTerminate, or when they were malformed.
+Harness* SessionHarness();
 
 // The desktop and its window tree as JSON.
 std::string DumpWindows();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "harness/harness.h"
 #include "win/frame.h"
 #include "win/host_windows.h"
 #include "win/input.h"
@@ -164,7 +163,7 @@ void RouteInput(const InputEvent& ev) {
   // A key an assistive tool takes for its own command never reaches the program, nor
   // a recording of what the user did to it.
   if (ev.kind == InputEvent::Kind::Key && ObserverConsumesKey(ev)) return;
-  if (Recorder& recorder = sys.harness->recorder(); recorder.active()) recorder.input(ev, NowMs());
+  sys.harness->input(ev);
   if (HandleHostEvent(ev)) return;
   switch (ev.kind) {
     case InputEvent::Kind::Key: RouteKey(ev); return;

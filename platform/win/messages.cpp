@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "harness/harness.h"
 #include "win/frame.h"
 #include "win/input.h"
 #include "win/message_names.h"
@@ -115,7 +114,7 @@ bool PeekMsg(QMSG& qmsg, bool remove) {
   PollDisplay(0);
   if (TakeQueued(qmsg, remove)) return true;
   PresentDirtyWhenDue();
-  if (Sys().dirty.empty()) StartWhenIdle();  // what was painted is out
+  if (Sys().dirty.empty()) RunFirstIdle();  // what was painted is out
   return false;
 }
 
@@ -125,7 +124,7 @@ bool GetMsg(QMSG& qmsg) {
     if (sys.rawInput.empty() && sys.input.empty()) PollDisplay(0);
     if (TakeQueued(qmsg, true)) return qmsg.msg != WM_QUIT;
     PresentDirty();
-    StartWhenIdle();
+    RunFirstIdle();
     if (sys.harness->idle()) continue;
     int wait = NextTimerWait();
     const int harnessWait = sys.harness->waitMs();

@@ -6,7 +6,6 @@
 #include "gpi/palette.h"
 #include "gpi/scale.h"
 #include "gpi/style.h"
-#include "harness/harness.h"
 #include "win/frame.h"
 #include "win/host_windows.h"
 #include "win/input_params.h"
@@ -99,8 +98,7 @@ void RegisterMessageBoxClass() { RegisterClass(kClientClass, BoxProc, CS_SIZERED
 
 ULONG MessageBox(HWND owner, std::string_view text, std::string_view caption, ULONG id, ULONG style) {
   System& sys = Sys();
-  sys.harness->trace().msgbox(caption, text, style);
-  if (sys.harness->backend() == Backend::Headless) return MBID_OK;
+  if (sys.harness->messageBox(caption, text, style)) return MBID_OK;
 
   const Rect desk = WindowRect(HWND_DESKTOP);
   const FontMetrics fm = DefaultFontMetrics();

@@ -1,18 +1,17 @@
 // The alarm and the beep: what the user hears, traced either way.
 #include "gpi/painter.h"
-#include "harness/harness.h"
 #include "win/system.h"
 
 namespace pm {
 
 // Also after a failed start, which may have left no display to ring.
 void Alarm(ULONG style) {
-  Sys().harness->trace().alarm(style);
+  Sys().harness->alarm(style);
   if (Sys().display) Sys().display->alarm(static_cast<int>(style));
 }
 
 void Beep(ULONG hz, ULONG ms) {
-  Sys().harness->trace().beep(hz, ms);
+  Sys().harness->beep(hz, ms);
   Sys().display->beep(hz, ms);
 }
 

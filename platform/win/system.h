@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,12 +17,11 @@
 #include "display/display.h"
 #include "win/observer.h"
 #include "win/presentation_space.h"
+#include "win/session_hooks.h"
 #include "win/window.h"
 #include "win/wm.h"
 
 namespace pm {
-
-class Harness;
 
 struct Timer {
   HWND hwnd;
@@ -33,15 +33,16 @@ struct Timer {
 struct System {
   // First, so that it goes last: everything below may still refer to its surface.
   std::unique_ptr<Display> display;
-  std::unique_ptr<Harness> harness;
+  // The session's harness, as far as the window manager sees it.
+  std::unique_ptr<SessionHooks> harness;
   // WinInitialize succeeded. A failed start leaves the system down but keeps the
   // harness (and the display, if it opened), so that the program's later calls are
   // still traced and its alarm still sounds.
   bool up = false;
   bool accessible = false;  // PM_A11Y, or the backend's default: serve the accessibility bus
-  // The bridge starts once the first frame is out, at the queue's first idle moment:
-  // finding the bus and registering must not hold the first frame up.
-  bool accessibilityWaiting = false;
+  // What waits for the queue's first idle moment, once the first frame is out (the
+  // accessibility bridge: finding the bus and registering must not hold that frame up).
+  std::function<void()> firstIdle;
 
   // Anchor block and queue: one thread, so at most one of each.
   HAB hab = 0;
@@ -95,21 +96,14 @@ System& Sys();
 System* SysIfStarted();
 // Whether the window system is up (WinInitialize succeeded and WinTerminate not yet called).
 bool Initialized();
-// The harness of the session that is up, or whose start failed after its settings were
+// The state of the session that is up, or whose start failed after its settings were
 // read; null before the first WinInitialize, after WinTerminate, or when they were malformed.
-Harness* SessionHarness();
-// Reads the harness settings for a new session, dropping what an earlier failed start
-// left; false with the reason on standard error when a setting is malformed.
-bool ReadSettings();
-// Opens the display the settings ask for and loads the default font; false, with the
-// reason on standard error, when either cannot be had.
-bool OpenDisplay();
-// Brings the window system up on the open display: the desktop and the predefined classes.
-void StartSystem();
-// The queue has nothing to do: what waits for the first frame (the accessibility
-// bridge) starts, the first time, with that frame sent to the host first.
-void StartWhenIdle();
-// Takes the system down for good (WinTerminate).
-void StopSystem();
+System* SessionSystem();
+// A fresh state for a new session, in place of any that an earlier failed start left.
+System& NewSystem();
+// Drops the state for good (WinTerminate), or what a failed start left.
+void DropSystem();
+// The queue has nothing to do: runs what waits for that, the first time.
+void RunFirstIdle();
 
 }  // namespace pm

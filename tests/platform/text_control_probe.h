@@ -20,7 +20,6 @@
 #include "harness/harness.h"
 #include "support/message_log.h"
 #include "support/pm_fixture.h"
-#include "win/system.h"
 #include "win/wm.h"
 
 namespace test {
@@ -100,7 +99,7 @@ class AlarmTrace {
  public:
   AlarmTrace() : path_(std::filesystem::temp_directory_path() / ("alarm_trace_" + std::to_string(getpid()))) {
     std::filesystem::remove(path_);
-    pm::Sys().harness->trace().open(path_.string());
+    pm::SessionHarness()->trace().open(path_.string());
   }
   ~AlarmTrace() { std::filesystem::remove(path_); }
   AlarmTrace(const AlarmTrace&) = delete;
