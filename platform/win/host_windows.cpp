@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "harness/harness.h"
 #include "win/classes.h"
 #include "win/frame.h"
+#include "win/look_of.h"
 #include "win/system.h"
 
 namespace pm {
@@ -39,7 +41,7 @@ TopLevel Describe(const Window& w, bool frameShown) {
     t.icon = &frame->icon;
     t.iconSize = frame->iconSize;
   }
-  const Rect least = FrameMinTrackSize();
+  const Rect least = FrameMinTrackSize(LookOf(w.hwnd));
   t.minCx = least.cx, t.minCy = least.cy;
   return t;
 }
@@ -99,6 +101,16 @@ bool HandleHostEvent(const InputEvent& ev) {
       return true;
     case InputEvent::Kind::Restored:
       if (w && w->minimized) SetWindowPos(ev.window, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW);
+      return true;
+    case InputEvent::Kind::Rescaled:
+      // PM_SCALE, where it is given, holds whatever the host says.
+      if (sys.harness->scaleQuarters()) return true;
+      if (!ev.window) {
+        SetSessionScale(NearestScaleQuarters(ev.scale));
+        sys.display->useScale(sys.scaleQuarters);
+      } else if (w && w->parent == HWND_DESKTOP) {
+        SetTopLevelScale(ev.window, NearestScaleQuarters(ev.scale));
+      }
       return true;
     case InputEvent::Kind::Restacked:
       // Each top-level shows from its own surface: the new order needs no painting, and

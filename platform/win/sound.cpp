@@ -1,6 +1,7 @@
 // The alarm and the beep: what the user hears, traced either way.
 #include "gpi/painter.h"
 #include "harness/harness.h"
+#include "win/look_of.h"
 #include "win/system.h"
 
 namespace pm {
@@ -16,8 +17,8 @@ void Beep(ULONG hz, ULONG ms) {
   Sys().display->beep(hz, ms);
 }
 
-Size DialogUnitsToPixels(Size du) {
-  const FontMetrics fm = DefaultFontMetrics();
+Size DialogUnitsToPixels(HWND hwnd, Size du) {
+  const FontMetrics& fm = LookOf(hwnd).font;
   return {du.cx * fm.aveCharWidth / 4, du.cy * fm.height / 8};
 }
 

@@ -7,7 +7,7 @@
 #include "controls/controls.h"
 #include "display/browser.h"
 #include "gpi/font.h"
-#include "gpi/scale.h"
+#include "gpi/look.h"
 #include "harness/harness.h"
 #include "win/desktop.h"
 #include "win/frame.h"
@@ -17,8 +17,6 @@
 namespace pm {
 
 namespace {
-// The density at which the look is drawn at its own pixel sizes.
-constexpr double kBaseDpi = 96.0;
 // Constant-initialised, so that reaching it needs no check that it was set up.
 std::unique_ptr<System> instance;
 }  // namespace
@@ -31,7 +29,6 @@ Harness* SessionHarness() { return instance ? instance->harness.get() : nullptr;
 bool ReadSettings() {
   InstallOutOfMemoryReport();
   instance.reset();
-  SetScaleQuarters(kQuartersPerUnit);
   std::string problem;
   auto harness = Harness::FromEnvironment(problem);
   if (!harness) {
@@ -82,10 +79,10 @@ bool OpenDisplay() {
   } else if (const std::optional<double> host = sys.display->hostScale()) {
     quarters = NearestScaleQuarters(*host);
   }
-  SetScaleQuarters(quarters);
+  sys.scaleQuarters = quarters;
   sys.display->useScale(quarters);
   // Without a font every text would be invisible: better to say so and not start.
-  if (!font::ScaledFont()) {
+  if (!font::ScaledFont(LookAt(quarters))) {
     std::fputs(("No usable font: looked for " + font::FontsSearched() + "\n").c_str(), stderr);
     return false;
   }
@@ -96,7 +93,7 @@ void StartSystem() {
   System& sys = Sys();
   sys.up = true;
   const Rect desktop = sys.display->size();
-  sys.harness->recorder().begin({desktop.cx, desktop.cy}, NowMs());
+  sys.harness->recorder().begin({desktop.cx, desktop.cy}, sys.scaleQuarters, NowMs());
   RegisterDesktopClass();
   RegisterFrameClasses();
   RegisterControlClasses();
@@ -109,7 +106,6 @@ void StopSystem() {
   if (!instance) return;
   Sys().harness->finish();
   instance.reset();
-  SetScaleQuarters(kQuartersPerUnit);
 }
 
 void SetError(USHORT error, USHORT severity) {

@@ -14,6 +14,7 @@
 #include <os2.h>
 
 #include "display/display.h"
+#include "gpi/scale.h"
 #include "win/observer.h"
 #include "win/presentation_space.h"
 #include "win/window.h"
@@ -39,6 +40,9 @@ struct System {
   // still traced and its alarm still sounds.
   bool up = false;
   bool accessible = false;  // PM_A11Y, or the backend's default: serve the accessibility bus
+  // The session's scale, in quarters: the desktop's, and that of every top-level the
+  // host has given no scale of its own.
+  int scaleQuarters = kQuartersPerUnit;
 
   // Anchor block and queue: one thread, so at most one of each.
   HAB hab = 0;
