@@ -95,6 +95,7 @@ struct TopLevel {
   bool minimized = false;
   bool maximized = false;
   bool active = false;  // the platform's active frame
+  int quarters = 4;     // the scale the platform draws it at, in quarters (rect is at it)
   friend bool operator==(const TopLevel&, const TopLevel&) = default;
 };
 

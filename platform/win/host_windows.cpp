@@ -41,8 +41,10 @@ TopLevel Describe(const Window& w, bool frameShown) {
     t.icon = &frame->icon;
     t.iconSize = frame->iconSize;
   }
-  const Rect least = FrameMinTrackSize(LookOf(w.hwnd));
+  const Look& look = LookOf(w.hwnd);
+  const Rect least = FrameMinTrackSize(look);
   t.minCx = least.cx, t.minCy = least.cy;
+  t.quarters = look.quarters;
   return t;
 }
 
