@@ -7,6 +7,7 @@
 
 #include "gpi/look.h"
 #include "gpi/palette.h"
+#include "platform/notebook_test_fixture.h"
 #include "support/pm_fixture.h"
 #include "win/input.h"
 #include "win/look_of.h"
@@ -101,6 +102,58 @@ TEST_F(PinnedScaleTest, PmScaleHoldsWhateverTheHostSays) {
   Rescale(0, 2.0);
   EXPECT_EQ(LookOf(a).quarters, 4);
   EXPECT_EQ(RectOf(a), (Rect{40, 200, 300, 200}));
+}
+
+// A notebook whose top-level the host rescales, from scale to scale: each tab and page
+// button is painted on the rectangle the layout gives it, and a click at its centre
+// reaches it.
+class RescaledNotebookTest : public nbtest::NotebookTest {};
+
+TEST_F(RescaledNotebookTest, EachTabAndPageButtonIsHitWhereItIsPainted) {
+  pm::SetWindowPos(owner, 0, 20, 30, 400, 300, SWP_MOVE | SWP_SIZE);
+  pm::SetWindowPos(book, 0, 0, 0, 400, 300, SWP_MOVE | SWP_SIZE);
+  const ProgramPages pages = MakeProgramPages();
+  const struct {
+    ULONG id;
+    bool major;
+    ULONG brings;  // the page a click on the tab brings to the top
+  } tabs[] = {{pages.p1, true, pages.p1}, {pages.p3, true, pages.p3}, {pages.p2, true, pages.p2},
+              {pages.p2b, false, pages.p2b}, {pages.p2a, false, pages.p2a}};
+  const auto black = [&](int x, int y) { return PixelAt({x, y}) == pm::palette::kOutline; };
+  for (const double scale : {1.25, 1.5, 2.0, 1.0}) {
+    SCOPED_TRACE("at " + std::to_string(scale));
+    InputEvent e;
+    e.kind = InputEvent::Kind::Rescaled;
+    e.window = owner;
+    e.scale = scale;
+    pm::QueueInput(e);
+    Pump();
+    ASSERT_EQ(LookOf(book).quarters, static_cast<int>(scale * 4));
+    ASSERT_EQ(pm::WindowRect(owner).cx, static_cast<int>(400 * scale));
+    for (const auto& tab : tabs) {
+      SCOPED_TRACE("page " + std::to_string(tab.id));
+      const nlohmann::json r = PageDump(tab.id)["tabrect"];
+      ASSERT_TRUE(r.is_array());
+      const int x = r[0], y = r[1], cx = r[2], cy = r[3];
+      EXPECT_TRUE(black(x + cx - 1, y + cy / 2)) << "the right edge";
+      if (tab.major) {
+        EXPECT_TRUE(black(x + cx / 2, y + cy - 1)) << "the top edge";
+      } else {
+        EXPECT_TRUE(black(x, y + cy / 2)) << "the left edge";
+        EXPECT_TRUE(black(x + cx / 2, y)) << "the bottom edge";
+      }
+      ClickTab(tab.id);
+      EXPECT_EQ(Top(), tab.brings);
+    }
+    // On Page 2A: the buttons turn back to Page 2 and on to 2A again.
+    const nlohmann::json buttons = BookDump()["buttons"];
+    for (const auto& [which, to] : {std::pair{"prev", pages.p2}, std::pair{"next", pages.p2a}}) {
+      const nlohmann::json b = buttons[which];
+      EXPECT_TRUE(black(b[0].get<int>() + b[2].get<int>() - 1, b[1].get<int>() + b[3].get<int>() / 2)) << which;
+      ClickButton(which);
+      EXPECT_EQ(Top(), to) << which;
+    }
+  }
 }
 
 }  // namespace
