@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gpi/look.h"
 #include "gpi/painter.h"
 #include "win/presentation_space.h"
 #include "gpi/palette.h"
@@ -87,8 +88,8 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
   Painter& p = ps->session->painter();
   if (flCmd & DT_ERASERECT) p.fill(ToRect(*prcl), palette::FromIndex(clrBack));
   if (flCmd & DT_QUERYEXTENT) {
-    const FontMetrics fm = DefaultFontMetrics();
-    prcl->xRight = prcl->xLeft + TextWidth(text, (flCmd & DT_MNEMONIC) != 0);
+    const FontMetrics& fm = p.look().font;
+    prcl->xRight = prcl->xLeft + TextWidth(p.look(), text, (flCmd & DT_MNEMONIC) != 0);
     prcl->yBottom = prcl->yTop - fm.height;
     return call.done(static_cast<LONG>(text.size()));
   }
@@ -110,12 +111,13 @@ BOOL WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, L
 
 BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
   ApiCall call("GpiQueryFontMetrics");
-  if (call.failed() || !Initialized() || !FindPs(hps)) return call.done(FALSE);
+  PresentationSpace* ps = call.failed() || !Initialized() ? nullptr : FindPs(hps);
+  if (!ps) return call.done(FALSE);
   if (!pfmMetrics || lMetricsLength <= 0) {
     SetError(PMERR_INVALID_PARAMETERS);
     return call.done(FALSE);
   }
-  const FontMetrics fm = DefaultFontMetrics();
+  const FontMetrics& fm = ps->session->painter().look().font;
   FONTMETRICS m{};
   std::strncpy(m.szFamilyname, "Helvetica", sizeof m.szFamilyname - 1);
   std::strncpy(m.szFacename, "Helv", sizeof m.szFacename - 1);
@@ -141,14 +143,16 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) 
 
 BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCH pchString, LONG lCount2, PPOINTL aptlPoints) {
   ApiCall call("GpiQueryTextBox");
-  if (call.failed() || !Initialized() || !FindPs(hps)) return call.done(FALSE);
+  PresentationSpace* ps = call.failed() || !Initialized() ? nullptr : FindPs(hps);
+  if (!ps) return call.done(FALSE);
   if (lCount1 < 0 || (lCount1 > 0 && !pchString) || lCount2 < 0 || (lCount2 > 0 && !aptlPoints)) {
     SetError(PMERR_INVALID_PARAMETERS);
     return call.done(FALSE);
   }
   const std::string_view text(static_cast<const char*>(pchString), static_cast<size_t>(lCount1));
-  const FontMetrics fm = DefaultFontMetrics();
-  const LONG w = TextWidth(text);
+  const Look& look = ps->session->painter().look();
+  const FontMetrics& fm = look.font;
+  const LONG w = TextWidth(look, text);
   const POINTL box[TXTBOX_COUNT] = {
       {0, fm.ascent}, {0, -fm.descent}, {w, fm.ascent}, {w, -fm.descent}, {w, 0}};
   for (LONG i = 0; i < lCount2 && i < TXTBOX_COUNT; ++i) aptlPoints[i] = box[i];

@@ -383,7 +383,7 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
 BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindowCoords) {
   ApiCall call("WinMapDlgPoints");
   if (call.failed() || !NeedWindow(hwndDlg) || (!prgwptl && cwpt > 0)) return call.done(FALSE);
-  const Size unit = DialogUnitsToPixels({4, 8});  // pixels of four and of eight units
+  const Size unit = DialogUnitsToPixels(hwndDlg, {4, 8});  // pixels of four and of eight units
   for (ULONG i = 0; i < cwpt; ++i) {
     if (fCalcWindowCoords) {
       prgwptl[i].x = prgwptl[i].x * unit.cx / 4;

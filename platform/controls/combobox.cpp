@@ -17,7 +17,7 @@
 #include "controls/controls.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
+#include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/wm.h"
@@ -47,15 +47,16 @@ struct ComboBox : ControlState {
   }
 };
 
-int32_t FieldHeight() {
-  return DefaultFontMetrics().height + 2 * (Scaled(style::kSunkenBorderWidth) + Scaled(kFieldPad));
+int32_t FieldHeight(const Look& look) {
+  return look.font.height + 2 * (look.sunkenBorder + look.px(kFieldPad));
 }
 
 void Arrange(HWND hwnd, const ComboBox& cb) {
+  const Look& look = LookOf(hwnd);
   const Rect r = WindowRect(hwnd);
-  const int32_t field = std::min(FieldHeight(), r.cy);
+  const int32_t field = std::min(FieldHeight(look), r.cy);
   SetWindowPos(cb.field, 0, 0, r.cy - field, r.cx, field, SWP_MOVE | SWP_SIZE);
-  const int32_t list = std::max(0, r.cy - field - Scaled(kGap));
+  const int32_t list = std::max(0, r.cy - field - look.px(kGap));
   SetWindowPos(cb.list, 0, 0, 0, r.cx, list, SWP_MOVE | SWP_SIZE);
 }
 

@@ -14,7 +14,7 @@
 #include "controls/text_rows.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
+#include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/part_queries.h"
@@ -54,8 +54,8 @@ struct Container : ControlState {
   }
 };
 
-Rect ViewOf(HWND hwnd) { return WindowRect(hwnd).inset(Scaled(style::kSunkenBorderWidth)); }
-int VisibleRows(HWND hwnd) { return rows::FullRows(ViewOf(hwnd).cy); }
+Rect ViewOf(HWND hwnd) { return WindowRect(hwnd).inset(LookOf(hwnd).sunkenBorder); }
+int VisibleRows(HWND hwnd) { return rows::FullRows(LookOf(hwnd), ViewOf(hwnd).cy); }
 
 void Reveal(HWND hwnd, Container& c, int index) {
   c.top = rows::ClampTop(rows::TopToReveal(c.top, index, VisibleRows(hwnd)), c.count(), VisibleRows(hwnd));
@@ -219,7 +219,7 @@ MRESULT OnSetEmphasis(HWND hwnd, Container& c, PRECORDCORE record, bool on, ULON
 // ---------------------------------------------------------------- input
 
 int RowUnder(HWND hwnd, const Container& c, Point p) {
-  const int row = rows::RowAt(ViewOf(hwnd), c.top, p);
+  const int row = rows::RowAt(LookOf(hwnd), ViewOf(hwnd), c.top, p);
   return row < c.count() ? row : -1;
 }
 
@@ -290,6 +290,7 @@ MRESULT OnSetFocus(HWND hwnd, bool gaining) {
 }
 
 void Paint(HWND hwnd, const Container& c) {
+  const Look& look = LookOf(hwnd);
   PaintSession ps(hwnd);
   Painter& p = ps.painter();
   const Rect view = ViewOf(hwnd);
@@ -297,7 +298,7 @@ void Paint(HWND hwnd, const Container& c) {
   p.fill(view, palette::kField);
   p.pushClip(view);
   for (int i = c.top; i < c.count(); ++i) {
-    const Rect row = rows::RowRect(view, c.top, i);
+    const Rect row = rows::RowRect(p.look(), view, c.top, i);
     if (row.top() <= view.y) break;
     const RECORDCORE& r = *c.order[static_cast<size_t>(i)];
     rows::PaintRow(p, row, r.pszIcon ? r.pszIcon : "", (r.flRecordAttr & CRA_SELECTED) != 0);
@@ -305,9 +306,9 @@ void Paint(HWND hwnd, const Container& c) {
   if (Focus() == hwnd) {
     const int cursor = c.find(CRA_CURSORED);
     if (cursor < 0)
-      style::FocusRect(p, view.inset(Scaled(1)));
+      style::FocusRect(p, view.inset(look.line));
     else
-      rows::PaintCursor(p, rows::RowRect(view, c.top, cursor),
+      rows::PaintCursor(p, rows::RowRect(p.look(), view, c.top, cursor),
                         (c.order[static_cast<size_t>(cursor)]->flRecordAttr & CRA_SELECTED) != 0);
   }
   p.popClip();
@@ -318,7 +319,7 @@ MRESULT QueryRowRect(HWND hwnd, const Container& c, MPARAM mp1, MPARAM mp2) {
   const LONG index = LONGFROMMP(mp1);
   if (index < 0 || index >= c.count()) return AnswerPartRect(mp2, {}, false);
   const Rect view = ViewOf(hwnd);
-  const Rect row = rows::RowRect(view, c.top, static_cast<int>(index));
+  const Rect row = rows::RowRect(LookOf(hwnd), view, c.top, static_cast<int>(index));
   return AnswerPartRect(mp2, row, !Intersect(row, view).empty());
 }
 

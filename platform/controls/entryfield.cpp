@@ -19,7 +19,7 @@
 #include "controls/text_editor.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
+#include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/utf8.h"
 #include "win/wm.h"
@@ -96,7 +96,7 @@ struct EntryField final : ControlState, edit::TextBuffer, edit::TextView {
   Hit hitAt(Point p) const override { return {OffsetAtX(hwnd, *this, p.x)}; }
   Point menuPoint() const override {
     const Areas a = AreasOf(hwnd);
-    return {XOf(hwnd, *this, a, caretAt), a.baseline - DefaultFontMetrics().descent};
+    return {XOf(hwnd, *this, a, caretAt), a.baseline - LookOf(hwnd).font.descent};
   }
   std::pair<size_t, size_t> lineAround(size_t) const override { return {0, TextOf(hwnd).size()}; }
   std::string pasteable(std::string_view clip) const override { return std::string(FirstLine(clip)); }
@@ -123,15 +123,16 @@ struct EntryField final : ControlState, edit::TextBuffer, edit::TextView {
 };
 
 Areas AreasOf(HWND hwnd) {
+  const Look& look = LookOf(hwnd);
   const Window* w = Find(hwnd);
   const Rect all{0, 0, w->rect.cx, w->rect.cy};
-  const FontMetrics fm = DefaultFontMetrics();
+  const FontMetrics& fm = look.font;
   Areas a;
   if (w->style & ES_MARGIN)
     a.borderWidth =
-        all.cy - 2 * Scaled(style::kSunkenBorderWidth) >= fm.height ? Scaled(style::kSunkenBorderWidth) : 1;
+        all.cy - 2 * look.sunkenBorder >= fm.height ? look.sunkenBorder : 1;
   a.interior = all.inset(a.borderWidth);
-  a.text = a.interior.inset(Scaled(kTextPad), 0);
+  a.text = a.interior.inset(look.px(kTextPad), 0);
   // Centred; when the cell is taller than the field, the part above the capitals
   // (the accent room) is what gets cut, never the descenders.
   a.baseline = a.interior.y + fm.descent + std::max(0, (a.interior.cy - fm.height) / 2);
@@ -139,13 +140,15 @@ Areas AreasOf(HWND hwnd) {
 }
 
 int32_t ScrollPixels(HWND hwnd, const EntryField& st) {
-  return TextWidth(std::string_view(TextOf(hwnd)).substr(0, st.first));
+  const Look& look = LookOf(hwnd);
+  return TextWidth(look, std::string_view(TextOf(hwnd)).substr(0, st.first));
 }
 
 // The x of the text's start, in window pixels: aligned while it all fits unscrolled.
 int32_t TextOrigin(HWND hwnd, const EntryField& st, const Areas& a) {
+  const Look& look = LookOf(hwnd);
   const ULONG style = Find(hwnd)->style;
-  const int32_t room = a.text.cx - 1 - TextWidth(TextOf(hwnd));
+  const int32_t room = a.text.cx - 1 - TextWidth(look, TextOf(hwnd));
   if (st.first == 0 && room > 0) {
     if (style & ES_RIGHT) return a.text.x + room;
     if (style & ES_CENTER) return a.text.x + room / 2;
@@ -154,22 +157,25 @@ int32_t TextOrigin(HWND hwnd, const EntryField& st, const Areas& a) {
 }
 
 int32_t XOf(HWND hwnd, const EntryField& st, const Areas& a, size_t offset) {
-  return TextOrigin(hwnd, st, a) + TextWidth(std::string_view(TextOf(hwnd)).substr(0, offset));
+  const Look& look = LookOf(hwnd);
+  return TextOrigin(hwnd, st, a) + TextWidth(look, std::string_view(TextOf(hwnd)).substr(0, offset));
 }
 
 size_t OffsetAtX(HWND hwnd, const EntryField& st, int32_t x) {
-  return TextOffsetAt(TextOf(hwnd), x - TextOrigin(hwnd, st, AreasOf(hwnd)));
+  const Look& look = LookOf(hwnd);
+  return TextOffsetAt(look, TextOf(hwnd), x - TextOrigin(hwnd, st, AreasOf(hwnd)));
 }
 
 // Scrolls so that the caret's column is inside the text area, and no further than
 // needed to fill the area when the text shrinks.
 void ScrollToCaret(HWND hwnd, EntryField& st) {
+  const Look& look = LookOf(hwnd);
   const std::string_view text = TextOf(hwnd);
   const int32_t avail = AreasOf(hwnd).text.cx - 1;
-  auto prefix = [&](size_t end) { return TextWidth(text.substr(0, end)); };
+  auto prefix = [&](size_t end) { return TextWidth(look, text.substr(0, end)); };
   // The first character whose start is at least x pixels into the text.
   auto firstFrom = [&](int32_t x) {
-    const size_t near = TextOffsetAt(text, x);
+    const size_t near = TextOffsetAt(look, text, x);
     return prefix(near) < x ? NextChar(text, near) : near;
   };
   st.first = std::min(st.first, text.size());
@@ -196,10 +202,11 @@ MRESULT OnFocus(HWND hwnd, EntryField& st, bool gaining) {
 }
 
 void PaintCaret(Painter& p, HWND hwnd, const EntryField& st, const Areas& a) {
-  const FontMetrics fm = DefaultFontMetrics();
+  const Look& look = LookOf(hwnd);
+  const FontMetrics& fm = look.font;
   const std::string_view text = TextOf(hwnd);
   const int32_t x = XOf(hwnd, st, a, st.caretAt);
-  const Rect cell = Intersect({x, a.baseline - fm.descent, Scaled(1), fm.height}, a.interior);
+  const Rect cell = Intersect({x, a.baseline - fm.descent, look.line, fm.height}, a.interior);
   // On the first selected character the caret is drawn in the selection's text colour.
   const Rgb colour =
       st.hasSelection() && st.caretAt == st.selStart() ? palette::kHighlightText : palette::kText;
@@ -209,19 +216,20 @@ void PaintCaret(Painter& p, HWND hwnd, const EntryField& st, const Areas& a) {
   }
   // Overwrite: a bar under the character that the next one typed replaces.
   const int32_t width = st.caretAt < text.size()
-                            ? TextWidth(text.substr(st.caretAt, NextChar(text, st.caretAt) - st.caretAt))
+                            ? TextWidth(look, text.substr(st.caretAt, NextChar(text, st.caretAt) - st.caretAt))
                             : fm.aveCharWidth;
-  p.fill({x, cell.y, std::max(width, Scaled(2)), Scaled(2)}, colour);
+  p.fill({x, cell.y, std::max(width, look.px(2)), look.px(2)}, colour);
 }
 
 void Paint(HWND hwnd, const EntryField& st) {
+  const Look& look = LookOf(hwnd);
   PaintSession ps(hwnd);
   Painter& p = ps.painter();
   const Areas a = AreasOf(hwnd);
   const std::string_view text = TextOf(hwnd);
   const bool focused = Focus() == hwnd;
   p.fill(WindowRect(hwnd), palette::kField);
-  if (a.borderWidth == Scaled(style::kSunkenBorderWidth)) {
+  if (a.borderWidth == look.sunkenBorder) {
     style::SunkenBorder(p, WindowRect(hwnd));
   } else if (a.borderWidth > 0) {
     style::Bevel(p, WindowRect(hwnd), false, a.borderWidth);
@@ -231,7 +239,7 @@ void Paint(HWND hwnd, const EntryField& st) {
   p.text(origin, a.baseline, text, IsEnabled(hwnd) ? palette::kText : palette::kDisabledText);
   if (focused && st.hasSelection()) {
     const int32_t from = XOf(hwnd, st, a, st.selStart()), to = XOf(hwnd, st, a, st.selEnd());
-    const FontMetrics fm = DefaultFontMetrics();
+    const FontMetrics& fm = look.font;
     const Rect band = Intersect({from, a.baseline - fm.descent, to - from, fm.height}, a.interior);
     p.pushClip(band);
     p.fill(band, palette::kHighlight);

@@ -20,7 +20,7 @@
 #include "base/utf8.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
+#include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/part_queries.h"
@@ -65,17 +65,18 @@ struct Layout {
 };
 
 Layout LayoutOf(HWND hwnd) {
-  const Rect inside = WindowRect(hwnd).inset(Scaled(style::kSunkenBorderWidth));
-  const int32_t barWidth = std::min(Scaled(style::kScrollBarWidth), std::max(0, inside.cx));
+  const Look& look = LookOf(hwnd);
+  const Rect inside = WindowRect(hwnd).inset(look.sunkenBorder);
+  const int32_t barWidth = std::min(look.scrollBar, std::max(0, inside.cx));
   return {{inside.x, inside.y, inside.cx - barWidth, inside.cy},
           {inside.right() - barWidth, inside.y, barWidth, inside.cy}};
 }
 
-int VisibleRows(HWND hwnd) { return rows::FullRows(LayoutOf(hwnd).list.cy); }
+int VisibleRows(HWND hwnd) { return rows::FullRows(LookOf(hwnd), LayoutOf(hwnd).list.cy); }
 
 style::ScrollBarParts BarParts(HWND hwnd, const ListBox& lb) {
   const Layout l = LayoutOf(hwnd);
-  return style::ScrollBarLayout(l.bar, true, lb.count(), VisibleRows(hwnd), lb.top);
+  return style::ScrollBarLayout(LookOf(hwnd), l.bar, true, lb.count(), VisibleRows(hwnd), lb.top);
 }
 
 void ScrollTo(HWND hwnd, ListBox& lb, int top) {
@@ -281,7 +282,7 @@ void DragThumb(HWND hwnd, ListBox& lb, Point p) {
 // While button 1 is held the selection follows the pointer, staying in the shown rows.
 void SelectUnder(HWND hwnd, ListBox& lb, Point p) {
   const Rect list = LayoutOf(hwnd).list;
-  const int row = rows::RowAt(list, lb.top, {list.x, std::clamp(p.y, list.y, list.top() - 1)});
+  const int row = rows::RowAt(LookOf(hwnd), list, lb.top, {list.x, std::clamp(p.y, list.y, list.top() - 1)});
   if (lb.valid(row)) Select(hwnd, lb, row);
 }
 
@@ -301,7 +302,7 @@ MRESULT OnButtonDown(HWND hwnd, ListBox& lb, Point p) {
     StartTimer(hwnd, kRepeatTimer, kFirstRepeatMs);
     return MRFROMLONG(TRUE);
   }
-  const int row = rows::RowAt(l.list, lb.top, p);
+  const int row = rows::RowAt(LookOf(hwnd), l.list, lb.top, p);
   if (!lb.valid(row)) return MRFROMLONG(TRUE);
   lb.press = Press::Items;
   SetCapture(hwnd);
@@ -325,7 +326,7 @@ MRESULT OnButtonUp(HWND hwnd, ListBox& lb) {
 }
 
 MRESULT OnDoubleClick(HWND hwnd, ListBox& lb, Point p) {
-  const int row = rows::RowAt(LayoutOf(hwnd).list, lb.top, p);
+  const int row = rows::RowAt(LookOf(hwnd), LayoutOf(hwnd).list, lb.top, p);
   if (!lb.valid(row)) return OnButtonDown(hwnd, lb, p);
   Select(hwnd, lb, row);
   NotifyOwner(hwnd, LN_ENTER, MPFROMHWND(hwnd));
@@ -390,6 +391,7 @@ MRESULT OnSetFocus(HWND hwnd, bool gaining) {
 }
 
 void Paint(HWND hwnd, const ListBox& lb) {
+  const Look& look = LookOf(hwnd);
   PaintSession ps(hwnd);
   Painter& p = ps.painter();
   const Layout l = LayoutOf(hwnd);
@@ -397,13 +399,13 @@ void Paint(HWND hwnd, const ListBox& lb) {
   p.fill(l.list, palette::kField);
   p.pushClip(l.list);
   for (int i = lb.top; i < lb.count(); ++i) {
-    const Rect row = rows::RowRect(l.list, lb.top, i);
+    const Rect row = rows::RowRect(p.look(), l.list, lb.top, i);
     if (row.top() <= l.list.y) break;
     rows::PaintRow(p, row, lb.items[static_cast<size_t>(i)].text, i == lb.selected);
   }
-  if (Focus() == hwnd && lb.items.empty()) style::FocusRect(p, l.list.inset(Scaled(1)));
+  if (Focus() == hwnd && lb.items.empty()) style::FocusRect(p, l.list.inset(look.line));
   if (Focus() == hwnd && lb.valid(lb.cursor))
-    rows::PaintCursor(p, rows::RowRect(l.list, lb.top, lb.cursor), lb.cursor == lb.selected);
+    rows::PaintCursor(p, rows::RowRect(p.look(), l.list, lb.top, lb.cursor), lb.cursor == lb.selected);
   p.popClip();
   const int visible = VisibleRows(hwnd);
   style::ScrollBar(p, l.bar, true, lb.count(), visible, lb.top, lb.count() > visible && IsEnabled(hwnd));
@@ -451,7 +453,7 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       const LONG index = LONGFROMMP(mp1);
       if (index < 0 || index >= lb->count()) return AnswerPartRect(mp2, {}, false);
       const Rect list = LayoutOf(hwnd).list;
-      const Rect row = rows::RowRect(list, lb->top, static_cast<int>(index));
+      const Rect row = rows::RowRect(LookOf(hwnd), list, lb->top, static_cast<int>(index));
       return AnswerPartRect(mp2, row, !Intersect(row, list).empty());
     }
     default: return DefWindowProc(hwnd, msg, mp1, mp2);

@@ -18,7 +18,7 @@
 #include "controls/scroll_input.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
+#include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/part_queries.h"
@@ -49,19 +49,22 @@ struct Geometry {
   Rect shaft;
   int32_t armHeight = 0;
   int32_t range = 0;  // pixels the arm's left edge travels
+  int32_t armWidth = 0;
 
   Rect arm(int32_t pixel) const {
-    return {shaft.x + pixel, shaft.y + (shaft.cy - armHeight) / 2, Scaled(kArmWidth), armHeight};
+    return {shaft.x + pixel, shaft.y + (shaft.cy - armHeight) / 2, armWidth, armHeight};
   }
 };
 
 Geometry GeometryOf(HWND hwnd) {
+  const Look& look = LookOf(hwnd);
   const Rect r = WindowRect(hwnd);
   Geometry g;
-  const int32_t shaftHeight = std::min(Scaled(kShaftHeight), std::max(0, r.cy - 2 * Scaled(kMargin)));
-  g.shaft = {Scaled(kMargin), (r.cy - shaftHeight) / 2, std::max(0, r.cx - 2 * Scaled(kMargin)), shaftHeight};
-  g.armHeight = std::clamp(r.cy - 2 * Scaled(kMargin), shaftHeight, Scaled(kMaxArmHeight));
-  g.range = std::max(0, g.shaft.cx - Scaled(kArmWidth));
+  const int32_t shaftHeight = std::min(look.px(kShaftHeight), std::max(0, r.cy - 2 * look.px(kMargin)));
+  g.shaft = {look.px(kMargin), (r.cy - shaftHeight) / 2, std::max(0, r.cx - 2 * look.px(kMargin)), shaftHeight};
+  g.armHeight = std::clamp(r.cy - 2 * look.px(kMargin), shaftHeight, look.px(kMaxArmHeight));
+  g.armWidth = look.px(kArmWidth);
+  g.range = std::max(0, g.shaft.cx - g.armWidth);
   return g;
 }
 
@@ -203,23 +206,25 @@ MRESULT OnSetFocus(HWND hwnd, bool gaining) {
 
 // The arm: a small raised button with a groove down its middle.
 void PaintArm(Painter& p, const Rect& arm) {
+  const Look& look = p.look();
   p.fill(arm, palette::kFace);
   style::Outline(p, arm, palette::kOutline);
-  style::Bevel(p, arm.inset(Scaled(1)), true, 2);
-  const int32_t mid = arm.x + arm.cx / 2, groove = Scaled(1);
-  const int32_t bottom = arm.y + Scaled(4), height = arm.cy - Scaled(8);
+  style::Bevel(p, arm.inset(look.line), true, 2);
+  const int32_t mid = arm.x + arm.cx / 2, groove = look.line;
+  const int32_t bottom = arm.y + look.px(4), height = arm.cy - look.px(8);
   p.fill({mid - groove, bottom, groove, height}, palette::kDark);
   p.fill({mid, bottom, groove, height}, palette::kLight);
 }
 
 void Paint(HWND hwnd, const Slider& s) {
+  const Look& look = LookOf(hwnd);
   PaintSession ps(hwnd);
   Painter& p = ps.painter();
   const Rect r = WindowRect(hwnd);
   const Geometry g = GeometryOf(hwnd);
   p.fill(r, palette::kFace);
   style::SunkenBorder(p, g.shaft);
-  p.fill(g.shaft.inset(Scaled(style::kSunkenBorderWidth)), palette::kDark);
+  p.fill(g.shaft.inset(look.sunkenBorder), palette::kDark);
   PaintArm(p, g.arm(ArmPixel(hwnd, s)));
   if (Focus() == hwnd) style::FocusRect(p, r);
 }

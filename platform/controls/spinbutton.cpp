@@ -21,7 +21,7 @@
 #include "controls/scroll_input.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
+#include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/wm.h"
@@ -57,8 +57,9 @@ struct Layout {
 };
 
 Layout LayoutOf(HWND hwnd) {
+  const Look& look = LookOf(hwnd);
   const Rect r = WindowRect(hwnd);
-  const int32_t arrow = std::min(std::clamp(r.cy * 2 / 3, Scaled(9), Scaled(16)), r.cx / 2);
+  const int32_t arrow = std::min(std::clamp(r.cy * 2 / 3, look.px(9), look.px(16)), r.cx / 2);
   const int32_t lower = r.cy / 2;
   return {{0, 0, r.cx - arrow, r.cy},
           {r.cx - arrow, lower, arrow, r.cy - lower},
@@ -68,8 +69,9 @@ Layout LayoutOf(HWND hwnd) {
 bool Bordered(HWND hwnd) { return !(Find(hwnd)->style & SPBS_NOBORDER); }
 
 void Arrange(HWND hwnd, const SpinButton& sb) {
+  const Look& look = LookOf(hwnd);
   const Rect box = LayoutOf(hwnd).box;
-  const Rect inside = Bordered(hwnd) ? box.inset(Scaled(style::kSunkenBorderWidth)) : box;
+  const Rect inside = Bordered(hwnd) ? box.inset(look.sunkenBorder) : box;
   SetWindowPos(sb.field, 0, inside.x, inside.y, std::max(0, inside.cx), std::max(0, inside.cy),
                SWP_MOVE | SWP_SIZE);
 }

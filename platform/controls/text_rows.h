@@ -9,17 +9,19 @@
 
 namespace pm {
 class Painter;
+struct Look;
 }
 
 namespace pm::rows {
 
-int32_t RowHeight();
+// At the look of the control's top-level.
+int32_t RowHeight(const Look& look);
 // Whole rows that fit in a view this high (at least one).
-int FullRows(int32_t viewHeight);
+int FullRows(const Look& look, int32_t viewHeight);
 // Row `index` of a view whose first shown row is `top`.
-Rect RowRect(const Rect& view, int top, int index);
+Rect RowRect(const Look& look, const Rect& view, int top, int index);
 // The row under p (may be past the last entry), or -1 when p is outside the view.
-int RowAt(const Rect& view, int top, Point p);
+int RowAt(const Look& look, const Rect& view, int top, Point p);
 // The top row that keeps `top` as far as possible while `index` shows whole.
 int TopToReveal(int top, int index, int visible);
 // `top` within 0 .. count - visible.

@@ -16,7 +16,7 @@
 #include "controls/controls.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
+#include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/part_queries.h"
@@ -71,8 +71,9 @@ Rgb ColourOf(HWND hwnd, ULONG item) {
 }
 
 Rect GridOf(HWND hwnd) {
+  const Look& look = LookOf(hwnd);
   const Rect r = WindowRect(hwnd);
-  return (Find(hwnd)->style & VS_BORDER) ? r.inset(Scaled(kBorderSpace)) : r;
+  return (Find(hwnd)->style & VS_BORDER) ? r.inset(look.px(kBorderSpace)) : r;
 }
 
 // Cells tile the grid exactly: edges at whole-pixel fractions of its size.
@@ -211,6 +212,7 @@ MRESULT OnSetFocus(HWND hwnd, bool gaining) {
 }
 
 void Paint(HWND hwnd, const ValueSet& vs) {
+  const Look& look = LookOf(hwnd);
   PaintSession ps(hwnd);
   Painter& p = ps.painter();
   const Rect r = WindowRect(hwnd);
@@ -219,7 +221,7 @@ void Paint(HWND hwnd, const ValueSet& vs) {
   if (Find(hwnd)->style & VS_BORDER) style::Outline(p, r, palette::kDark);
   for (int row = 1; row <= vs.rows; ++row)
     for (int col = 1; col <= vs.cols; ++col) {
-      const Rect swatch = CellRect(grid, vs, {row, col}).inset(Scaled(kSwatchInset));
+      const Rect swatch = CellRect(grid, vs, {row, col}).inset(look.px(kSwatchInset));
       p.fill(swatch, ColourOf(hwnd, vs.item({row, col})));
       style::Outline(p, swatch, palette::kDark);
     }

@@ -52,6 +52,7 @@ struct InputEvent {
     Minimized,  // the host iconified `window`
     Restored,   // the host showed the iconified `window` again
     Restacked,  // the host stacked the top-level windows in `stacking` in that order
+    Rescaled,   // the host's scale for `window` (0: for every window) is now `scale`
   };
   Kind kind = Kind::Motion;
   uint32_t window = 0;  // the top-level window the event is for; 0 for the desktop as a whole
@@ -66,10 +67,14 @@ struct InputEvent {
   bool shift = false, ctrl = false, alt = false;
   uint32_t timeMs = 0;             // event time; 0 means "now"
   std::vector<uint32_t> stacking;  // for Restacked: the windows the host shows, bottom to top
+  double scale = 1.0;              // for Rescaled: the host's factor (Xft.dpi / 96, an output's scale)
 };
 
 // The pointer's look, as the window under it asks for it.
 enum class PointerShape { Arrow, Text, Wait, Move, SizeNWSE, SizeNESW, SizeWE, SizeNS };
+
+// The screen density at which the look is drawn at its own pixel sizes (scale 1).
+inline constexpr double kBaseDpi = 96.0;
 
 // The handle of the desktop window (HWND_DESKTOP), whose canvas is the desktop's.
 constexpr uint32_t kDesktopWindow = 1;
@@ -90,6 +95,7 @@ struct TopLevel {
   bool minimized = false;
   bool maximized = false;
   bool active = false;  // the platform's active frame
+  int quarters = 4;     // the scale the platform draws it at, in quarters (rect is at it)
   friend bool operator==(const TopLevel&, const TopLevel&) = default;
 };
 

@@ -42,14 +42,15 @@ constexpr const char* kAppId = "folvex";                  // as WM_CLASS names t
 constexpr uint32_t kNoOwnerYet = ~0u;                     // no parent told yet, not even none
 constexpr auto kAnswerTime = std::chrono::seconds(5);     // for the compositor to answer at start-up
 
+class WaylandDisplay;
+
 struct Output {
+  WaylandDisplay* display = nullptr;
   wl_output* output = nullptr;
   uint32_t name = 0;
   int scale = 1;
   int width = 0, height = 0;  // its current mode, output pixels
 };
-
-class WaylandDisplay;
 
 // A top-level window and its Wayland objects (while it is shown).
 struct Hosted {
@@ -109,6 +110,11 @@ class WaylandDisplay final : public Display {
   void flush(Hosted& h);
   void applyScaling(Hosted& h, const Scaling& s);
   void configured(Hosted& h, uint32_t serial);
+  // The outputs a surface is on or their scales changed, or its preferred scale: the
+  // platform is asked to draw it at the scale it now wants.
+  void checkScale(Hosted& h);
+  void outputDone(const Output& o);
+  void surfaceOutput(Hosted& h, wl_output* output, bool entered);
   Point toDesktop(const Hosted& h, wl_fixed_t x, wl_fixed_t y) const;
   void push(InputEvent e) { events_.push_back(std::move(e)); }
   InputEvent pointerEvent(InputEvent::Kind kind) const;
@@ -215,6 +221,7 @@ void WaylandDisplay::Global(void* data, wl_registry* r, uint32_t name, const cha
     wl_seat_add_listener(self->seat_, &kListener, self);
   } else if (i == wl_output_interface.name) {
     Output& o = self->outputs_.emplace_back();
+    o.display = self;
     o.name = name;
     o.output = static_cast<wl_output*>(bind(&wl_output_interface, 3));
     static const wl_output_listener kListener{
@@ -226,7 +233,7 @@ void WaylandDisplay::Global(void* data, wl_registry* r, uint32_t name, const cha
               static_cast<Output*>(d)->width = w;
               static_cast<Output*>(d)->height = h;
             },
-        .done = [](void*, wl_output*) {},
+        .done = [](void* d, wl_output*) { static_cast<Output*>(d)->display->outputDone(*static_cast<Output*>(d)); },
         .scale = [](void* d, wl_output*, int32_t scale) { static_cast<Output*>(d)->scale = std::max(1, scale); },
     };
     wl_output_add_listener(o.output, &kListener, &o);
@@ -250,6 +257,10 @@ void WaylandDisplay::GlobalRemove(void* data, wl_registry*, uint32_t name) {
   auto* self = static_cast<WaylandDisplay*>(data);
   for (auto o = self->outputs_.begin(); o != self->outputs_.end(); ++o) {
     if (o->name != name) continue;
+    for (Hosted& h : self->hosted_) {
+      h.state.leftOutput(name);
+      self->checkScale(h);
+    }
     wl_output_release(o->output);
     self->outputs_.erase(o);
     return;
@@ -360,7 +371,7 @@ void WaylandDisplay::present(uint32_t window, const Rect& r) {
 void WaylandDisplay::flush(Hosted& h) {
   if (!h.surface || h.frame || !h.buffers.damaged() || !h.state.mayCommit(h.buffers.width(), h.buffers.height()))
     return;
-  const Scaling scaling = ScalingFor(h.buffers.width(), h.buffers.height(), quarters_, viewporter_ != nullptr,
+  const Scaling scaling = ScalingFor(h.buffers.width(), h.buffers.height(), h.shown.quarters, viewporter_ != nullptr,
                                      h.state.preferred120 != 0);
   Rect changed;
   wl_buffer* buffer = h.buffers.take(changed, scaling.padTo);
@@ -393,7 +404,7 @@ void WaylandDisplay::applyScaling(Hosted& h, const Scaling& s) {
 
 void WaylandDisplay::configured(Hosted& h, uint32_t serial) {
   xdg_surface_ack_configure(h.xdg, serial);
-  for (InputEvent& e : h.state.apply(h.window, h.shown.rect, quarters_, h.minimizedAsked, size())) {
+  for (InputEvent& e : h.state.apply(h.window, h.shown.rect, h.shown.quarters, h.minimizedAsked, size())) {
     if (e.kind == InputEvent::Kind::Restored) h.minimizedAsked = false;
     push(std::move(e));
   }
@@ -401,13 +412,48 @@ void WaylandDisplay::configured(Hosted& h, uint32_t serial) {
   flush(h);
 }
 
+void WaylandDisplay::checkScale(Hosted& h) {
+  if (!h.surface) return;
+  if (std::optional<InputEvent> e = h.state.rescale(h.window, h.shown.quarters, quarters_)) push(std::move(*e));
+}
+
+void WaylandDisplay::outputDone(const Output& o) {
+  for (Hosted& h : hosted_) {
+    h.state.outputScale(o.name, o.scale);
+    checkScale(h);
+  }
+}
+
+void WaylandDisplay::surfaceOutput(Hosted& h, wl_output* output, bool entered) {
+  const auto o = std::find_if(outputs_.begin(), outputs_.end(), [&](const Output& x) { return x.output == output; });
+  if (o == outputs_.end()) return;
+  if (entered)
+    h.state.enteredOutput(o->name, o->scale);
+  else
+    h.state.leftOutput(o->name);
+  checkScale(h);
+}
+
 void WaylandDisplay::show(Hosted& h, const TopLevel& t, const std::vector<TopLevel>& windows) {
   h.surface = wl_compositor_create_surface(compositor_);
+  static const wl_surface_listener kSurfaceListener{
+      .enter = [](void* d, wl_surface*, wl_output* o) {
+        auto* hosted = static_cast<Hosted*>(d);
+        hosted->display->surfaceOutput(*hosted, o, true);
+      },
+      .leave = [](void* d, wl_surface*, wl_output* o) {
+        auto* hosted = static_cast<Hosted*>(d);
+        hosted->display->surfaceOutput(*hosted, o, false);
+      },
+  };
+  wl_surface_add_listener(h.surface, &kSurfaceListener, &h);
   if (fractionalManager_) {
     h.fractional = wp_fractional_scale_manager_v1_get_fractional_scale(fractionalManager_, h.surface);
     static const wp_fractional_scale_v1_listener kListener{.preferred_scale = [](void* d, wp_fractional_scale_v1*,
                                                                                  uint32_t scale) {
-      static_cast<Hosted*>(d)->state.preferredScale(scale);
+      auto* hosted = static_cast<Hosted*>(d);
+      hosted->state.preferredScale(scale);
+      hosted->display->checkScale(*hosted);
     }};
     wp_fractional_scale_v1_add_listener(h.fractional, &kListener, &h);
   }
@@ -430,9 +476,9 @@ void WaylandDisplay::show(Hosted& h, const TopLevel& t, const std::vector<TopLev
   if (parent) {
     xdg_positioner* positioner = xdg_wm_base_create_positioner(wmBase_);
     const Rect from = parent->shown.rect;
-    xdg_positioner_set_size(positioner, ToLogical(t.rect.cx, quarters_), ToLogical(t.rect.cy, quarters_));
-    const int dx = t.rect.x - from.x, dy = from.top() - t.rect.top();
-    xdg_positioner_set_anchor_rect(positioner, dx * kQuartersPerUnit / quarters_, dy * kQuartersPerUnit / quarters_,
+    xdg_positioner_set_size(positioner, ToLogical(t.rect.cx, t.quarters), ToLogical(t.rect.cy, t.quarters));
+    const int dx = t.rect.x - from.x, dy = from.top() - t.rect.top(), q = parent->shown.quarters;
+    xdg_positioner_set_anchor_rect(positioner, dx * kQuartersPerUnit / q, dy * kQuartersPerUnit / q,
                                    1, 1);
     xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
     xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
@@ -516,8 +562,8 @@ void WaylandDisplay::describe(Hosted& h, const TopLevel& t) {
   }
   h.shown.owner = owner;
   if (t.minCx != was.minCx || t.minCy != was.minCy)
-    xdg_toplevel_set_min_size(h.toplevel, t.minCx ? ToLogical(t.minCx, quarters_) : 0,
-                              t.minCy ? ToLogical(t.minCy, quarters_) : 0);
+    xdg_toplevel_set_min_size(h.toplevel, t.minCx ? ToLogical(t.minCx, t.quarters) : 0,
+                              t.minCy ? ToLogical(t.minCy, t.quarters) : 0);
   if (t.maximized != was.maximized) {
     if (t.maximized)
       xdg_toplevel_set_maximized(h.toplevel);
@@ -691,7 +737,7 @@ void WaylandDisplay::keymap(uint32_t format, int fd, uint32_t size) {
 // Surface-local logical coordinates to the desktop's: device pixels from the window's
 // top left corner, y up.
 Point WaylandDisplay::toDesktop(const Hosted& h, wl_fixed_t x, wl_fixed_t y) const {
-  const double factor = static_cast<double>(quarters_) / kQuartersPerUnit;
+  const double factor = static_cast<double>(h.shown.quarters) / kQuartersPerUnit;
   const int dx = static_cast<int>(wl_fixed_to_double(x) * factor);
   const int dy = static_cast<int>(wl_fixed_to_double(y) * factor);
   return {h.shown.rect.x + dx, h.shown.rect.top() - 1 - dy};
@@ -812,7 +858,8 @@ void WaylandDisplay::setPointer(uint32_t window, PointerShape shape) {
     asked->second = shape;
   if (!pointerIn_ || pointerIn_->window != window || shapeShown_ == shape || !cursors_) return;
   shapeShown_ = shape;
-  cursors_->show(pointer_, enterSerial_, shape, std::max(1, (quarters_ + kQuartersPerUnit - 1) / kQuartersPerUnit));
+  const int q = pointerIn_->shown.quarters;
+  cursors_->show(pointer_, enterSerial_, shape, std::max(1, (q + kQuartersPerUnit - 1) / kQuartersPerUnit));
   wl_display_flush(display_);
 }
 

@@ -1,5 +1,7 @@
 #include "display/wayland_surface_state.h"
 
+#include <algorithm>
+
 #include "display/wayland_scaling.h"
 
 namespace pm::wl {
@@ -47,6 +49,44 @@ std::vector<InputEvent> SurfaceState::apply(uint32_t window, const Rect& rect, i
     out.push_back(focus);
   }
   return out;
+}
+
+void SurfaceState::enteredOutput(uint32_t output, int scale) {
+  leftOutput(output);
+  outputs_.push_back({output, scale});
+}
+
+void SurfaceState::leftOutput(uint32_t output) {
+  std::erase_if(outputs_, [&](const OnOutput& o) { return o.output == output; });
+}
+
+void SurfaceState::outputScale(uint32_t output, int scale) {
+  for (OnOutput& o : outputs_)
+    if (o.output == output) o.scale = scale;
+}
+
+int SurfaceState::wantedQuarters(int fallback) const {
+  if (preferred120) return QuartersOfPreferredScale(preferred120);
+  if (outputs_.empty()) return fallback;
+  int most = 1;
+  for (const OnOutput& o : outputs_) most = std::max(most, o.scale);
+  return std::min(most, 4) * kQuartersPerUnit;
+}
+
+std::optional<InputEvent> SurfaceState::rescale(uint32_t window, int drawnQuarters, int fallback) {
+  const int wanted = wantedQuarters(fallback);
+  // Asked once: the platform may keep its scale (PM_SCALE holds), and is not asked again.
+  if (wanted == drawnQuarters) {
+    askedQuarters_ = 0;
+    return std::nullopt;
+  }
+  if (wanted == askedQuarters_) return std::nullopt;
+  askedQuarters_ = wanted;
+  InputEvent rescaled;
+  rescaled.kind = InputEvent::Kind::Rescaled;
+  rescaled.window = window;
+  rescaled.scale = static_cast<double>(wanted) / kQuartersPerUnit;
+  return rescaled;
 }
 
 bool SurfaceState::mayCommit(int cx, int cy) const {

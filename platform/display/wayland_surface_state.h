@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/geometry.h"
@@ -28,6 +29,18 @@ struct SurfaceState {
   bool mayCommit(int cx, int cy) const;
   // wp_fractional_scale_v1.preferred_scale, in 120ths.
   void preferredScale(uint32_t scale120) { preferred120 = scale120; }
+  // wl_surface.enter and leave: the outputs (by their global's name) the surface is on,
+  // and an output's wl_output.scale, told again when it changes.
+  void enteredOutput(uint32_t output, int scale);
+  void leftOutput(uint32_t output);
+  void outputScale(uint32_t output, int scale);
+  // The scale the surface is to be drawn at, in quarters: its own preferred fractional
+  // scale where the compositor tells one, else the highest scale of the outputs it is
+  // on, else (on none yet) `fallback`.
+  int wantedQuarters(int fallback) const;
+  // The platform draws the window at `drawnQuarters`: a Rescaled event for it when the
+  // surface wants another scale, once for each scale it comes to want.
+  std::optional<InputEvent> rescale(uint32_t window, int drawnQuarters, int fallback);
 
   bool configured = false;  // the first configure has come: buffers may be attached
   bool activated = false;
@@ -37,6 +50,12 @@ struct SurfaceState {
   uint32_t preferred120 = 0;
 
  private:
+  struct OnOutput {
+    uint32_t output;
+    int scale;
+  };
+  std::vector<OnOutput> outputs_;
+  int askedQuarters_ = 0;  // the scale last asked for, 0 for none
   int pendingCx_ = 0, pendingCy_ = 0;
   bool pendingActivated_ = false, pendingMaximized_ = false;
   bool pending_ = false;

@@ -127,7 +127,7 @@ class X11Display final : public Display {
   void setPrimary(const std::string& utf8) override { primary_->set(utf8); }
   std::string primary() override { return primary_->get(); }
   void requestPrimary(std::function<void(std::string)> done) override { primary_->request(std::move(done)); }
-  std::optional<double> hostDpi() override { return ReadXftDpi(*conn_); }
+  std::optional<double> hostDpi() override { return dpi_ = ReadXftDpi(*conn_); }
   bool interactive() const override { return true; }
 
  private:
@@ -143,6 +143,7 @@ class X11Display final : public Display {
   void readWmStates(std::vector<InputEvent>& out);
   void readStacking(std::vector<InputEvent>& out);
   void readScreen(std::vector<InputEvent>& out);
+  void readResources(std::vector<InputEvent>& out);
   void askMaximized(Hosted& h, bool maximized);
   void restacked(const std::vector<xcb_window_t>& bottomToTop, std::vector<InputEvent>& out);
   std::vector<InputEvent> lostServer(int timeoutMs);
@@ -192,6 +193,8 @@ class X11Display final : public Display {
   // and the answer is taken when it has come, without waiting for it.
   std::deque<std::pair<xcb_window_t, xcb_get_property_cookie_t>> wmStateAsks_;
   bool screenPending_ = false;           // the screen's size or the work area may have changed
+  bool resourcesPending_ = false;        // the desktop's X resources (Xft.dpi) may have changed
+  std::optional<double> dpi_;            // Xft.dpi as last read
   cairo_surface_t* nowhere_ = nullptr;   // what windows without a host window paint into
   // Loaded once the first frame is out (the first wait with nothing to do after a
   // present) or at the first key, whichever comes first: compiling the keymap takes
@@ -230,12 +233,12 @@ X11Display::X11Display(std::unique_ptr<Connection> conn, const xcb_visualtype_t&
     origin_ = {screen_.workArea.x, screen_.workArea.y};
     width_ = screen_.workArea.width, height_ = screen_.workArea.height;
   }
-  if (!virtual_) {
-    // A window manager tells how it stacks the windows and where its work area is in
-    // properties of the root window; RandR sizing the screen configures the root.
-    const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c_, screen.root, XCB_CW_EVENT_MASK, &rootEvents);
-  }
+  // A window manager tells how it stacks the windows and where its work area is in
+  // properties of the root window, and xrdb the desktop's resources (Xft.dpi); RandR
+  // sizing the screen configures the root. A virtual desktop follows only the resources.
+  const uint32_t rootEvents =
+      XCB_EVENT_MASK_PROPERTY_CHANGE | (virtual_ ? 0 : XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+  xcb_change_window_attributes(c_, screen.root, XCB_CW_EVENT_MASK, &rootEvents);
   leader_ = xcb_generate_id(c_);
   const uint32_t leaderEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(c_, XCB_COPY_FROM_PARENT, leader_, screen.root, -1, -1, 1, 1, 0,
@@ -531,6 +534,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   if (timeoutMs == 0 && now - lastRead_ < kPollInterval) {
     while (const Event e = conn_->pollQueued()) handle(*e, events);
     readScreen(events);
+    readResources(events);
     readPlacements(events);
     readWmStates(events);
     readStacking(events);
@@ -542,6 +546,7 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
   for (;;) {
     while (const Event e = conn_->poll()) handle(*e, events);
     readScreen(events);
+    readResources(events);
     readPlacements(events);
     readWmStates(events);
     readStacking(events);
@@ -667,9 +672,15 @@ void X11Display::handle(const xcb_generic_event_t& e, std::vector<InputEvent>& o
         if (findX(p.window))
           wmStateAsks_.emplace_back(p.window,
                                     xcb_get_property(c_, 0, p.window, atoms_.wmState, atoms_.wmState, 0, 1));
-      } else if (p.atom == atoms_.netClientListStacking && p.window == conn_->screen().root) {
+      } else if (p.window != conn_->screen().root) {
+        break;
+      } else if (p.atom == XCB_ATOM_RESOURCE_MANAGER) {
+        resourcesPending_ = true;
+      } else if (virtual_) {
+        break;  // the host screen's stacking and work area are not the virtual desktop's
+      } else if (p.atom == atoms_.netClientListStacking) {
         restacked(ReadCardinals(c_, p.window, p.atom, XCB_ATOM_WINDOW), out);
-      } else if (p.atom == atoms_.netWorkarea && p.window == conn_->screen().root) {
+      } else if (p.atom == atoms_.netWorkarea) {
         screenPending_ = true;
       }
       break;
@@ -756,6 +767,19 @@ void X11Display::readScreen(std::vector<InputEvent>& out) {
   placed.kind = InputEvent::Kind::Placed;
   placed.rect = size();
   out.push_back(placed);
+}
+
+// xrdb changed the desktop's resources: a new Xft.dpi is a new scale for every window
+// (none is the density the look is drawn at by itself).
+void X11Display::readResources(std::vector<InputEvent>& out) {
+  if (!std::exchange(resourcesPending_, false)) return;
+  const std::optional<double> now = ReadXftDpi(*conn_);
+  if (now == dpi_) return;
+  dpi_ = now;
+  InputEvent rescaled;
+  rescaled.kind = InputEvent::Kind::Rescaled;
+  rescaled.scale = now.value_or(kBaseDpi) / kBaseDpi;
+  out.push_back(rescaled);
 }
 
 // Without a window manager the root's children are in stacking order, bottom to top:

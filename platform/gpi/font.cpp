@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "base/utf8.h"
+#include "gpi/look.h"
 #include "gpi/scale.h"
 #include "gpi/shaping.h"
 
@@ -413,14 +414,17 @@ class DefaultFont {
   mutable std::unordered_map<unsigned long, font::GlyphImage> images_;
 };
 
-// Per-process window-system state: loaded the first time the current scale asks for
-// it and kept, so that a later session at the same scale finds it ready.
-const DefaultFont& Font() {
+// Per-process window-system state: loaded the first time a scale asks for it and
+// kept, so that a later window or session at the same scale finds it ready.
+const DefaultFont& FontAt(int quarters) {
   static std::array<std::unique_ptr<const DefaultFont>, kMaxScaleQuarters + 1> fonts;
-  std::unique_ptr<const DefaultFont>& font = fonts[static_cast<size_t>(ScaleQuarters())];
-  if (!font) font = std::make_unique<const DefaultFont>(ScaleFactor());
+  const int q = std::clamp(quarters, kMinScaleQuarters, kMaxScaleQuarters);
+  std::unique_ptr<const DefaultFont>& font = fonts[static_cast<size_t>(q)];
+  if (!font) font = std::make_unique<const DefaultFont>(static_cast<double>(q) / kQuartersPerUnit);
   return *font;
 }
+
+const DefaultFont& Font(const Look& look) { return FontAt(look.quarters); }
 
 bool IsSpaceAt(std::string_view text, const font::Line& line, size_t i) {
   return text[line.offsets[i]] == ' ';
@@ -452,8 +456,9 @@ bool PlaceCluster(const DefaultFont& f, unsigned long baseIndex, std::string_vie
 
 // Greedy word wrap of one paragraph; a word wider than the line is broken between
 // characters so that nothing is lost.
-void WrapParagraph(std::string_view text, int32_t width, bool mnemonic, std::vector<std::string_view>& out) {
-  const font::Line line = font::Layout(text, mnemonic);
+void WrapParagraph(const Look& look, std::string_view text, int32_t width, bool mnemonic,
+                   std::vector<std::string_view>& out) {
+  const font::Line line = font::Layout(look, text, mnemonic);
   const size_t count = line.edges.size() - 1;
   if (count == 0) {
     out.push_back(text);
@@ -486,8 +491,8 @@ void WrapParagraph(std::string_view text, int32_t width, bool mnemonic, std::vec
 
 namespace font {
 
-Line Layout(std::string_view utf8, bool mnemonic) {
-  const DefaultFont& f = Font();
+Line Layout(const Look& look, std::string_view utf8, bool mnemonic) {
+  const DefaultFont& f = Font(look);
   Line line;
   // A character takes at least a byte: room for all of them at once, not growth by steps.
   line.glyphs.reserve(utf8.size());
@@ -536,7 +541,7 @@ Line Layout(std::string_view utf8, bool mnemonic) {
   return line;
 }
 
-cairo_scaled_font_t* ScaledFont() { return Font().scaled(); }
+cairo_scaled_font_t* ScaledFont(const Look& look) { return Font(look).scaled(); }
 
 std::string FontsSearched() {
   std::string out;
@@ -544,30 +549,31 @@ std::string FontsSearched() {
   return out + "then any " + kAnySans.family + " font fontconfig knows";
 }
 
-const GlyphImage& ImageOf(unsigned long index) { return Font().image(index); }
+const GlyphImage& ImageOf(const Look& look, unsigned long index) { return Font(look).image(index); }
 
-FontGlyph Resolve(unsigned long index) { return Font().resolve(index); }
+FontGlyph Resolve(const Look& look, unsigned long index) { return Font(look).resolve(index); }
 
 }  // namespace font
 
-FontMetrics DefaultFontMetrics() { return Font().metrics(); }
+FontMetrics FontMetricsAt(int quarters) { return FontAt(quarters).metrics(); }
 
-int32_t TextWidth(std::string_view utf8, bool mnemonic) {
-  if (mnemonic) return font::Layout(utf8, mnemonic).width;
+int32_t TextWidth(const Look& look, std::string_view utf8, bool mnemonic) {
+  if (mnemonic) return font::Layout(look, utf8, mnemonic).width;
+  const DefaultFont& f = Font(look);
   // Measured without laying the glyphs out: this runs for every word an editor wraps.
   int32_t width = 0;
   for (size_t pos = 0; pos < utf8.size();) {
     const Utf8Step step = DecodeUtf8(utf8, pos);
-    width += GlyphAdvance(step.code);
+    width += f.advance(step.code);
     pos += step.length;
   }
   return width;
 }
 
-int32_t GlyphAdvance(char32_t code) { return Font().advance(code); }
+int32_t GlyphAdvance(const Look& look, char32_t code) { return Font(look).advance(code); }
 
-size_t TextOffsetAt(std::string_view utf8, int32_t x) {
-  const font::Line line = font::Layout(utf8, false);
+size_t TextOffsetAt(const Look& look, std::string_view utf8, int32_t x) {
+  const font::Line line = font::Layout(look, utf8, false);
   size_t best = 0;
   for (size_t i = 1; i < line.edges.size(); ++i) {
     if (std::abs(line.edges[i] - x) < std::abs(line.edges[best] - x)) best = i;
@@ -575,7 +581,7 @@ size_t TextOffsetAt(std::string_view utf8, int32_t x) {
   return line.offsets[best];
 }
 
-std::vector<std::string_view> WrapText(std::string_view utf8, int32_t width, bool mnemonic) {
+std::vector<std::string_view> WrapText(const Look& look, std::string_view utf8, int32_t width, bool mnemonic) {
   std::vector<std::string_view> lines;
   if (utf8.empty()) return lines;
   for (size_t start = 0;;) {
@@ -583,7 +589,7 @@ std::vector<std::string_view> WrapText(std::string_view utf8, int32_t width, boo
     std::string_view paragraph =
         utf8.substr(start, newline == std::string_view::npos ? newline : newline - start);
     if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
-    WrapParagraph(paragraph, width, mnemonic, lines);
+    WrapParagraph(look, paragraph, width, mnemonic, lines);
     if (newline == std::string_view::npos) break;
     start = newline + 1;
   }

@@ -13,6 +13,10 @@
 
 #include "gpi/painter.h"
 
+namespace pm {
+struct Look;
+}  // namespace pm
+
 namespace pm::font {
 
 // The x extent of one laid-out character, [left, right).
@@ -33,16 +37,17 @@ struct Line {
   std::optional<Span> mnemonic;  // the underlined character
 };
 
-Line Layout(std::string_view utf8, bool mnemonic);
+// In the font at the look's scale; the glyphs draw only in that font.
+Line Layout(const Look& look, std::string_view utf8, bool mnemonic);
 
 // A glyph's coverage as the font draws it, its origin the pen position.
 using GlyphImage = Coverage;
 // Drawn once, the first time it is asked for.
-const GlyphImage& ImageOf(unsigned long index);
+const GlyphImage& ImageOf(const Look& look, unsigned long index);
 
-// The scaled font to draw with; nullptr when no font could be loaded (text then
+// The scaled font to draw with at the look's scale; nullptr when no font could be loaded (text then
 // measures by the average width and draws nothing).
-cairo_scaled_font_t* ScaledFont();
+cairo_scaled_font_t* ScaledFont(const Look& look);
 
 // A laid-out glyph's index names its font too (the UI font or a fallback for
 // characters it lacks): the font and the glyph's index in it.
@@ -50,7 +55,7 @@ struct FontGlyph {
   cairo_scaled_font_t* font;
   unsigned long index;
 };
-FontGlyph Resolve(unsigned long index);
+FontGlyph Resolve(const Look& look, unsigned long index);
 // What the default font is looked for as, in order, for the message when none is found.
 std::string FontsSearched();
 

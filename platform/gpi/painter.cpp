@@ -14,6 +14,7 @@
 
 #include "gpi/blend.h"
 #include "gpi/font.h"
+#include "gpi/look.h"
 #include "os2.h"
 
 namespace pm {
@@ -68,8 +69,9 @@ constexpr int32_t kMaxImageSide = 4096;
 
 }  // namespace
 
-Painter::Painter(cairo_surface_t* target, Point origin, int32_t desktopHeight, std::vector<Rect> visible)
-    : target_(target), origin_(origin), desktopHeight_(desktopHeight) {
+Painter::Painter(cairo_surface_t* target, Point origin, int32_t desktopHeight, std::vector<Rect> visible,
+                 const Look* look)
+    : target_(target), look_(look ? look : &UnscaledLook()), origin_(origin), desktopHeight_(desktopHeight) {
   if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
       cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32) {
     cairo_surface_flush(target);
@@ -405,28 +407,28 @@ void Painter::arc(Point centre, double radius, double angle1, double angle2, Rgb
 }
 
 void Painter::text(int32_t x, int32_t baseline, std::string_view utf8, Rgb c, bool mnemonic) {
-  drawLine(x, baseline, font::Layout(utf8, mnemonic), c);
+  drawLine(x, baseline, font::Layout(*look_, utf8, mnemonic), c);
 }
 
 void Painter::drawLine(int32_t x, int32_t baseline, const font::Line& line, Rgb c) {
-  const FontMetrics fm = DefaultFontMetrics();
+  const FontMetrics& fm = look_->font;
   if (skipped({x - fm.maxCharWidth, baseline - fm.descent, line.width + 2 * fm.maxCharWidth, fm.height}))
     return;
-  if (cairo_scaled_font_t* scaled = font::ScaledFont(); scaled && !line.glyphs.empty()) {
+  if (cairo_scaled_font_t* scaled = font::ScaledFont(*look_); scaled && !line.glyphs.empty()) {
     const Flip f{origin_, desktopHeight_};
     if (pixels_) {
       for (const cairo_glyph_t& g : line.glyphs)
-        blend(font::ImageOf(g.index), static_cast<int32_t>(std::lround(f.x(x) + g.x)),
+        blend(font::ImageOf(*look_, g.index), static_cast<int32_t>(std::lround(f.x(x) + g.x)),
               static_cast<int32_t>(std::lround(f.y(baseline) + g.y)), c);
     } else {
       cairo_t* const cr = context();
       SetColour(cr, c);
       // Each run of glyphs from one font (the UI font or a fallback) goes out at once.
       for (size_t from = 0; from < line.glyphs.size();) {
-        const font::FontGlyph first = font::Resolve(line.glyphs[from].index);
+        const font::FontGlyph first = font::Resolve(*look_, line.glyphs[from].index);
         std::vector<cairo_glyph_t> run;
         for (; from < line.glyphs.size(); ++from) {
-          const font::FontGlyph g = font::Resolve(line.glyphs[from].index);
+          const font::FontGlyph g = font::Resolve(*look_, line.glyphs[from].index);
           if (g.font != first.font) break;
           run.push_back({g.index, line.glyphs[from].x + f.x(x), line.glyphs[from].y + f.y(baseline)});
         }
@@ -462,8 +464,8 @@ int32_t Painter::textIn(const Rect& r, std::string_view utf8, Rgb c, uint32_t dt
   const int32_t wrapWidth = (dtFlags & DT_WORDBREAK) ? r.cx : std::numeric_limits<int32_t>::max();
   // One line needs no wrapping pass (each pass lays the text out again).
   const bool oneLine = !(dtFlags & DT_WORDBREAK) && utf8.find('\n') == std::string_view::npos;
-  const std::vector<std::string_view> lines = oneLine ? OneLine(utf8) : WrapText(utf8, wrapWidth, mnemonic);
-  const FontMetrics fm = DefaultFontMetrics();
+  const std::vector<std::string_view> lines = oneLine ? OneLine(utf8) : WrapText(*look_, utf8, wrapWidth, mnemonic);
+  const FontMetrics& fm = look_->font;
   const int32_t used = static_cast<int32_t>(lines.size()) * fm.height;
   int32_t top = r.top();
   if (dtFlags & DT_BOTTOM) {
@@ -474,7 +476,7 @@ int32_t Painter::textIn(const Rect& r, std::string_view utf8, Rgb c, uint32_t dt
   if (skipped(r)) return used;
   pushClip(r);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const font::Line line = font::Layout(lines[i], mnemonic);
+    const font::Line line = font::Layout(*look_, lines[i], mnemonic);
     int32_t x = r.x;
     if (dtFlags & DT_RIGHT) {
       x = r.right() - line.width;

@@ -19,6 +19,8 @@ namespace font {
 struct Line;
 }  // namespace font
 
+struct Look;
+
 struct FontMetrics {
   int32_t ascent = 0;   // pixels above the baseline
   int32_t descent = 0;  // pixels below the baseline
@@ -56,8 +58,10 @@ class Painter {
  public:
   // Draws into `target`, the desktop surface (origin top left), only inside `visible`
   // (desktop pixels, y up); `origin` is the window's lower-left corner in desktop
-  // pixels and `desktopHeight` flips the axis.
-  Painter(cairo_surface_t* target, Point origin, int32_t desktopHeight, std::vector<Rect> visible);
+  // pixels and `desktopHeight` flips the axis. It draws the look of the window's
+  // top-level (its lengths and its font); a painter for no window draws at scale 1.
+  Painter(cairo_surface_t* target, Point origin, int32_t desktopHeight, std::vector<Rect> visible,
+          const Look* look = nullptr);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -83,6 +87,9 @@ class Painter {
   // The stamp with its anchor at pixel `anchor`.
   void stamp(const Stamp& s, Point anchor);
 
+  // The look this painter draws: the style painter's and the text's lengths and font.
+  const Look& look() const { return *look_; }
+
   // Text in the default font, baseline at y (row y holds the bottom of letters without
   // descenders). `~` marks a mnemonic when `mnemonic` is set: the `~` is not drawn and
   // the next character is underlined.
@@ -107,6 +114,7 @@ class Painter {
 
  private:
   cairo_surface_t* target_;
+  const Look* look_;
   cairo_t* cr_ = nullptr;  // made on first use, by context()
   Point origin_;
   int32_t desktopHeight_;
@@ -129,17 +137,19 @@ class Painter {
   void fillPixels(const Rect& r, Rgb c);
 };
 
-// Text measurement in the default font (the font every window draws with).
-FontMetrics DefaultFontMetrics();
+// Text measurement in the default font (the font every window draws with) at a look's
+// scale; a look holds its metrics (Look::font), which come from here.
+FontMetrics FontMetricsAt(int quarters);
 // Horizontal advance of the text; with `mnemonic`, the `~` markers are left out.
-int32_t TextWidth(std::string_view utf8, bool mnemonic = false);
+int32_t TextWidth(const Look& look, std::string_view utf8, bool mnemonic = false);
 // Horizontal advance of one character (none for control characters): text is as
 // wide as the sum of its characters' advances.
-int32_t GlyphAdvance(char32_t code);
+int32_t GlyphAdvance(const Look& look, char32_t code);
 // Byte offset in `utf8` of the character boundary nearest to pixel x (for carets and hits).
-size_t TextOffsetAt(std::string_view utf8, int32_t x);
+size_t TextOffsetAt(const Look& look, std::string_view utf8, int32_t x);
 // The lines of the text as textIn lays them out with DT_WORDBREAK: broken at newlines,
 // then between words (or within a word wider than `width`). Empty text has no lines.
-std::vector<std::string_view> WrapText(std::string_view utf8, int32_t width, bool mnemonic = false);
+std::vector<std::string_view> WrapText(const Look& look, std::string_view utf8, int32_t width,
+                                       bool mnemonic = false);
 
 }  // namespace pm

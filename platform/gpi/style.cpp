@@ -1,11 +1,11 @@
 // The shapes of the platform's look. Everything here is whole pixels in the one
 // palette; text goes through the Painter's default font.
-#include "gpi/scale.h"
 #include "gpi/style.h"
 
 #include <algorithm>
 #include <cstdint>
 
+#include "gpi/look.h"
 #include "gpi/palette.h"
 #include "os2.h"
 
@@ -25,11 +25,11 @@ constexpr int kTabRadius = 4;
 constexpr int kTitleMargin = 4;
 
 // Ring `ring` of a 3D edge inside r (ring 0 outermost), as thick as one pixel of the
-// look at the current scale: `topLeft` along the top and left, `bottomRight` along the
+// painter's look: `topLeft` along the top and left, `bottomRight` along the
 // bottom and right, which own the two corners they share.
 void Edge(Painter& p, const Rect& r, Rgb topLeft, Rgb bottomRight, int ring = 0) {
-  const Rect band = r.inset(Scaled(ring));
-  const int32_t w = std::min({Scaled(ring + 1) - Scaled(ring), band.cx, band.cy});
+  const Rect band = r.inset(p.look().px(ring));
+  const int32_t w = std::min({p.look().px(ring + 1) - p.look().px(ring), band.cx, band.cy});
   if (band.empty() || w <= 0) return;
   p.fill({band.x, band.top() - w, band.cx, w}, topLeft);
   p.fill({band.x, band.y, w, band.cy}, topLeft);
@@ -44,28 +44,28 @@ Rect SmallButton(Painter& p, const Rect& r, bool pressed) {
   p.fill(r, kFace);
   if (pressed) {
     Outline(p, r, kDark);
-    return r.inset(Scaled(2)).offset(Scaled(1), -Scaled(1));
+    return r.inset(p.look().px(2)).offset(p.look().line, -p.look().line);
   }
   Edge(p, r, kLight, kOutline);
   Edge(p, r, kFace, kDark, 1);
-  return r.inset(Scaled(2));
+  return r.inset(p.look().px(2));
 }
 
 // The box textIn gives one line of text centred in `area`.
-Rect CentredTextBox(const Rect& area, std::string_view text, bool mnemonic) {
-  const int32_t width = TextWidth(text, mnemonic);
-  const int32_t height = DefaultFontMetrics().height;
+Rect CentredTextBox(const Look& look, const Rect& area, std::string_view text, bool mnemonic) {
+  const int32_t width = TextWidth(look, text, mnemonic);
+  const int32_t height = look.font.height;
   return {area.x + (area.cx - width) / 2, area.y + (area.cy - height) / 2, width, height};
 }
 
 // The box of one line of text at the left of `area`, centred vertically.
-Rect LeftTextBox(const Rect& area, std::string_view text) {
-  const int32_t height = DefaultFontMetrics().height;
-  return {area.x, area.y + (area.cy - height) / 2, TextWidth(text, true), height};
+Rect LeftTextBox(const Look& look, const Rect& area, std::string_view text) {
+  const int32_t height = look.font.height;
+  return {area.x, area.y + (area.cy - height) / 2, TextWidth(look, text, true), height};
 }
 
 void FocusAround(Painter& p, const Rect& textBox, const Rect& within) {
-  const Rect focus = Intersect(textBox.inset(-Scaled(kFocusGap), -Scaled(1)), within);
+  const Rect focus = Intersect(textBox.inset(-p.look().px(kFocusGap), -p.look().line), within);
   FocusRect(p, focus);
 }
 
@@ -73,8 +73,8 @@ void CheckMark(Painter& p, int32_t left, int32_t top, Rgb c) {
   // Seven columns of three pixels of the look: down to the bottom of the tick, then up.
   constexpr int kFirstRow[7] = {2, 3, 4, 3, 2, 1, 0};
   for (int col = 0; col < 7; ++col) {
-    const int32_t x = left + Scaled(col), y = top + 1 - Scaled(kFirstRow[col] + 3);
-    p.fill({x, y, Scaled(col + 1) - Scaled(col), Scaled(kFirstRow[col] + 3) - Scaled(kFirstRow[col])}, c);
+    const int32_t x = left + p.look().px(col), y = top + 1 - p.look().px(kFirstRow[col] + 3);
+    p.fill({x, y, p.look().px(col + 1) - p.look().px(col), p.look().px(kFirstRow[col] + 3) - p.look().px(kFirstRow[col])}, c);
   }
 }
 
@@ -101,7 +101,7 @@ void Triangle(Painter& p, const Rect& r, Direction dir, Rgb c) {
 // A little window: outline with a heavier top, like the frames it stands for.
 void WindowGlyph(Painter& p, const Rect& r) {
   Outline(p, r, kOutline);
-  Outline(p, {r.x, r.y, r.cx, r.cy - Scaled(1)}, kOutline, 0);
+  Outline(p, {r.x, r.y, r.cx, r.cy - p.look().line}, kOutline, 0);
 }
 
 Rect Square(const Rect& area, int32_t side) {
@@ -123,7 +123,7 @@ void SunkenBorder(Painter& p, const Rect& r) {
 void Outline(Painter& p, const Rect& r, Rgb c, int ring) { Edge(p, r, c, c, ring); }
 
 void FocusRect(Painter& p, const Rect& r) {
-  for (int32_t i = 0; i < Scaled(1); ++i) p.frame(r.inset(i), kOutline, LineStyle::Dotted);
+  for (int32_t i = 0; i < p.look().line; ++i) p.frame(r.inset(i), kOutline, LineStyle::Dotted);
 }
 
 void Arrow(Painter& p, const Rect& r, Direction dir, bool enabled) {
@@ -132,7 +132,7 @@ void Arrow(Painter& p, const Rect& r, Direction dir, bool enabled) {
     return;
   }
   // Greyed: engraved, a light copy below and to the right.
-  Triangle(p, r.offset(Scaled(1), -Scaled(1)), dir, kLight);
+  Triangle(p, r.offset(p.look().line, -p.look().line), dir, kLight);
   Triangle(p, r, dir, kDark);
 }
 
@@ -141,22 +141,22 @@ void PushButton(Painter& p, const Rect& r, std::string_view text, bool pressed, 
   if (r.empty()) return;
   p.fill(r, kFace);
   // The outline leaves the corner pixels out, which softens the corners.
-  const int32_t w = Scaled(1);
+  const int32_t w = p.look().line;
   p.fill({r.x + w, r.top() - w, r.cx - 2 * w, w}, kOutline);
   p.fill({r.x + w, r.y, r.cx - 2 * w, w}, kOutline);
   p.fill({r.x, r.y + w, w, r.cy - 2 * w}, kOutline);
   p.fill({r.right() - w, r.y + w, w, r.cy - 2 * w}, kOutline);
   if (isDefault) Outline(p, r, kOutline, 1);
-  const Rect bevel = r.inset(Scaled(isDefault ? 2 : 1));
+  const Rect bevel = r.inset(p.look().px(isDefault ? 2 : 1));
   if (pressed) {
     Edge(p, bevel, kDark, kFace);
   } else {
     Bevel(p, bevel, true, 2);
   }
-  const Rect inside = bevel.inset(Scaled(2));
-  const Rect area = pressed ? inside.offset(Scaled(1), -Scaled(1)) : inside;
+  const Rect inside = bevel.inset(p.look().px(2));
+  const Rect area = pressed ? inside.offset(p.look().line, -p.look().line) : inside;
   p.textIn(area, text, enabled ? kText : kDisabledText, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
-  if (focused) FocusAround(p, CentredTextBox(area, text, true), inside);
+  if (focused) FocusAround(p, CentredTextBox(p.look(), area, text, true), inside);
 }
 
 void ArrowButton(Painter& p, const Rect& r, Direction dir, bool pressed, bool enabled) {
@@ -165,52 +165,52 @@ void ArrowButton(Painter& p, const Rect& r, Direction dir, bool pressed, bool en
 }
 
 void CheckBox(Painter& p, const Rect& r, std::string_view text, int state, bool focused, bool enabled) {
-  const Rect box{r.x, r.y + (r.cy - Scaled(kIndicatorSize)) / 2, Scaled(kIndicatorSize),
-                 Scaled(kIndicatorSize)};
+  const Rect box{r.x, r.y + (r.cy - p.look().px(kIndicatorSize)) / 2, p.look().px(kIndicatorSize),
+                 p.look().px(kIndicatorSize)};
   SunkenBorder(p, box);
-  const Rect inside = box.inset(Scaled(kSunkenBorderWidth));
+  const Rect inside = box.inset(p.look().sunkenBorder);
   const bool indeterminate = state == 2;
   p.fill(inside, enabled && !indeterminate ? kField : kFace);
   if (state == 1 || indeterminate) {
-    CheckMark(p, inside.x + Scaled(1), inside.top() - Scaled(2),
+    CheckMark(p, inside.x + p.look().line, inside.top() - p.look().px(2),
               enabled && !indeterminate ? kOutline : kDark);
   }
-  const int32_t textLeft = box.right() + Scaled(kIndicatorGap);
+  const int32_t textLeft = box.right() + p.look().px(kIndicatorGap);
   const Rect area{textLeft, r.y, r.right() - textLeft, r.cy};
   p.textIn(area, text, enabled ? kText : kDisabledText, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
-  if (focused) FocusAround(p, LeftTextBox(area, text), r);
+  if (focused) FocusAround(p, LeftTextBox(p.look(), area, text), r);
 }
 
 void RadioButton(Painter& p, const Rect& r, std::string_view text, bool checked, bool focused, bool enabled) {
-  const Rect box{r.x, r.y + (r.cy - Scaled(kIndicatorSize)) / 2, Scaled(kIndicatorSize),
-                 Scaled(kIndicatorSize)};
-  const Point centre{box.x + Scaled(kIndicatorSize) / 2, box.y + Scaled(kIndicatorSize) / 2};
-  p.ellipse(box.inset(Scaled(2)), enabled ? kField : kFace, kFace, true, false);
+  const Rect box{r.x, r.y + (r.cy - p.look().px(kIndicatorSize)) / 2, p.look().px(kIndicatorSize),
+                 p.look().px(kIndicatorSize)};
+  const Point centre{box.x + p.look().px(kIndicatorSize) / 2, box.y + p.look().px(kIndicatorSize) / 2};
+  p.ellipse(box.inset(p.look().px(2)), enabled ? kField : kFace, kFace, true, false);
   // Like the sunken square: dark then outline at the upper left, light at the lower right.
-  const double line = Scaled(1);
-  const double outer = Scaled(kIndicatorSize) / 2.0 - line / 2, inner = outer - line;
+  const double line = p.look().line;
+  const double outer = p.look().px(kIndicatorSize) / 2.0 - line / 2, inner = outer - line;
   p.arc(centre, outer, 45, 225, kDark, line);
   p.arc(centre, outer, 225, 405, kLight, line);
   p.arc(centre, inner, 45, 225, kOutline, line);
   p.arc(centre, inner, 225, 405, kFace, line);
-  if (checked) p.ellipse(box.inset(Scaled(4)), enabled ? kOutline : kDark, kOutline, true, false);
-  const int32_t textLeft = box.right() + Scaled(kIndicatorGap);
+  if (checked) p.ellipse(box.inset(p.look().px(4)), enabled ? kOutline : kDark, kOutline, true, false);
+  const int32_t textLeft = box.right() + p.look().px(kIndicatorGap);
   const Rect area{textLeft, r.y, r.right() - textLeft, r.cy};
   p.textIn(area, text, enabled ? kText : kDisabledText, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
-  if (focused) FocusAround(p, LeftTextBox(area, text), r);
+  if (focused) FocusAround(p, LeftTextBox(p.look(), area, text), r);
 }
 
 void GroupBox(Painter& p, const Rect& r, std::string_view title) {
   if (r.empty()) return;
-  const FontMetrics fm = DefaultFontMetrics();
+  const FontMetrics& fm = p.look().font;
   // The top line runs through the middle of the title.
   const int32_t line = r.top() - 1 - fm.height / 2;
   const int32_t left = r.x, right = r.right() - 1, bottom = r.y;
   // The title's gap [gapStart, gapEnd) in the top line; none without a title.
-  const int32_t gapStart = title.empty() ? left : std::min(left + Scaled(kGroupTitleIndent), right);
+  const int32_t gapStart = title.empty() ? left : std::min(left + p.look().px(kGroupTitleIndent), right);
   const int32_t gapEnd =
-      title.empty() ? left : std::min(gapStart + TextWidth(title, true) + 2 * Scaled(kGroupTitlePad), right);
-  const int32_t w = Scaled(1);
+      title.empty() ? left : std::min(gapStart + TextWidth(p.look(), title, true) + 2 * p.look().px(kGroupTitlePad), right);
+  const int32_t w = p.look().line;
   // Columns [from, to] of the rows [top - w + 1, top].
   auto segment = [&](int32_t from, int32_t to, int32_t top, Rgb c) {
     if (from <= to) p.fill({from, top - w + 1, to - from + 1, w}, c);
@@ -229,11 +229,11 @@ void GroupBox(Painter& p, const Rect& r, std::string_view title) {
   etch(1, kLight);
   if (title.empty()) return;
   p.pushClip(r);
-  p.text(gapStart + Scaled(kGroupTitlePad), r.top() - fm.height + fm.descent, title, kText, true);
+  p.text(gapStart + p.look().px(kGroupTitlePad), r.top() - fm.height + fm.descent, title, kText, true);
   p.popClip();
 }
 
-ScrollBarParts ScrollBarLayout(const Rect& r, bool vertical, int total, int visible, int pos) {
+ScrollBarParts ScrollBarLayout(const Look& look, const Rect& r, bool vertical, int total, int visible, int pos) {
   ScrollBarParts parts;
   if (r.empty()) return parts;
   const int32_t length = vertical ? r.cy : r.cx, thickness = vertical ? r.cx : r.cy;
@@ -251,7 +251,7 @@ ScrollBarParts ScrollBarLayout(const Rect& r, bool vertical, int total, int visi
   if (total <= 0 || visible <= 0 || visible >= total || trackLength <= 0) return parts;
   const int64_t proportional = static_cast<int64_t>(trackLength) * visible / total;
   const int32_t thumb =
-      static_cast<int32_t>(std::max<int64_t>(std::min(Scaled(kMinThumb), trackLength), proportional));
+      static_cast<int32_t>(std::max<int64_t>(std::min(look.px(kMinThumb), trackLength), proportional));
   const int64_t range = static_cast<int64_t>(total) - visible;
   const int64_t at = std::clamp<int64_t>(pos, 0, range);
   const int32_t offset = static_cast<int32_t>((trackLength - thumb) * at / range);
@@ -264,7 +264,7 @@ ScrollBarParts ScrollBarLayout(const Rect& r, bool vertical, int total, int visi
 }
 
 void ScrollBar(Painter& p, const Rect& r, bool vertical, int total, int visible, int pos, bool enabled) {
-  const ScrollBarParts parts = ScrollBarLayout(r, vertical, total, visible, pos);
+  const ScrollBarParts parts = ScrollBarLayout(p.look(), r, vertical, total, visible, pos);
   const Rect& t = parts.track;
   // The track: a fine light-on-grey checkerboard.
   p.fill(t, kFace);
@@ -282,15 +282,15 @@ void FrameBorder(Painter& p, const Rect& r, int width, bool) {
   p.fill({r.x, r.y, width, r.cy}, kFace);
   p.fill({r.right() - width, r.y, width, r.cy}, kFace);
   Edge(p, r, kLight, kOutline);
-  if (width >= Scaled(2)) Edge(p, r, kFace, kDark, 1);
-  if (width >= Scaled(3)) Edge(p, r.inset(width - Scaled(1)), kDark, kLight);
+  if (width >= p.look().px(2)) Edge(p, r, kFace, kDark, 1);
+  if (width >= p.look().px(3)) Edge(p, r.inset(width - p.look().line), kDark, kLight);
 }
 
 void TitleBar(Painter& p, const Rect& r, std::string_view title, bool active) {
   p.fill(r, active ? kActiveTitle : kInactiveTitle);
-  const Rect area = r.inset(Scaled(kTitleMargin), 0);
+  const Rect area = r.inset(p.look().px(kTitleMargin), 0);
   // A title too long to centre starts at the left, so that its beginning shows.
-  const uint32_t align = TextWidth(title) > area.cx ? DT_LEFT : DT_CENTER;
+  const uint32_t align = TextWidth(p.look(), title) > area.cx ? DT_LEFT : DT_CENTER;
   p.textIn(area, title, active ? kActiveTitleText : kInactiveTitleText, align | DT_VCENTER);
 }
 
@@ -306,20 +306,20 @@ void SysMenuButton(Painter& p, const Rect& r, std::span<const uint32_t> icon, in
     p.image(icon, iconSize, iconSize, Square(area, IconSide(std::min(area.cx, area.cy), iconSize)));
     return;
   }
-  const int32_t barCy = Scaled(3);
-  const Rect bar{area.x + Scaled(1), area.y + (area.cy - barCy) / 2, area.cx - 2 * Scaled(1), barCy};
+  const int32_t barCy = p.look().px(3);
+  const Rect bar{area.x + p.look().line, area.y + (area.cy - barCy) / 2, area.cx - 2 * p.look().line, barCy};
   p.fill(bar, kLight);
   Outline(p, bar, kOutline);
 }
 
 void FrameButtonFace(Painter& p, const Rect& r, FrameButton which, bool pressed) {
   if (r.empty()) return;
-  const Rect area = SmallButton(p, r, pressed).inset(Scaled(1));
+  const Rect area = SmallButton(p, r, pressed).inset(p.look().line);
   const int32_t side = std::min(area.cx, area.cy);
   switch (which) {
     case FrameButton::Minimize: {
-      const int32_t small = std::max(Scaled(4), side / 2);
-      WindowGlyph(p, {area.x + (area.cx - small) / 2, area.y, small, std::max(Scaled(3), small - Scaled(1))});
+      const int32_t small = std::max(p.look().px(4), side / 2);
+      WindowGlyph(p, {area.x + (area.cx - small) / 2, area.y, small, std::max(p.look().px(3), small - p.look().line)});
       break;
     }
     case FrameButton::Maximize: WindowGlyph(p, Square(area, side)); break;
@@ -335,8 +335,8 @@ void FrameButtonFace(Painter& p, const Rect& r, FrameButton which, bool pressed)
     }
     case FrameButton::Close: {
       // Two diagonals, two pixels thick.
-      const Rect cross = Square(area, side).inset(Scaled(1));
-      const int32_t thick = Scaled(2);
+      const Rect cross = Square(area, side).inset(p.look().line);
+      const int32_t thick = p.look().px(2);
       for (int32_t i = 0; i + thick - 1 < cross.cx; ++i) {
         p.fill({cross.x + i, cross.top() - 1 - i, thick, 1}, kOutline);
         p.fill({cross.x + i, cross.y + i, thick, 1}, kOutline);
@@ -356,8 +356,8 @@ void Tab(Painter& p, const Rect& r, Direction outward, bool rounded, bool front,
     case Direction::Up: corners = 4 | 8; break;
     case Direction::Down: corners = 1 | 2; break;
   }
-  const int32_t w = Scaled(1);
-  p.roundedRect(r, rounded ? Scaled(kTabRadius) : 0, corners, faceColour, kOutline, w);
+  const int32_t w = p.look().line;
+  p.roundedRect(r, rounded ? p.look().px(kTabRadius) : 0, corners, faceColour, kOutline, w);
   // The front tab opens into the page: no outline on the side that touches it.
   if (front) {
     switch (outward) {
@@ -367,9 +367,9 @@ void Tab(Painter& p, const Rect& r, Direction outward, bool rounded, bool front,
       case Direction::Down: p.fill({r.x + w, r.top() - w, r.cx - 2 * w, w}, faceColour); break;
     }
   }
-  const Rect inside = r.inset(Scaled(2));
+  const Rect inside = r.inset(p.look().px(2));
   p.textIn(inside, text, kText, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
-  if (focusCursor) FocusAround(p, CentredTextBox(inside, text, true), r.inset(Scaled(1)));
+  if (focusCursor) FocusAround(p, CentredTextBox(p.look(), inside, text, true), r.inset(p.look().line));
 }
 
 }  // namespace pm::style

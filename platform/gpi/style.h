@@ -18,7 +18,7 @@ void Bevel(Painter& p, const Rect& r, bool raised, int width = 1);
 // and an outline edge at top-left, light at bottom-right. Two pixels inside r.
 void SunkenBorder(Painter& p, const Rect& r);
 inline constexpr int kSunkenBorderWidth = 2;
-// A frame as thick as one pixel of the look at the current scale, ring `ring` of r
+// A frame as thick as one pixel of the painter's look, ring `ring` of r
 // (ring 0 the outermost).
 void Outline(Painter& p, const Rect& r, Rgb c, int ring = 0);
 // A dotted focus rectangle inside r.
@@ -40,14 +40,14 @@ void GroupBox(Painter& p, const Rect& r, std::string_view title);
 // visible / total at position pos (0 .. total - visible).
 void ScrollBar(Painter& p, const Rect& r, bool vertical, int total, int visible, int pos, bool enabled);
 inline constexpr int kScrollBarWidth = 16;
-// Where the parts of a scroll bar lie, for hit-testing with the same numbers.
+// Where the parts of a scroll bar lie at a look, for hit-testing with the same numbers.
 struct ScrollBarParts {
   Rect less;   // left or bottom... for vertical bars: the up arrow at the top
   Rect more;   // the down / right arrow
   Rect track;  // between the arrows
   Rect thumb;  // empty when everything is visible
 };
-ScrollBarParts ScrollBarLayout(const Rect& r, bool vertical, int total, int visible, int pos);
+ScrollBarParts ScrollBarLayout(const Look& look, const Rect& r, bool vertical, int total, int visible, int pos);
 
 // Frames.
 inline constexpr int kSizeBorder = 4;

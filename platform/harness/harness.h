@@ -32,7 +32,7 @@ class Harness final : public SessionHooks {
   bool backendChosen() const { return backendChosen_; }
   Size desktopSize() const { return size_; }
   // PM_SCALE in quarters, when it is set.
-  std::optional<int> scaleQuarters() const { return scaleQuarters_; }
+  std::optional<int> scaleQuarters() const override { return scaleQuarters_; }
   // Whether PM_DESKTOP named the size (else it is the headless default).
   bool desktopSizeGiven() const { return sizeGiven_; }
   Trace& trace() { return trace_; }

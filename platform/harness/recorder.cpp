@@ -69,11 +69,11 @@ bool Recorder::open(const std::string& path) {
   return true;
 }
 
-void Recorder::begin(Size desktop, uint32_t nowMs) {
+void Recorder::begin(Size desktop, int scaleQuarters, uint32_t nowMs) {
   if (!active()) return;
   std::string settings = "# PM_DESKTOP=" + std::to_string(desktop.cx) + "x" + std::to_string(desktop.cy);
   // A session at another scale replays only at that scale: its points are its pixels.
-  if (const int quarters = ScaleQuarters(); quarters != kQuartersPerUnit) {
+  if (const int quarters = scaleQuarters; quarters != kQuartersPerUnit) {
     settings += " PM_SCALE=" + std::to_string(quarters / kQuartersPerUnit);
     if (const int part = quarters % kQuartersPerUnit; part != 0) settings += kQuarterDigits[part];
   }

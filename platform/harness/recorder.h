@@ -25,8 +25,9 @@ class Recorder {
   bool open(const std::string& path);
   bool active() const { return fd_ >= 0; }
 
-  // The session starts on a desktop of this size, at `nowMs`: the first line says so.
-  void begin(Size desktop, uint32_t nowMs);
+  // The session starts on a desktop of this size at this scale (quarters), at `nowMs`:
+  // the first line says so.
+  void begin(Size desktop, int scaleQuarters, uint32_t nowMs);
   // One event entering the window manager at `nowMs`.
   void input(const InputEvent& ev, uint32_t nowMs);
   // The session ends: what was held back to see what came next is written.

@@ -161,6 +161,9 @@
 #define QW_PREVTOP 7
 #define QW_FRAMEOWNER 8
 
+/* Presentation parameters (WM_PRESPARAMCHANGED names the one that changed). */
+#define PP_FONTNAMESIZE 1L
+
 /* Window messages. */
 #define WM_NULL 0x0000
 #define WM_CREATE 0x0001
@@ -176,6 +179,7 @@
 #define WM_ACTIVATE 0x000D
 #define WM_SETFOCUS 0x000F
 #define WM_SETSELECTION 0x0010
+#define WM_PRESPARAMCHANGED 0x001E
 #define WM_COMMAND 0x0020
 #define WM_SYSCOMMAND 0x0021
 #define WM_HELP 0x0022

@@ -7,6 +7,7 @@
 #include "controls/controls.h"
 #include "display/browser.h"
 #include "gpi/font.h"
+#include "gpi/look.h"
 #include "gpi/scale.h"
 #include "harness/harness.h"
 #include "win/desktop.h"
@@ -17,15 +18,9 @@
 
 namespace pm {
 
-namespace {
-// The density at which the look is drawn at its own pixel sizes.
-constexpr double kBaseDpi = 96.0;
-}  // namespace
-
 bool ReadSettings() {
   InstallOutOfMemoryReport();
   DropSystem();
-  SetScaleQuarters(kQuartersPerUnit);
   std::string problem;
   auto harness = Harness::FromEnvironment(problem);
   if (!harness) {
@@ -79,10 +74,10 @@ bool OpenDisplay() {
   } else if (const std::optional<double> host = sys.display->hostScale()) {
     quarters = NearestScaleQuarters(*host);
   }
-  SetScaleQuarters(quarters);
+  sys.scaleQuarters = quarters;
   sys.display->useScale(quarters);
   // Without a font every text would be invisible: better to say so and not start.
-  if (!font::ScaledFont()) {
+  if (!font::ScaledFont(LookAt(quarters))) {
     std::fputs(("No usable font: looked for " + font::FontsSearched() + "\n").c_str(), stderr);
     return false;
   }
@@ -93,7 +88,7 @@ void StartSystem() {
   System& sys = Sys();
   sys.up = true;
   const Rect desktop = sys.display->size();
-  SessionHarness()->recorder().begin({desktop.cx, desktop.cy}, NowMs());
+  SessionHarness()->recorder().begin({desktop.cx, desktop.cy}, sys.scaleQuarters, NowMs());
   RegisterDesktopClass();
   RegisterFrameClasses();
   RegisterControlClasses();
@@ -111,7 +106,6 @@ void StopSystem() {
   if (!SessionSystem()) return;
   SessionHarness()->finish();
   DropSystem();
-  SetScaleQuarters(kQuartersPerUnit);
 }
 
 }  // namespace pm

@@ -30,10 +30,11 @@ PCSZ ClassArgument(const DialogItemTemplate& item) {
                         : item.className.c_str();
 }
 
-Rect PixelRect(const DialogItemTemplate& item) {
+// At the scale of the top-level the item goes into.
+Rect PixelRect(HWND parent, const DialogItemTemplate& item) {
   // An item's offset from the dialog's corner scales as its size does.
-  const Size offset = DialogUnitsToPixels({item.x, item.y});
-  const Size size = DialogUnitsToPixels({item.cx, item.cy});
+  const Size offset = DialogUnitsToPixels(parent, {item.x, item.y});
+  const Size size = DialogUnitsToPixels(parent, {item.cx, item.cy});
   return {offset.cx, offset.cy, size.cx, size.cy};
 }
 
@@ -46,7 +47,7 @@ bool ClassesExist(const DialogTemplate& dialog) {
 }
 
 HWND CreateItem(HWND parent, const DialogItemTemplate& item, HWND owner) {
-  return CreateWindow(parent, ClassArgument(item), item.text, item.style, PixelRect(item), owner, HWND_TOP,
+  return CreateWindow(parent, ClassArgument(item), item.text, item.style, PixelRect(parent, item), owner, HWND_TOP,
                       item.id, item.ctlData.data(), item.ctlData.size());
 }
 

@@ -9,7 +9,7 @@
 #include "dos/resource_table.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
+#include "win/look_of.h"
 #include "gpi/style.h"
 #include "win/frame_controls.h"
 #include "win/host_windows.h"
@@ -37,8 +37,9 @@ void FormatFrame(HWND frame) {
   Window* w = Find(frame);
   FrameState* st = StateOf(frame);
   if (!w || !st) return;
-  const int b = FrameBorderWidth(st->fcf, w->style);
-  const int th = (st->fcf & FCF_TITLEBAR) ? TitleBarHeight() : 0;
+  const Look& look = LookOf(frame);
+  const int b = FrameBorderWidth(look, st->fcf, w->style);
+  const int th = (st->fcf & FCF_TITLEBAR) ? look.titleBarCy : 0;
   const int cx = w->rect.cx, cy = w->rect.cy;
   const bool showControls = !w->minimized;
   const ULONG show = showControls ? SWP_SHOW : SWP_HIDE;
@@ -61,6 +62,7 @@ void FormatFrame(HWND frame) {
 }
 
 void PaintFrame(HWND frame) {
+  const Look& look = LookOf(frame);
   PaintSession ps(frame);
   Painter& p = ps.painter();
   Window* w = Find(frame);
@@ -72,39 +74,40 @@ void PaintFrame(HWND frame) {
   }
   if (w->minimized) {
     p.fill(r, palette::kDesktop);
-    const int slot = Scaled(32), iconSide = style::IconSide(slot, st->iconSize);
-    const Rect icon{(r.cx - iconSide) / 2, r.cy - Scaled(kIconTop) + (slot - iconSide) / 2, iconSide,
+    const int slot = look.px(32), iconSide = style::IconSide(slot, st->iconSize);
+    const Rect icon{(r.cx - iconSide) / 2, r.cy - look.px(kIconTop) + (slot - iconSide) / 2, iconSide,
                     iconSide};
     if (!st->icon.empty()) p.image(st->icon, st->iconSize, st->iconSize, icon);
     const bool active = Sys().active == frame;
     // Whole lines only: a line cut in half reads as a smudge.
-    const int lineCy = DefaultFontMetrics().height;
-    const int labelCy = std::max(0, r.cy - Scaled(kLabelTop)) / lineCy * lineCy;
-    const Rect label{0, r.cy - Scaled(kLabelTop) - labelCy, r.cx, labelCy};
+    const int lineCy = look.font.height;
+    const int labelCy = std::max(0, r.cy - look.px(kLabelTop)) / lineCy * lineCy;
+    const Rect label{0, r.cy - look.px(kLabelTop) - labelCy, r.cx, labelCy};
     if (active) p.fill(label, palette::kHighlight);
     p.textIn(label, w->text, active ? palette::kHighlightText : palette::kLight,
              DT_CENTER | DT_TOP | DT_WORDBREAK);
     return;
   }
   p.fill(r, palette::kFace);
-  const int b = FrameBorderWidth(st->fcf, w->style);
+  const int b = FrameBorderWidth(look, st->fcf, w->style);
   if (b > 0) style::FrameBorder(p, r, b, Sys().active == frame);
 }
 
 }  // namespace
 
 unsigned FrameEdgesAt(HWND frame, Point local) {
+  const Look& look = LookOf(frame);
   Window* w = Find(frame);
   FrameState* st = StateOf(frame);
   if (!w || !st || !(st->fcf & FCF_SIZEBORDER) || w->minimized || w->maximized) return 0;
-  const int grip = Scaled(std::max(style::kSizeBorder, 8));
+  const int grip = look.px(std::max(style::kSizeBorder, 8));
   unsigned e = 0;
   if (local.x < grip) e |= 1;
   if (local.x >= w->rect.cx - grip) e |= 2;
   if (local.y < grip) e |= 4;
   if (local.y >= w->rect.cy - grip) e |= 8;
   // Only the border itself starts sizing; corners reach a little further in.
-  const int b = FrameBorderWidth(st->fcf, w->style);
+  const int b = FrameBorderWidth(look, st->fcf, w->style);
   const bool onBorder = local.x < b || local.x >= w->rect.cx - b || local.y < b || local.y >= w->rect.cy - b;
   return onBorder ? e : 0;
 }
@@ -125,7 +128,7 @@ void Track(HWND frame, Point desktop) {
     SetWindowPos(frame, 0, to.x, to.y, to.cx, to.cy, SWP_MOVE | (sized ? SWP_SIZE : 0));
   };
   if (st->track == FrameState::Track::Move) return place({r.x + dx, r.y + dy, w->rect.cx, w->rect.cy});
-  const Rect least = FrameMinTrackSize();
+  const Rect least = FrameMinTrackSize(LookOf(frame));
   const int minCx = least.cx, minCy = least.cy;
   if (st->edges & 1) {
     const int nx = std::min(r.x + dx, r.right() - minCx);
@@ -160,9 +163,10 @@ void EndTrack(HWND frame, bool cancel) {
 // threshold the host takes the drag over from where the press was, or the frame tracks
 // it if the host no longer will.
 void HandOverDrag(HWND frame, Point desktop) {
+  const Look& look = LookOf(frame);
   FrameState* st = StateOf(frame);
   const Point from = st->trackStart;
-  const int threshold = Scaled(kDragThreshold);
+  const int threshold = look.px(kDragThreshold);
   if (std::abs(desktop.x - from.x) <= threshold && std::abs(desktop.y - from.y) <= threshold) return;
   st->hostDragPending = false;
   SetCapture(0);
@@ -174,13 +178,14 @@ void HandOverDrag(HWND frame, Point desktop) {
 // Move and Size chosen from the system menu: the arrow keys move the pointer the
 // frame follows, Enter keeps the result and Escape puts the frame back.
 bool TrackKey(HWND frame, USHORT vk) {
+  const Look& look = LookOf(frame);
   FrameState* st = StateOf(frame);
   Point to = st->trackPoint;
   switch (vk) {
-    case VK_LEFT: to.x -= Scaled(kKeyTrackStep); break;
-    case VK_RIGHT: to.x += Scaled(kKeyTrackStep); break;
-    case VK_DOWN: to.y -= Scaled(kKeyTrackStep); break;
-    case VK_UP: to.y += Scaled(kKeyTrackStep); break;
+    case VK_LEFT: to.x -= look.px(kKeyTrackStep); break;
+    case VK_RIGHT: to.x += look.px(kKeyTrackStep); break;
+    case VK_DOWN: to.y -= look.px(kKeyTrackStep); break;
+    case VK_UP: to.y += look.px(kKeyTrackStep); break;
     case VK_ENTER:
     case VK_NEWLINE: EndTrack(frame, false); return true;
     case VK_ESC: EndTrack(frame, true); return true;
@@ -345,11 +350,9 @@ bool SysCommandAllowed(HWND frame, USHORT cmd) {
   }
 }
 
-int TitleBarHeight() { return DefaultFontMetrics().height + Scaled(6); }
-
-Rect FrameMinTrackSize() {
-  return {0, 0, 3 * TitleBarHeight() + 2 * Scaled(style::kSizeBorder) + Scaled(40),
-          TitleBarHeight() + 2 * Scaled(style::kSizeBorder) + Scaled(8)};
+Rect FrameMinTrackSize(const Look& look) {
+  return {0, 0, 3 * look.titleBarCy + 2 * look.sizeBorder + look.px(40),
+          look.titleBarCy + 2 * look.sizeBorder + look.px(8)};
 }
 
 void BeginFrameDrag(HWND frame, unsigned edges, Point desktop) {
@@ -368,10 +371,10 @@ void BeginFrameDrag(HWND frame, unsigned edges, Point desktop) {
   BeginFrameTrack(frame, edges ? FrameState::Track::Size : FrameState::Track::Move, edges, desktop);
 }
 
-int FrameBorderWidth(ULONG fcf, ULONG style) {
-  if ((fcf & FCF_SIZEBORDER) || (style & FS_SIZEBORDER)) return Scaled(style::kSizeBorder);
-  if ((fcf & FCF_DLGBORDER) || (style & FS_DLGBORDER)) return Scaled(style::kDlgBorder);
-  if ((fcf & FCF_BORDER) || (style & FS_BORDER)) return Scaled(1);
+int FrameBorderWidth(const Look& look, ULONG fcf, ULONG style) {
+  if ((fcf & FCF_SIZEBORDER) || (style & FS_SIZEBORDER)) return look.sizeBorder;
+  if ((fcf & FCF_DLGBORDER) || (style & FS_DLGBORDER)) return look.dlgBorder;
+  if ((fcf & FCF_BORDER) || (style & FS_BORDER)) return look.line;
   return 0;
 }
 
@@ -380,8 +383,9 @@ bool CalcFrameRect(HWND frame, RECTL& rcl, bool fromFrame) {
   FrameState* st = StateOf(frame);
   if (!w) return false;
   const ULONG fcf = st ? st->fcf : 0;
-  const int b = FrameBorderWidth(fcf, w->style);
-  const int th = (fcf & FCF_TITLEBAR) ? TitleBarHeight() : 0;
+  const Look& look = LookOf(frame);
+  const int b = FrameBorderWidth(look, fcf, w->style);
+  const int th = (fcf & FCF_TITLEBAR) ? look.titleBarCy : 0;
   const int sign = fromFrame ? 1 : -1;
   rcl.xLeft += sign * b;
   rcl.yBottom += sign * b;
@@ -433,6 +437,7 @@ HWND CreateStdWindow(HWND parent, ULONG flStyle, ULONG fcf, PCSZ clientClass, st
 }
 
 bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
+  const Look& look = LookOf(frame);
   Window* w = Find(frame);
   if (!w || !IsClass(frame, kFrameAtom)) return true;
   const Rect desk = WindowRect(HWND_DESKTOP);
@@ -444,7 +449,7 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->maximized = false;
     w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
     // Where the host keeps the icon itself, the frame keeps its place meanwhile.
-    const Rect icon{Scaled(8), Scaled(8), Scaled(kIconCellCx), Scaled(kIconCellCy)};
+    const Rect icon{look.px(8), look.px(8), look.px(kIconCellCx), look.px(kIconCellCy)};
     next = PlaceTopLevel(frame, PlaceRequest::Why::Minimize, icon);
     if (Sys().active == frame) Activate(0);
   } else if (fl & SWP_MAXIMIZE) {
@@ -452,7 +457,7 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     w->minimized = false;
     w->maximized = true;
     w->style = (w->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
-    const int b = FrameBorderWidth(StateOf(frame) ? StateOf(frame)->fcf : 0, w->style);
+    const int b = FrameBorderWidth(look, StateOf(frame) ? StateOf(frame)->fcf : 0, w->style);
     next = PlaceTopLevel(frame, PlaceRequest::Why::Maximize, {-b, -b, desk.cx + 2 * b, desk.cy + 2 * b});
   } else if (fl & SWP_RESTORE) {
     if (!w->minimized && !w->maximized) return true;

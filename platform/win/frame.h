@@ -7,6 +7,7 @@
 #include <os2.h>
 
 #include "base/geometry.h"
+#include "gpi/look.h"
 #include "win/classes.h"
 #include "win/window.h"
 
@@ -36,14 +37,14 @@ void RegisterFrameClasses();
 MRESULT FrameWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 HWND CreateStdWindow(HWND parent, ULONG flStyle, ULONG fcf, PCSZ clientClass, std::string_view title,
                      ULONG clientStyle, ULONG idResources, HWND* phwndClient);
-// The border width and title-bar height a frame with these flags has.
-int FrameBorderWidth(ULONG fcf, ULONG style);
-int TitleBarHeight();
+// The border width a frame with these flags has at a look (the title bar's height is
+// the look's titleBarCy).
+int FrameBorderWidth(const Look& look, ULONG fcf, ULONG style);
 // The sizing edges (1 left, 2 right, 4 bottom, 8 top) under a point of the frame, 0
 // for none.
 unsigned FrameEdgesAt(HWND frame, Point local);
-// The smallest frame a user can size (cx, cy): room for the title bar's buttons.
-Rect FrameMinTrackSize();
+// The smallest frame a user can size (cx, cy) at a look: room for the title bar's buttons.
+Rect FrameMinTrackSize(const Look& look);
 // A drag on the title bar (edges 0, a move) or the sizing border begins at a desktop
 // point: the host's window manager takes it over where it can (once the pointer has
 // moved past the drag threshold), else the frame tracks it.

@@ -4,6 +4,7 @@
 
 #include "win/classes.h"
 #include "win/frame.h"
+#include "win/look_of.h"
 #include "win/system.h"
 
 namespace pm {
@@ -39,8 +40,10 @@ TopLevel Describe(const Window& w, bool frameShown) {
     t.icon = &frame->icon;
     t.iconSize = frame->iconSize;
   }
-  const Rect least = FrameMinTrackSize();
+  const Look& look = LookOf(w.hwnd);
+  const Rect least = FrameMinTrackSize(look);
   t.minCx = least.cx, t.minCy = least.cy;
+  t.quarters = look.quarters;
   return t;
 }
 
@@ -99,6 +102,16 @@ bool HandleHostEvent(const InputEvent& ev) {
       return true;
     case InputEvent::Kind::Restored:
       if (w && w->minimized) SetWindowPos(ev.window, 0, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW);
+      return true;
+    case InputEvent::Kind::Rescaled:
+      // PM_SCALE, where it is given, holds whatever the host says.
+      if (sys.harness->scaleQuarters()) return true;
+      if (!ev.window) {
+        SetSessionScale(NearestScaleQuarters(ev.scale));
+        sys.display->useScale(sys.scaleQuarters);
+      } else if (w && w->parent == HWND_DESKTOP) {
+        SetTopLevelScale(ev.window, NearestScaleQuarters(ev.scale));
+      }
       return true;
     case InputEvent::Kind::Restacked:
       // Each top-level shows from its own surface: the new order needs no painting, and

@@ -4,7 +4,7 @@
 
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
+#include "win/look_of.h"
 #include "gpi/style.h"
 #include "win/frame.h"
 #include "win/host_windows.h"
@@ -100,30 +100,34 @@ ULONG MessageBox(HWND owner, std::string_view text, std::string_view caption, UL
   System& sys = Sys();
   if (sys.harness->messageBox(caption, text, style)) return MBID_OK;
 
+  // A box without an owner of its own belongs to the frame the user was working in, and
+  // opens at its scale.
+  const HWND ownerFrame = owner && owner != HWND_DESKTOP ? owner : sys.active;
+  const Look& look = LookOf(ownerFrame);
+
   const Rect desk = WindowRect(HWND_DESKTOP);
-  const FontMetrics fm = DefaultFontMetrics();
-  const int maxText = std::max(Scaled(200), desk.cx / 2);
-  const int textCx = std::clamp(TextWidth(text) + Scaled(2), Scaled(120), maxText);
-  const int lines = std::max<int>(1, static_cast<int>(WrapText(text, textCx).size()));
+  const FontMetrics& fm = look.font;
+  const int maxText = std::max(look.px(200), desk.cx / 2);
+  const int textCx = std::clamp(TextWidth(look, text) + look.px(2), look.px(120), maxText);
+  const int lines = std::max<int>(1, static_cast<int>(WrapText(look, text, textCx).size()));
   const int textCy = lines * fm.height;
-  const int buttonCy = fm.height + Scaled(10);
-  const int clientCx = std::max(textCx, Scaled(kButtonCx)) + 2 * Scaled(kMargin);
-  const int clientCy = textCy + buttonCy + 3 * Scaled(kMargin);
+  const int buttonCy = look.pushButtonCy;
+  const int clientCx = std::max(textCx, look.px(kButtonCx)) + 2 * look.px(kMargin);
+  const int clientCy = textCy + buttonCy + 3 * look.px(kMargin);
 
   HWND client = 0;
   const ULONG fcf = FCF_TITLEBAR | FCF_DLGBORDER;
   const HWND frame = CreateStdWindow(HWND_DESKTOP, 0, fcf, kClientClass, caption, 0, 0, &client);
   if (!frame) return MBID_ERROR;
-  // A box without an owner of its own belongs to the frame the user was working in.
-  const HWND ownerFrame = owner && owner != HWND_DESKTOP ? owner : sys.active;
+  OpenAtScaleOf(frame, ownerFrame);
   if (Window* f = Find(frame)) {
     f->owner = ownerFrame;
     f->id = static_cast<USHORT>(id);
   }
   auto st = std::make_unique<BoxState>();
   st->text = text;
-  st->textRect = {Scaled(kMargin), buttonCy + 2 * Scaled(kMargin), clientCx - 2 * Scaled(kMargin), textCy};
-  st->button = {(clientCx - Scaled(kButtonCx)) / 2, Scaled(kMargin), Scaled(kButtonCx), buttonCy};
+  st->textRect = {look.px(kMargin), buttonCy + 2 * look.px(kMargin), clientCx - 2 * look.px(kMargin), textCy};
+  st->button = {(clientCx - look.px(kButtonCx)) / 2, look.px(kMargin), look.px(kButtonCx), buttonCy};
   SetState(client, std::move(st));
 
   RECTL rcl{0, 0, clientCx, clientCy};

@@ -8,6 +8,7 @@
 
 #include "gpi/painter.h"
 #include "win/host_windows.h"
+#include "win/look_of.h"
 #include "win/paint_internal.h"
 #include "win/region.h"
 #include "win/system.h"
@@ -252,7 +253,7 @@ PaintSession::PaintSession(HWND hwnd, Mode mode) {
   AddDirty(owner, painted);
   // The painter works in the canvas's own pixels.
   const Point origin{desktop.x - canvas.area.x, desktop.y - canvas.area.y};
-  painter_ = std::make_unique<Painter>(canvas.surface, origin, canvas.area.cy, std::move(clip));
+  painter_ = std::make_unique<Painter>(canvas.surface, origin, canvas.area.cy, std::move(clip), &LookOf(hwnd));
   painter_->limitTo(std::move(parts));
 }
 

@@ -5,7 +5,7 @@
 
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
+#include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/input_params.h"
@@ -39,14 +39,14 @@ struct PopupState : ControlState {
   }
 };
 
-int ItemHeight() { return DefaultFontMetrics().height + Scaled(4); }
 
 int ItemAt(HWND hwnd, Point p) {
+  const Look& look = LookOf(hwnd);
   const Rect r = WindowRect(hwnd);
   auto* st = State<PopupState>(hwnd);
   if (!st || !r.contains(p)) return -1;
-  const int fromTop = r.cy - Scaled(kPad) - 1 - p.y;
-  const int i = fromTop / ItemHeight();
+  const int fromTop = r.cy - look.px(kPad) - 1 - p.y;
+  const int i = fromTop / look.menuItemCy;
   return i >= 0 && i < static_cast<int>(st->items.size()) ? i : -1;
 }
 
@@ -92,6 +92,7 @@ char MnemonicOf(const std::string& text) {
 }
 
 void Paint(HWND hwnd) {
+  const Look& look = LookOf(hwnd);
   PaintSession ps(hwnd);
   Painter& p = ps.painter();
   auto* st = State<PopupState>(hwnd);
@@ -100,17 +101,17 @@ void Paint(HWND hwnd) {
   style::Bevel(p, r, true, 1);
   style::Outline(p, r, palette::kOutline);
   if (!st) return;
-  const int h = ItemHeight();
+  const int h = look.menuItemCy;
   for (size_t i = 0; i < st->items.size(); ++i) {
     const PopupItem& item = st->items[i];
-    const Rect row{Scaled(kPad), r.cy - Scaled(kPad) - static_cast<int>(i + 1) * h, r.cx - 2 * Scaled(kPad),
+    const Rect row{look.px(kPad), r.cy - look.px(kPad) - static_cast<int>(i + 1) * h, r.cx - 2 * look.px(kPad),
                    h};
     const bool current = static_cast<int>(i) == st->current;
     if (current) p.fill(row, palette::kHighlight);
     const Rgb fg = !item.enabled ? palette::kDisabledText
                    : current     ? palette::kHighlightText
                                  : palette::kText;
-    const Rect textArea{row.x + Scaled(6), row.y, row.cx - Scaled(12), row.cy};
+    const Rect textArea{row.x + look.px(6), row.y, row.cx - look.px(12), row.cy};
     p.textIn(textArea, item.text, fg, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
     p.textIn(textArea, item.accel, fg, DT_RIGHT | DT_VCENTER);
   }
@@ -120,10 +121,12 @@ void Paint(HWND hwnd) {
 
 HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, const Rect& anchor, PopupRequest::Side side,
                    ULONG commandMsg) {
+  // The menu opens at its owner's scale.
+  const Look& look = LookOf(owner);
   int width = 0;
   for (const PopupItem& item : items)
-    width = std::max(width, TextWidth(item.text, true) + TextWidth(item.accel) + Scaled(40));
-  const int height = static_cast<int>(items.size()) * ItemHeight() + 2 * Scaled(kPad);
+    width = std::max(width, TextWidth(look, item.text, true) + TextWidth(look, item.accel) + look.px(40));
+  const int height = static_cast<int>(items.size()) * look.menuItemCy + 2 * look.px(kPad);
   const HWND parent = TopFrameOf(owner);
   const Rect parentArea = parent ? DesktopRect(parent) : Rect{};
   const Rect placed = Sys().display->placePopup(
@@ -131,6 +134,7 @@ HWND OpenPopupMenu(HWND owner, std::vector<PopupItem> items, const Rect& anchor,
   const HWND menu = CreateWindow(HWND_DESKTOP, WC_MENU, "", 0, placed.offset(parentArea.x, parentArea.y), owner,
                                  HWND_TOP, 0, nullptr, 0);
   if (!menu) return 0;
+  OpenAtScaleOf(menu, owner);
   auto st = std::make_unique<PopupState>();
   st->owner = owner;
   st->commandMsg = commandMsg;

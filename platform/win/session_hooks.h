@@ -3,6 +3,7 @@
 // implements this, and the system installs it when the session starts.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include <os2.h>
@@ -26,6 +27,9 @@ class SessionHooks {
   virtual bool idle() = 0;
   // How long the session waits before it wants idle() again; -1 when it does not.
   virtual int waitMs() const = 0;
+  // The scale the session was told to draw at (PM_SCALE), in quarters, which holds
+  // whatever the host says; none when the host's scale is followed.
+  virtual std::optional<int> scaleQuarters() const = 0;
 };
 
 }  // namespace pm

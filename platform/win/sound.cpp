@@ -1,5 +1,6 @@
 // The alarm and the beep: what the user hears, traced either way.
 #include "gpi/painter.h"
+#include "win/look_of.h"
 #include "win/system.h"
 
 namespace pm {
@@ -15,8 +16,8 @@ void Beep(ULONG hz, ULONG ms) {
   Sys().display->beep(hz, ms);
 }
 
-Size DialogUnitsToPixels(Size du) {
-  const FontMetrics fm = DefaultFontMetrics();
+Size DialogUnitsToPixels(HWND hwnd, Size du) {
+  const FontMetrics& fm = LookOf(hwnd).font;
   return {du.cx * fm.aveCharWidth / 4, du.cy * fm.height / 8};
 }
 

@@ -15,6 +15,7 @@
 #include <os2.h>
 
 #include "display/display.h"
+#include "gpi/scale.h"
 #include "win/observer.h"
 #include "win/presentation_space.h"
 #include "win/session_hooks.h"
@@ -43,6 +44,9 @@ struct System {
   // What waits for the queue's first idle moment, once the first frame is out (the
   // accessibility bridge: finding the bus and registering must not hold that frame up).
   std::function<void()> firstIdle;
+  // The session's scale, in quarters: the desktop's, and that of every top-level the
+  // host has given no scale of its own.
+  int scaleQuarters = kQuartersPerUnit;
 
   // Anchor block and queue: one thread, so at most one of each.
   HAB hab = 0;

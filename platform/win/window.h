@@ -75,6 +75,7 @@ struct Window {
   bool minimized = false;        // frames only
   bool maximized = false;
   bool positionUnknown = false;  // a top-level the host placed without saying where (see Placement)
+  uint8_t scaleQuarters = 0;     // a top-level's scale (win/look_of.h); 0: the session's
   int64_t paintOrder = 0;        // sequence number used to keep paint order stable
 };
 

@@ -5,7 +5,7 @@
 
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
+#include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
 #include "win/frame.h"
@@ -53,20 +53,20 @@ struct ListState : ControlState {
   }
 };
 
-int RowHeight() { return DefaultFontMetrics().height + Scaled(4); }
-int ButtonHeight() { return DefaultFontMetrics().height + Scaled(10); }
 
 Rect RowRect(HWND client, int i) {
+  const Look& look = LookOf(client);
   const Rect r = WindowRect(client);
-  return {Scaled(kMargin), r.cy - Scaled(kMargin) - (i + 1) * RowHeight(), r.cx - 2 * Scaled(kMargin),
-          RowHeight()};
+  return {look.px(kMargin), r.cy - look.px(kMargin) - (i + 1) * look.menuItemCy, r.cx - 2 * look.px(kMargin),
+          look.menuItemCy};
 }
 
 Rect ButtonRect(HWND client, int which) {
+  const Look& look = LookOf(client);
   const Rect r = WindowRect(client);
-  const int total = 2 * Scaled(kButtonCx) + Scaled(kMargin);
-  return {(r.cx - total) / 2 + which * (Scaled(kButtonCx) + Scaled(kMargin)), Scaled(kMargin),
-          Scaled(kButtonCx), ButtonHeight()};
+  const int total = 2 * look.px(kButtonCx) + look.px(kMargin);
+  return {(r.cx - total) / 2 + which * (look.px(kButtonCx) + look.px(kMargin)), look.px(kMargin),
+          look.px(kButtonCx), look.pushButtonCy};
 }
 
 HWND ListFrame() {
@@ -115,6 +115,7 @@ void SwitchTo(HWND client, bool close) {
 }
 
 MRESULT ListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const Look& look = LookOf(hwnd);
   auto* st = State<ListState>(hwnd);
   const Point at = MouseAt(mp1);
   const std::vector<HWND> entries = Entries();
@@ -124,10 +125,10 @@ MRESULT ListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       PaintSession ps(hwnd);
       Painter& p = ps.painter();
       p.fill(WindowRect(hwnd), palette::kFace);
-      const int border = Scaled(style::kSunkenBorderWidth);
-      const Rect list{Scaled(kMargin) - border, RowRect(hwnd, std::max(count, 1) - 1).y - border,
-                      WindowRect(hwnd).cx - 2 * Scaled(kMargin) + 2 * border,
-                      std::max(count, 1) * RowHeight() + 2 * border};
+      const int border = look.sunkenBorder;
+      const Rect list{look.px(kMargin) - border, RowRect(hwnd, std::max(count, 1) - 1).y - border,
+                      WindowRect(hwnd).cx - 2 * look.px(kMargin) + 2 * border,
+                      std::max(count, 1) * look.menuItemCy + 2 * border};
       p.fill(list, palette::kField);
       style::SunkenBorder(p, list);
       for (int i = 0; i < count; ++i) {
@@ -204,11 +205,13 @@ void ShowWindowList() {
                                      "Window List", 0, 0, &client);
   if (!frame) return;
   SetState(client, std::make_unique<ListState>());
-  int width = 2 * Scaled(kButtonCx) + 3 * Scaled(kMargin);
+  OpenAtScaleOf(frame, Sys().active);
+  const Look& look = LookOf(frame);
+  int width = 2 * look.px(kButtonCx) + 3 * look.px(kMargin);
   for (HWND h : entries)
-    width = std::max(width, TextWidth(WindowText(h) + " (minimized)") + 4 * Scaled(kMargin));
+    width = std::max(width, TextWidth(look, WindowText(h) + " (minimized)") + 4 * look.px(kMargin));
   const int rows = std::max(static_cast<int>(entries.size()), 1);
-  RECTL rcl{0, 0, width, rows * RowHeight() + ButtonHeight() + 3 * Scaled(kMargin) + Scaled(4)};
+  RECTL rcl{0, 0, width, rows * look.menuItemCy + look.pushButtonCy + 3 * look.px(kMargin) + look.px(4)};
   CalcFrameRect(frame, rcl, false);
   const Rect desk = WindowRect(HWND_DESKTOP);
   const int cx = rcl.xRight - rcl.xLeft, cy = rcl.yTop - rcl.yBottom;

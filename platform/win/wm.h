@@ -208,8 +208,9 @@ std::string PrimaryText();
 void PastePrimaryText(HWND hwnd, std::function<void(const std::string&)> paste);
 
 // ---------------------------------------------------------------- dialog units
-// Pixels of one horizontal and one vertical dialog unit (as fractions: x / 4, y / 8).
-Size DialogUnitsToPixels(Size du);
+// Pixels of `du` dialog units in a window (x / 4 and y / 8 of the font's average
+// character width and height at the scale of the window's top-level).
+Size DialogUnitsToPixels(HWND hwnd, Size du);
 
 // ---------------------------------------------------------------- the display
 Display& TheDisplay();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/text_rows.h"
+#include "gpi/look.h"
 #include "gpi/painter.h"
 #include "harness/harness.h"
 #include "support/pm_fixture.h"
@@ -18,7 +19,7 @@ class ComboBoxTest : public test::PmTest {
   void SetUp() override {
     PmTest::SetUp();
     parent = MakeDialogParent({0, 0, 600, 400});
-    const pm::Size size = pm::DialogUnitsToPixels({168, 35});
+    const pm::Size size = pm::DialogUnitsToPixels(parent, {168, 35});
     combo = pm::CreateWindow(parent, WC_COMBOBOX, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | CBS_SIMPLE,
                              {20, 200, size.cx, size.cy}, parent, HWND_TOP, kId, nullptr, 0);
     ASSERT_NE(combo, 0u);
@@ -37,7 +38,7 @@ class ComboBoxTest : public test::PmTest {
   }
   pm::Point ItemCentre(int index) {
     const pm::Rect r = pm::DesktopRect(list);
-    const int32_t h = pm::rows::RowHeight();
+    const int32_t h = pm::rows::RowHeight(pm::UnscaledLook());
     return {r.x + 40, r.top() - 2 - index * h - h / 2};
   }
 
@@ -54,7 +55,7 @@ TEST_F(ComboBoxTest, TheFieldSitsAboveTheListAcrossTheWholeControl) {
   EXPECT_EQ(l.y, c.y);
   EXPECT_EQ(l.cx, c.cx);
   EXPECT_LT(l.top(), f.y);
-  EXPECT_GE(f.cy, pm::DefaultFontMetrics().height + 4);  // a line of text inside its border
+  EXPECT_GE(f.cy, pm::UnscaledLook().font.height + 4);  // a line of text inside its border
   EXPECT_TRUE(pm::IsVisible(list));                      // always shown
   EXPECT_EQ(LONGFROMMR(pm::SendMsg(combo, CBM_ISLISTSHOWING)), ULONG{TRUE});
   EXPECT_EQ(LONGFROMMR(pm::SendMsg(combo, LM_QUERYITEMCOUNT)), 3u);  // list messages reach the list

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/text_rows.h"
+#include "gpi/look.h"
 #include "support/pm_fixture.h"
 #include "win/wm.h"
 
@@ -17,7 +18,7 @@ class ContainerTest : public test::PmTest {
   void SetUp() override {
     PmTest::SetUp();
     parent = MakeDialogParent({0, 0, 600, 400});
-    const pm::Size size = pm::DialogUnitsToPixels({170, 40});
+    const pm::Size size = pm::DialogUnitsToPixels(parent, {170, 40});
     cnr = pm::CreateWindow(parent, WC_CONTAINER, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | CCS_SINGLESEL,
                            {20, 200, size.cx, size.cy}, parent, HWND_TOP, kId, nullptr, 0);
     ASSERT_NE(cnr, 0u);
@@ -65,7 +66,7 @@ class ContainerTest : public test::PmTest {
   }
   pm::Point RowCentre(int index) {
     const pm::Rect r = pm::DesktopRect(cnr);
-    const int32_t h = pm::rows::RowHeight();
+    const int32_t h = pm::rows::RowHeight(pm::UnscaledLook());
     return {r.x + 30, r.top() - 2 - index * h - h / 2};
   }
   // What each CN_EMPHASIS said: the record and the emphasis that changed.

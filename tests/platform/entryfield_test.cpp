@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gpi/painter.h"
+#include "gpi/look.h"
 #include "gpi/palette.h"
 #include "support/pm_fixture.h"
 #include "text_control_probe.h"
@@ -40,7 +41,7 @@ class EntryFieldTest : public test::PmTest {
 
   // A field as the program's pages have them: 123 x 8 dialog units.
   HWND Make(USHORT id, int32_t y, ULONG style = kStyle, const char* text = "") {
-    const pm::Size size = pm::DialogUnitsToPixels({123, 8});
+    const pm::Size size = pm::DialogUnitsToPixels(parent, {123, 8});
     return pm::CreateWindow(parent, WC_ENTRYFIELD, text, style | WS_VISIBLE, {20, y, size.cx, size.cy}, parent,
                             HWND_TOP, id, nullptr, 0);
   }
@@ -243,13 +244,13 @@ TEST_F(EntryFieldTest, NonAsciiTextAndTheCaretAfterIt) {
   Type("\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5");  // é € 日
   EXPECT_EQ(pm::WindowText(field), "\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5");
   EXPECT_EQ(Sel(field), (std::pair{3, 3}));
-  EXPECT_EQ(test::CaretX(field), start + pm::TextWidth("\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5"));
+  EXPECT_EQ(test::CaretX(field), start + pm::TextWidth(pm::UnscaledLook(), "\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5"));
   Key(VK_LEFT);
   EXPECT_EQ(Sel(field), (std::pair{2, 2}));
-  EXPECT_EQ(test::CaretX(field), start + pm::TextWidth("\xC3\xA9\xE2\x82\xAC"));
+  EXPECT_EQ(test::CaretX(field), start + pm::TextWidth(pm::UnscaledLook(), "\xC3\xA9\xE2\x82\xAC"));
   Key(VK_BACKSPACE);
   EXPECT_EQ(pm::WindowText(field), "\xC3\xA9\xE6\x97\xA5");
-  EXPECT_EQ(test::CaretX(field), start + pm::TextWidth("\xC3\xA9"));
+  EXPECT_EQ(test::CaretX(field), start + pm::TextWidth(pm::UnscaledLook(), "\xC3\xA9"));
 }
 
 // Text wider than the field scrolls to keep the caret in view.
@@ -262,7 +263,7 @@ TEST_F(EntryFieldTest, AutoScrollKeepsTheCaretVisible) {
   const LONG first = Send(field, EM_QUERYFIRSTCHAR);
   EXPECT_GT(first, 0);
   const int32_t caret = test::CaretX(field);
-  EXPECT_EQ(caret, start + pm::TextWidth(text) - pm::TextWidth(text.substr(0, static_cast<size_t>(first))));
+  EXPECT_EQ(caret, start + pm::TextWidth(pm::UnscaledLook(), text) - pm::TextWidth(pm::UnscaledLook(), text.substr(0, static_cast<size_t>(first))));
   EXPECT_LT(caret, pm::WindowRect(field).cx);
   Key(VK_HOME);
   EXPECT_EQ(Send(field, EM_QUERYFIRSTCHAR), 0);
@@ -279,18 +280,18 @@ TEST_F(EntryFieldTest, MousePlacesTheCaretAndDragSelects) {
   pm::SetWindowText(field, "hello world");
   GiveFocus(field);
   const int32_t start = TextStart(field);
-  Click(At(field, start + pm::TextWidth("hel") + 1));
+  Click(At(field, start + pm::TextWidth(pm::UnscaledLook(), "hel") + 1));
   EXPECT_EQ(Sel(field), (std::pair{3, 3}));
-  Drag(At(field, start + pm::TextWidth("hello ")), At(field, start + pm::TextWidth("hello wor")));
+  Drag(At(field, start + pm::TextWidth(pm::UnscaledLook(), "hello ")), At(field, start + pm::TextWidth(pm::UnscaledLook(), "hello wor")));
   EXPECT_EQ(Sel(field), (std::pair{6, 9}));
   EXPECT_EQ(pm::Capture(), 0u);
   Key(VK_LEFT, 0, true);  // the caret is at the end the drag went to
   EXPECT_EQ(Sel(field), (std::pair{6, 8}));
   // Dragging out of the field to the left selects to the start.
-  Drag(At(field, start + pm::TextWidth("hello w")), {0, At(field, 0).y});
+  Drag(At(field, start + pm::TextWidth(pm::UnscaledLook(), "hello w")), {0, At(field, 0).y});
   EXPECT_EQ(Sel(field), (std::pair{0, 7}));
   // A double click selects a word.
-  const pm::Point word = At(field, start + pm::TextWidth("hello wo"));
+  const pm::Point word = At(field, start + pm::TextWidth(pm::UnscaledLook(), "hello wo"));
   Click(word);
   Click(word);
   EXPECT_EQ(Sel(field), (std::pair{6, 11}));
@@ -405,7 +406,7 @@ TEST_F(EntryFieldTest, SelectionAndCaretShowWhereTheTextIs) {
   Shot("entryfield_selection");
   const pm::Rect r = pm::DesktopRect(field);
   const Ink band = InkOf(r, pm::palette::kHighlight);
-  EXPECT_EQ(band.box.cx, pm::TextWidth("Selected"));
+  EXPECT_EQ(band.box.cx, pm::TextWidth(pm::UnscaledLook(), "Selected"));
   EXPECT_GT(InkOf(band.box, pm::palette::kHighlightText).pixels, 0);
   const pm::Rect rest{band.box.right() + 1, r.y, r.right() - band.box.right() - 1, r.cy};
   EXPECT_EQ(InkOf(rest, pm::palette::kHighlight).pixels, 0);
@@ -417,7 +418,7 @@ TEST_F(EntryFieldTest, SelectionAndCaretShowWhereTheTextIs) {
   Pump();
   Shot("entryfield_caret");
   const int32_t end = test::CaretX(other);
-  EXPECT_EQ(end - TextStart(other), pm::TextWidth(typed));
+  EXPECT_EQ(end - TextStart(other), pm::TextWidth(pm::UnscaledLook(), typed));
   // The text's ink ends at the caret.
   const pm::Rect o = pm::DesktopRect(other).inset(3);
   const Ink text = InkOn({o.x, o.y, end - 3, o.cy}, pm::palette::kField);

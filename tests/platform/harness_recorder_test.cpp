@@ -64,7 +64,7 @@ class RecorderTest : public testing::Test {
     {
       Recorder recorder;
       EXPECT_TRUE(recorder.open(path_));
-      recorder.begin({640, 480}, 1000);
+      recorder.begin({640, 480}, kQuartersPerUnit, 1000);
       for (const Timed& t : events) recorder.input(t.ev, t.ms);
       recorder.finish();
     }
@@ -190,16 +190,14 @@ TEST(KeyComboName, ReadsBackAsTheSameCombo) {
 }
 
 TEST_F(RecorderTest, TheHeaderNamesAScaleOtherThanOne) {
-  const int kept = ScaleQuarters();
   for (const auto& [quarters, header] : {std::pair{4, std::string("# PM_DESKTOP=800x600")},
                                          {6, "# PM_DESKTOP=800x600 PM_SCALE=1.5"},
                                          {8, "# PM_DESKTOP=800x600 PM_SCALE=2"},
                                          {9, "# PM_DESKTOP=800x600 PM_SCALE=2.25"}}) {
-    SetScaleQuarters(quarters);
     {
       Recorder recorder;
       ASSERT_TRUE(recorder.open(path_));
-      recorder.begin({800, 600}, 0);
+      recorder.begin({800, 600}, quarters, 0);
       recorder.finish();
     }
     std::ifstream in(path_);
@@ -207,14 +205,13 @@ TEST_F(RecorderTest, TheHeaderNamesAScaleOtherThanOne) {
     std::getline(in, first);
     EXPECT_EQ(first, header);
   }
-  SetScaleQuarters(kept);
 }
 
 TEST_F(RecorderTest, AFileThatCannotBeMadeIsRefused) {
   Recorder recorder;
   EXPECT_FALSE(recorder.open(testing::TempDir() + "no_such_folder/session.txt"));
   EXPECT_FALSE(recorder.active());
-  recorder.begin({1, 1}, 0);
+  recorder.begin({1, 1}, kQuartersPerUnit, 0);
   recorder.input(Down(1, 1), 0);
   recorder.finish();
 }

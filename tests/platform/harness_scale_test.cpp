@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/x11_resources.h"
+#include "gpi/look.h"
 #include "gpi/scale.h"
 #include "harness/scale_setting.h"
 
@@ -46,15 +47,12 @@ TEST(ScaleSetting, RejectsMalformedSettingsWithAMessage) {
 }
 
 TEST(Scale, ScalesLengthsToWholePixels) {
-  const int kept = ScaleQuarters();
   // quarters, length at 1, length at that scale
   const int cases[][3] = {{4, 13, 13}, {5, 13, 16}, {5, 2, 3}, {6, 1, 2},  {6, 3, 5},
                           {8, 16, 32}, {5, -2, -3}, {7, 0, 0}, {16, 3, 12}};
   for (const auto& [quarters, px, expected] : cases) {
-    SetScaleQuarters(quarters);
-    EXPECT_EQ(Scaled(px), expected) << px << " at " << quarters << " quarters";
+    EXPECT_EQ(LookAt(quarters).px(px), expected) << px << " at " << quarters << " quarters";
   }
-  SetScaleQuarters(kept);
 }
 
 TEST(XResources, FindXftDpiAmongTheResources) {

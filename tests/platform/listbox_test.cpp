@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/text_rows.h"
+#include "gpi/look.h"
 #include "support/pm_fixture.h"
 #include "win/wm.h"
 
@@ -18,7 +19,7 @@ class ListBoxTest : public test::PmTest {
   void SetUp() override {
     PmTest::SetUp();
     parent = MakeDialogParent({0, 0, 600, 400});
-    const pm::Size size = pm::DialogUnitsToPixels({172, 40});  // the page's list box
+    const pm::Size size = pm::DialogUnitsToPixels(parent, {172, 40});  // the page's list box
     list = pm::CreateWindow(parent, WC_LISTBOX, "", WS_VISIBLE | WS_TABSTOP, {20, 200, size.cx, size.cy},
                             parent, HWND_TOP, kId, nullptr, 0);
     ASSERT_NE(list, 0u);
@@ -47,7 +48,7 @@ class ListBoxTest : public test::PmTest {
   // The centre of item `index` in desktop pixels, with the list scrolled to `top`.
   pm::Point RowCentre(int index, int top = 0) {
     const pm::Rect r = pm::DesktopRect(list);
-    const int32_t h = pm::rows::RowHeight();
+    const int32_t h = pm::rows::RowHeight(pm::UnscaledLook());
     return {r.x + 40, r.top() - 2 - (index - top) * h - h / 2};
   }
 
@@ -159,7 +160,7 @@ TEST_F(ListBoxTest, SearchStringFindsExactPrefixOrSubstringFromAStart) {
 TEST_F(ListBoxTest, TopIndexStaysWithinTheItems) {
   EXPECT_EQ(Send(LM_QUERYTOPINDEX), LIT_NONE);
   Fill(20);
-  const int visible = pm::rows::FullRows(pm::WindowRect(list).cy - 4);
+  const int visible = pm::rows::FullRows(pm::UnscaledLook(), pm::WindowRect(list).cy - 4);
   EXPECT_EQ(Send(LM_SETTOPINDEX, MPFROMSHORT(5)), TRUE);
   EXPECT_EQ(Send(LM_QUERYTOPINDEX), 5);
   Send(LM_SETTOPINDEX, MPFROMSHORT(19));
@@ -175,7 +176,7 @@ TEST_F(ListBoxTest, KeysMoveTheSelection) {
   Fill(12);
   for (const char* t : {"Cherry", "cider"}) Insert(LIT_END, t);
   pm::SetFocus(list);
-  const int visible = pm::rows::FullRows(pm::WindowRect(list).cy - 4);
+  const int visible = pm::rows::FullRows(pm::UnscaledLook(), pm::WindowRect(list).cy - 4);
   struct Step {
     USHORT vk;
     uint32_t chr;
@@ -229,7 +230,7 @@ TEST_F(ListBoxTest, DraggingSelectsTheItemUnderThePointer) {
 
 TEST_F(ListBoxTest, TheScrollBarScrollsByLinePageAndThumb) {
   Fill(30);
-  const int visible = pm::rows::FullRows(pm::WindowRect(list).cy - 4);
+  const int visible = pm::rows::FullRows(pm::UnscaledLook(), pm::WindowRect(list).cy - 4);
   const pm::Rect r = pm::DesktopRect(list);
   const int32_t barX = r.right() - 2 - 8;
   Click({barX, r.y + 4});  // the down arrow

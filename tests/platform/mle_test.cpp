@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.h"
+#include "gpi/look.h"
 #include "gpi/font.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
@@ -40,7 +41,7 @@ class MleTest : public test::PmTest {
 
   // As the program's first page has it: 178 x 62 dialog units.
   HWND Make(ULONG style, const char* text = "", USHORT id = kId, int32_t y = 200) {
-    const pm::Size size = pm::DialogUnitsToPixels({178, 62});
+    const pm::Size size = pm::DialogUnitsToPixels(parent, {178, 62});
     return pm::CreateWindow(parent, WC_MLE, text, style | WS_VISIBLE, {20, y, size.cx, size.cy}, parent,
                             HWND_TOP, id, nullptr, 0);
   }
@@ -72,10 +73,10 @@ class MleTest : public test::PmTest {
     const pm::Rect r = Outer().inset(kBorder);
     return {r.x, r.y + kBar, r.cx - kBar, r.cy - kBar};
   }
-  int VisibleLines() { return (View().cy - 1) / pm::DefaultFontMetrics().height; }
+  int VisibleLines() { return (View().cy - 1) / pm::UnscaledLook().font.height; }
   // A point in line `row` of the view (0 the top one shown), x pixels into it.
   pm::Point InView(int row, int32_t x) {
-    const int32_t h = pm::DefaultFontMetrics().height;
+    const int32_t h = pm::UnscaledLook().font.height;
     return {View().x + x, View().top() - 2 - row * h - h / 2};
   }
 
@@ -242,7 +243,7 @@ TEST_F(MleTest, NonAsciiTextAndTheCaret) {
   EXPECT_EQ(pm::WindowText(mle), "ab\n\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5");
   EXPECT_EQ(Cursor(), 6);
   EXPECT_EQ(Send(MLM_QUERYTEXTLENGTH), 6);
-  EXPECT_EQ(test::CaretX(mle), start + pm::TextWidth("\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5"));
+  EXPECT_EQ(test::CaretX(mle), start + pm::TextWidth(pm::UnscaledLook(), "\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5"));
   Key(VK_UP);  // to the end of "ab", the nearest to that x
   EXPECT_EQ(Cursor(), 2);
   Key(VK_DOWN);
@@ -250,7 +251,7 @@ TEST_F(MleTest, NonAsciiTextAndTheCaret) {
   Key(VK_LEFT);
   Key(VK_BACKSPACE);
   EXPECT_EQ(pm::WindowText(mle), "ab\n\xC3\xA9\xE6\x97\xA5");
-  EXPECT_EQ(test::CaretX(mle), start + pm::TextWidth("\xC3\xA9"));
+  EXPECT_EQ(test::CaretX(mle), start + pm::TextWidth(pm::UnscaledLook(), "\xC3\xA9"));
 }
 
 // Every script's glyphs: characters the UI font lacks come from a fallback font, so
@@ -261,14 +262,14 @@ TEST_F(MleTest, EveryScriptDrawsItsOwnGlyphsAndTheCaretFollowsThem) {
       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9"
       "\xCE\xBA\xCE\xAC \xC3\xA7"
       "a";  // 日本語 Ελληνικά ça
-  for (const cairo_glyph_t& g : pm::font::Layout(text, false).glyphs) {
-    EXPECT_NE(pm::font::Resolve(g.index).index, 0u) << "a missing-glyph box";
+  for (const cairo_glyph_t& g : pm::font::Layout(pm::UnscaledLook(), text, false).glyphs) {
+    EXPECT_NE(pm::font::Resolve(pm::UnscaledLook(), g.index).index, 0u) << "a missing-glyph box";
     // The index names the fallback font too, within the 32 bits it has on a 32-bit target.
     EXPECT_LE(g.index, 0xFFFFFFFFul);
   }
   Click(InView(0, 10));
   const pm::Rect outer = Outer();
-  const int32_t lineTop = View().top() - 1, lineBottom = lineTop - pm::DefaultFontMetrics().height;
+  const int32_t lineTop = View().top() - 1, lineBottom = lineTop - pm::UnscaledLook().font.height;
   int32_t before = test::CaretX(mle);
   ASSERT_GE(before, 0);
   size_t typed = 0;
@@ -276,7 +277,7 @@ TEST_F(MleTest, EveryScriptDrawsItsOwnGlyphsAndTheCaretFollowsThem) {
     typed = pos + pm::DecodeUtf8(text, pos).length;
     Type(text.substr(pos, typed - pos));
     const int32_t caret = test::CaretX(mle);
-    EXPECT_EQ(caret, before + pm::TextWidth(text.substr(pos, typed - pos))) << "after byte " << typed;
+    EXPECT_EQ(caret, before + pm::TextWidth(pm::UnscaledLook(), text.substr(pos, typed - pos))) << "after byte " << typed;
     // The character's ink lies between the caret before it and the caret after it.
     if (text[pos] != ' ') {
       bool ink = false, past = false;
@@ -309,7 +310,7 @@ TEST_F(MleTest, WordWrapFitsTheView) {
     const LONG length = Send(MLM_QUERYLINELENGTH, MPFROMLONG(from));
     std::string line = text.substr(static_cast<size_t>(from), static_cast<size_t>(length));
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    EXPECT_LE(pm::TextWidth(line), View().cx) << line;
+    EXPECT_LE(pm::TextWidth(pm::UnscaledLook(), line), View().cx) << line;
     if (i > 0) {
       EXPECT_EQ(text[static_cast<size_t>(from) - 1], ' ') << "broken inside a word";
     }
@@ -379,7 +380,7 @@ TEST_F(MleTest, ScrollBarsTrackTheCaret) {
   Click(InView(0, 1));
   EXPECT_EQ(Line(), visible + 2);
   // Dragging the thumb to the bottom of the track shows the last lines.
-  const pm::style::ScrollBarParts parts = pm::style::ScrollBarLayout(bar, true, 20, visible, visible + 2);
+  const pm::style::ScrollBarParts parts = pm::style::ScrollBarLayout(pm::UnscaledLook(), bar, true, 20, visible, visible + 2);
   Drag({parts.thumb.x + 8, parts.thumb.y + 2}, {parts.thumb.x + 8, bar.y - 40});
   EXPECT_TRUE(BarShows(VBar(), true, 20, visible, 20 - visible));
 }
@@ -387,16 +388,16 @@ TEST_F(MleTest, ScrollBarsTrackTheCaret) {
 TEST_F(MleTest, MouseSelects) {
   pm::SetWindowText(mle, "hello world\nsecond line");
   Focus();
-  Click(InView(1, 2 + pm::TextWidth("sec")));
+  Click(InView(1, 2 + pm::TextWidth(pm::UnscaledLook(), "sec")));
   EXPECT_EQ(Cursor(), 15);
-  Drag(InView(0, 2 + pm::TextWidth("hello ")), InView(1, 2 + pm::TextWidth("second")));
+  Drag(InView(0, 2 + pm::TextWidth(pm::UnscaledLook(), "hello ")), InView(1, 2 + pm::TextWidth(pm::UnscaledLook(), "second")));
   EXPECT_EQ(Sel(), (std::pair<LONG, LONG>{6, 18}));
   EXPECT_EQ(Send(MLM_QUERYSEL, MPFROMSHORT(MLFQS_ANCHORSEL)), 6);
   EXPECT_EQ(pm::Capture(), 0u);
   char buf[32] = {};
   EXPECT_EQ(Send(MLM_QUERYSELTEXT, MPFROMP(buf)), 12);
   EXPECT_STREQ(buf, "world\nsecond");
-  const pm::Point word = InView(0, 2 + pm::TextWidth("hel"));
+  const pm::Point word = InView(0, 2 + pm::TextWidth(pm::UnscaledLook(), "hel"));
   Click(word);
   Click(word);  // a double click selects the word
   EXPECT_EQ(Sel(), (std::pair<LONG, LONG>{0, 5}));
@@ -533,12 +534,12 @@ TEST_F(MleTest, WrappedAndUnwrappedTextShowInTheView) {
   };
   const pm::Rect wrapped = viewOf(mle);
   const Ink text = InkOn(wrapped, pm::palette::kField);
-  EXPECT_GT(text.box.cy, 4 * pm::DefaultFontMetrics().height) << "lines fill the view";
+  EXPECT_GT(text.box.cy, 4 * pm::UnscaledLook().font.height) << "lines fill the view";
   EXPECT_LT(text.box.right(), wrapped.right() - 1) << "no line runs into the view's edge";
   // (The caret stands on the band's first column.)
-  EXPECT_NEAR(InkOf(wrapped, pm::palette::kHighlight).box.cx, pm::TextWidth("gjpqy."), 1);
+  EXPECT_NEAR(InkOf(wrapped, pm::palette::kHighlight).box.cx, pm::TextWidth(pm::UnscaledLook(), "gjpqy."), 1);
   const pm::Rect unwrapped = viewOf(plain);
-  EXPECT_GE(InkOn(unwrapped, pm::palette::kField).box.right(), unwrapped.right() - pm::TextWidth(" ") - 1);
+  EXPECT_GE(InkOn(unwrapped, pm::palette::kField).box.right(), unwrapped.right() - pm::TextWidth(pm::UnscaledLook(), " ") - 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/notebook/notebook_geometry.h"
+#include "gpi/look.h"
 
 namespace pm {
 void PrintTo(const Rect& r, std::ostream* os) {
@@ -33,18 +34,18 @@ TEST(NotebookGeometry, InsetsAddUpTheParts) {
   // Left: margin 4, binding 14, outline 1, binding inset 14. Right: margin, the major
   // tabs' 64, the back pages' band 15, outline, padding 3. Below: margin, the minor
   // tabs' 26, the band, outline, and the status line with 2 above and below.
-  const Insets i = PageInsets({64, 28}, {60, 26}, {21, 21}, 15);
+  const Insets i = PageInsets(UnscaledLook(), {64, 28}, {60, 26}, {21, 21}, 15);
   EXPECT_EQ(i.left, 33);
   EXPECT_EQ(i.right, 87);
   EXPECT_EQ(i.top, 8);
   // The status line is as high as the page buttons when they are higher than the text.
   EXPECT_EQ(i.bottom, 71);
-  EXPECT_EQ(PageInsets({64, 28}, {60, 26}, {21, 10}, 15).bottom, 65);
+  EXPECT_EQ(PageInsets(UnscaledLook(), {64, 28}, {60, 26}, {21, 10}, 15).bottom, 65);
 }
 
 TEST(NotebookGeometry, PageRectangleBothWaysGivesItBack) {
   // Insets 33 left, 74 right, 8 above, 72 below.
-  const Insets insets = PageInsets({51, 27}, {57, 27}, {21, 21}, 15);
+  const Insets insets = PageInsets(UnscaledLook(), {51, 27}, {57, 27}, {21, 21}, 15);
   const struct {
     Rect page, window;
   } cases[] = {
@@ -60,7 +61,7 @@ TEST(NotebookGeometry, PageRectangleBothWaysGivesItBack) {
 }
 
 TEST(NotebookGeometry, WindowTooSmallForAPageGivesAnEmptyPage) {
-  const Insets insets = PageInsets(kDefaultMajorTab, kDefaultMinorTab, kDefaultPageButton, 15);
+  const Insets insets = PageInsets(UnscaledLook(), kDefaultMajorTab, kDefaultMinorTab, kDefaultPageButton, 15);
   const Rect page = PageRectFromWindow({0, 0, 50, 40}, insets);
   EXPECT_TRUE(page.empty());
   EXPECT_EQ(page.x, insets.left);
@@ -76,7 +77,7 @@ TEST(NotebookGeometry, LayoutPutsThePageWindowExactlyOnThePageRectangle) {
     in.majorTab = {51, 27};
     in.minorTab = {57, 27};
     const Layout l = ComputeLayout(in);
-    const Insets insets = PageInsets(in.majorTab, in.minorTab, in.pageButton, in.lineHeight);
+    const Insets insets = PageInsets(UnscaledLook(), in.majorTab, in.minorTab, in.pageButton, in.lineHeight);
     EXPECT_EQ(l.pageWindow, PageRectFromWindow({0, 0, window.cx, window.cy}, insets));
     EXPECT_TRUE(Inside(l.pageWindow, l.page.inset(kOutline)));
     EXPECT_TRUE(Inside(l.page, {0, 0, window.cx, window.cy}));
@@ -191,7 +192,7 @@ TEST(NotebookGeometry, HitTestFindsTabsButtonsAndArrows) {
 
 TEST(NotebookGeometry, CoilsAreEvenlySpacedOverTheBinding) {
   const Rect binding{4, 60, 30, 300};
-  const std::vector<int32_t> c = CoilCentres(binding);
+  const std::vector<int32_t> c = CoilCentres(UnscaledLook(), binding);
   ASSERT_EQ(c.size(), static_cast<size_t>(300 / kCoilSpacing));
   for (size_t i = 1; i < c.size(); ++i) {
     const int32_t gap = c[i - 1] - c[i];
@@ -199,7 +200,7 @@ TEST(NotebookGeometry, CoilsAreEvenlySpacedOverTheBinding) {
     EXPECT_LE(gap, kCoilSpacing + 1);
   }
   EXPECT_NEAR(c.front() - binding.y, binding.top() - c.back(), 1);  // as much room above as below
-  EXPECT_TRUE(CoilCentres({0, 0, 30, kCoilSpacing - 1}).empty());
+  EXPECT_TRUE(CoilCentres(UnscaledLook(), {0, 0, 30, kCoilSpacing - 1}).empty());
 }
 
 TEST(NotebookGeometry, ScrollToShowMovesOnlyWhenNeeded) {

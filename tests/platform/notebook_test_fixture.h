@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gpi/painter.h"
+#include "gpi/look.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
 #include "harness/harness.h"
@@ -129,8 +130,8 @@ class NotebookTest : public test::PmTest {
     ULONG p1, p2, p2a, p2b, p3;
   };
   ProgramPages MakeProgramPages() {
-    const int32_t height = pm::DefaultFontMetrics().height + 12;
-    auto width = [](const char* text) { return static_cast<USHORT>(pm::TextWidth(text) + 10); };
+    const int32_t height = pm::UnscaledLook().font.height + 12;
+    auto width = [](const char* text) { return static_cast<USHORT>(pm::TextWidth(pm::UnscaledLook(), text) + 10); };
     Send(BKM_SETNOTEBOOKCOLORS, MPFROMLONG(SYSCLR_FIELDBACKGROUND),
          MPFROMSHORT(BKA_BACKGROUNDPAGECOLORINDEX));
     Send(BKM_SETDIMENSIONS, MPFROM2SHORT(width("Page ~1"), height), MPFROMSHORT(BKA_MAJORTAB));

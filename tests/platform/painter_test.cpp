@@ -1,4 +1,5 @@
 #include "gpi/painter.h"
+#include "gpi/look.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +213,7 @@ TEST(Painter, ImageScalesWithNearestPixelsAndRefusesShortData) {
 }
 
 TEST(Font, MetricsDescribeASmallSansCell) {
-  const FontMetrics fm = DefaultFontMetrics();
+  const FontMetrics fm = UnscaledLook().font;
   EXPECT_GE(fm.height, 13);
   EXPECT_LE(fm.height, 17);
   EXPECT_EQ(fm.height, fm.ascent + fm.descent);
@@ -223,12 +224,12 @@ TEST(Font, MetricsDescribeASmallSansCell) {
 }
 
 TEST(Font, WidthsAddUpAndMnemonicMarkersTakeNoRoom) {
-  EXPECT_EQ(TextWidth("~Undo", true), TextWidth("Undo"));
-  EXPECT_GT(TextWidth("~Undo", false), TextWidth("Undo"));
-  EXPECT_EQ(TextWidth("Page 2~A", true), TextWidth("Page 2A"));
-  EXPECT_EQ(TextWidth("Notebook"), TextWidth("Note") + TextWidth("book"));
-  EXPECT_EQ(TextWidth(""), 0);
-  EXPECT_GT(TextWidth("\xff\xfe"), 0);  // broken UTF-8 measures as replacement characters
+  EXPECT_EQ(TextWidth(UnscaledLook(), "~Undo", true), TextWidth(UnscaledLook(), "Undo"));
+  EXPECT_GT(TextWidth(UnscaledLook(), "~Undo", false), TextWidth(UnscaledLook(), "Undo"));
+  EXPECT_EQ(TextWidth(UnscaledLook(), "Page 2~A", true), TextWidth(UnscaledLook(), "Page 2A"));
+  EXPECT_EQ(TextWidth(UnscaledLook(), "Notebook"), TextWidth(UnscaledLook(), "Note") + TextWidth(UnscaledLook(), "book"));
+  EXPECT_EQ(TextWidth(UnscaledLook(), ""), 0);
+  EXPECT_GT(TextWidth(UnscaledLook(), "\xff\xfe"), 0);  // broken UTF-8 measures as replacement characters
 }
 
 TEST(Font, OffsetsAreNearestCharacterBoundaries) {
@@ -237,32 +238,32 @@ TEST(Font, OffsetsAreNearestCharacterBoundaries) {
       "b";  // a é € b: bytes 0, 1, 3, 6, 7
   const size_t offsets[] = {0, 1, 3, 6, 7};
   for (size_t i = 0; i + 1 < std::size(offsets); ++i) {
-    const int32_t left = TextWidth(text.substr(0, offsets[i]));
-    const int32_t right = TextWidth(text.substr(0, offsets[i + 1]));
+    const int32_t left = TextWidth(UnscaledLook(), text.substr(0, offsets[i]));
+    const int32_t right = TextWidth(UnscaledLook(), text.substr(0, offsets[i + 1]));
     ASSERT_GT(right - left, 2) << i;
-    EXPECT_EQ(TextOffsetAt(text, left), offsets[i]) << i;
-    EXPECT_EQ(TextOffsetAt(text, left + 1), offsets[i]) << i;
-    EXPECT_EQ(TextOffsetAt(text, right - 1), offsets[i + 1]) << i;
+    EXPECT_EQ(TextOffsetAt(UnscaledLook(), text, left), offsets[i]) << i;
+    EXPECT_EQ(TextOffsetAt(UnscaledLook(), text, left + 1), offsets[i]) << i;
+    EXPECT_EQ(TextOffsetAt(UnscaledLook(), text, right - 1), offsets[i + 1]) << i;
   }
-  EXPECT_EQ(TextOffsetAt(text, -50), 0u);
-  EXPECT_EQ(TextOffsetAt(text, 10000), text.size());
-  EXPECT_EQ(TextOffsetAt("", 5), 0u);
-  EXPECT_LE(TextOffsetAt("\xe2\x82", 100), 2u);  // a cut-off sequence still ends at the end
+  EXPECT_EQ(TextOffsetAt(UnscaledLook(), text, -50), 0u);
+  EXPECT_EQ(TextOffsetAt(UnscaledLook(), text, 10000), text.size());
+  EXPECT_EQ(TextOffsetAt(UnscaledLook(), "", 5), 0u);
+  EXPECT_LE(TextOffsetAt(UnscaledLook(), "\xe2\x82", 100), 2u);  // a cut-off sequence still ends at the end
 }
 
 TEST(Font, WrapBreaksBetweenWordsThenWithinLongWords) {
-  const int32_t width = TextWidth("one two");
-  EXPECT_EQ(WrapText("one two three", width), (std::vector<std::string_view>{"one two", "three"}));
-  EXPECT_EQ(WrapText("one\ntwo three", 1000), (std::vector<std::string_view>{"one", "two three"}));
-  EXPECT_EQ(WrapText("a\r\n\nb", 1000), (std::vector<std::string_view>{"a", "", "b"}));
-  EXPECT_TRUE(WrapText("", 100).empty());
-  const std::vector<std::string_view> broken = WrapText("abcdefghij", TextWidth("abcd"));
+  const int32_t width = TextWidth(UnscaledLook(), "one two");
+  EXPECT_EQ(WrapText(UnscaledLook(), "one two three", width), (std::vector<std::string_view>{"one two", "three"}));
+  EXPECT_EQ(WrapText(UnscaledLook(), "one\ntwo three", 1000), (std::vector<std::string_view>{"one", "two three"}));
+  EXPECT_EQ(WrapText(UnscaledLook(), "a\r\n\nb", 1000), (std::vector<std::string_view>{"a", "", "b"}));
+  EXPECT_TRUE(WrapText(UnscaledLook(), "", 100).empty());
+  const std::vector<std::string_view> broken = WrapText(UnscaledLook(), "abcdefghij", TextWidth(UnscaledLook(), "abcd"));
   ASSERT_GE(broken.size(), 3u);
   EXPECT_EQ(broken[0], "abcd");
   std::string joined;
   for (std::string_view line : broken) joined += line;
   EXPECT_EQ(joined, "abcdefghij");
-  EXPECT_EQ(WrapText("ab", 0).size(), 2u);  // no room at all: a character per line
+  EXPECT_EQ(WrapText(UnscaledLook(), "ab", 0).size(), 2u);  // no room at all: a character per line
 }
 
 TEST(Text, DrawnInkStaysWithinTheMeasuredWidth) {
@@ -272,9 +273,9 @@ TEST(Text, DrawnInkStaysWithinTheMeasuredWidth) {
       Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
       p.text(10, 10, sample, kBlack);
     }
-    const FontMetrics fm = DefaultFontMetrics();
+    const FontMetrics fm = UnscaledLook().font;
     const Ink ink = InkOf(canvas);
-    const int32_t width = TextWidth(sample);
+    const int32_t width = TextWidth(UnscaledLook(), sample);
     EXPECT_GE(ink.left, 9) << sample;
     EXPECT_LT(ink.right, 10 + width) << sample;
     EXPECT_GT(ink.right, 10 + width - 4) << sample;
@@ -291,7 +292,7 @@ TEST(Text, CombiningMarksSitOnTheirBaseAsPrecomposedCharactersDo) {
                                                                  {"a\xcc\x88", "\xc3\xa4"},
                                                                  {"n\xcc\x83", "\xc3\xb1"}};
   for (const auto& [decomposed, precomposed] : pairs) {
-    EXPECT_EQ(TextWidth(decomposed), TextWidth(precomposed)) << precomposed;
+    EXPECT_EQ(TextWidth(UnscaledLook(), decomposed), TextWidth(UnscaledLook(), precomposed)) << precomposed;
     Canvas marked(60, 30), whole(60, 30);
     {
       Painter p(marked.surface(), {0, 0}, marked.height(), marked.whole());
@@ -326,13 +327,13 @@ TEST(Text, MnemonicIsUnderlinedAndItsMarkerNotDrawn) {
   const Ink underline = InkOf(marked, {0, 0, 100, 10});
   EXPECT_EQ(underline.bottom, underline.top);
   EXPECT_EQ(underline.left, 10);
-  EXPECT_EQ(underline.right, 10 + TextWidth("U") - 1);
+  EXPECT_EQ(underline.right, 10 + TextWidth(UnscaledLook(), "U") - 1);
 }
 
 TEST(Text, TextInAlignsClipsAndAnswersItsHeight) {
-  const FontMetrics fm = DefaultFontMetrics();
+  const FontMetrics fm = UnscaledLook().font;
   ASSERT_EQ(fm.height, 15) << "not the default font";
-  ASSERT_EQ(TextWidth("Hello"), 29) << "not the default font";
+  ASSERT_EQ(TextWidth(UnscaledLook(), "Hello"), 29) << "not the default font";
   struct Case {
     uint32_t flags;
     int left, bottom;  // where the line's box starts, from the rectangle {20, 10, 100, 40}
@@ -359,7 +360,7 @@ TEST(Text, TextInAlignsClipsAndAnswersItsHeight) {
   Canvas canvas(140, 60);
   {
     Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
-    EXPECT_EQ(p.textIn({20, 10, TextWidth("one two"), 40}, "one two three", kBlack, DT_WORDBREAK), 30);
+    EXPECT_EQ(p.textIn({20, 10, TextWidth(UnscaledLook(), "one two"), 40}, "one two three", kBlack, DT_WORDBREAK), 30);
     p.textIn({0, 0, 15, 8}, "Clipped text", kBlack, DT_LEFT | DT_BOTTOM);
   }
   const Ink clipped = InkOf(canvas, {0, 0, 20, 10});

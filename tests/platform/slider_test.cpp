@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "support/pm_fixture.h"
+#include "gpi/look.h"
 #include "win/wm.h"
 
 namespace {
@@ -15,7 +16,7 @@ class SliderTest : public test::PmTest {
     PmTest::SetUp();
     parent = MakeDialogParent({0, 0, 600, 400});
     const SLDCDATA data{sizeof(SLDCDATA), 100, 0, 100, 0};
-    const pm::Size size = pm::DialogUnitsToPixels({175, 16});
+    const pm::Size size = pm::DialogUnitsToPixels(parent, {175, 16});
     slider = pm::CreateWindow(parent, WC_SLIDER, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | SLS_SNAPTOINCREMENT,
                               {20, 200, size.cx, size.cy}, parent, HWND_TOP, kId, &data, sizeof data);
     ASSERT_NE(slider, 0u);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/pm_fixture.h"
+#include "gpi/look.h"
 #include "win/input.h"
 #include "win/wm.h"
 
@@ -18,7 +19,7 @@ class SpinButtonTest : public test::PmTest {
   void SetUp() override {
     PmTest::SetUp();
     parent = MakeDialogParent({0, 0, 600, 400});
-    const pm::Size size = pm::DialogUnitsToPixels({32, 12});
+    const pm::Size size = pm::DialogUnitsToPixels(parent, {32, 12});
     spin = pm::CreateWindow(parent, WC_SPINBUTTON, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | SPBS_MASTER,
                             {20, 200, size.cx, size.cy}, parent, HWND_TOP, kId, nullptr, 0);
     ASSERT_NE(spin, 0u);

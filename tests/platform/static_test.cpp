@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gpi/painter.h"
+#include "gpi/look.h"
 #include "gpi/palette.h"
 #include "support/canvas.h"
 #include "support/pm_fixture.h"
@@ -99,7 +100,7 @@ TEST_F(StaticTest, TextIsPlacedByTheAlignmentBitsOfItsStyle) {
 }
 
 TEST_F(StaticTest, WordBreakWrapsAndDisabledTextIsGrey) {
-  const int line = pm::DefaultFontMetrics().height;
+  const int line = pm::UnscaledLook().font.height;
   const pm::Rect narrow{50, 50, 90, 80};
   const HWND one = Make(SS_TEXT | DT_LEFT | DT_TOP, "What did U say?: what did U say?", narrow);
   EXPECT_LE(Ink(one).cy, line);
@@ -132,7 +133,7 @@ TEST_F(StaticTest, GroupBoxDrawsAnEtchedFrameWithItsTitle) {
   EXPECT_EQ(At(r.x + r.cx / 2, r.y + 1), pm::palette::kDark);
   EXPECT_EQ(At(r.x + r.cx / 2, r.y), pm::palette::kLight);
   EXPECT_EQ(At(r.x + r.cx / 2, r.y + r.cy / 2), pm::palette::kFace);  // hollow
-  EXPECT_GT(ink.top(), r.top() - pm::DefaultFontMetrics().height);
+  EXPECT_GT(ink.top(), r.top() - pm::UnscaledLook().font.height);
 }
 
 TEST_F(StaticTest, StaticsAreNoTabStopsAndNeverTakeTheFocus) {

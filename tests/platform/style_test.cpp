@@ -1,4 +1,5 @@
 #include "gpi/style.h"
+#include "gpi/look.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,20 @@ using style::ScrollBarParts;
 
 TEST(ScrollBarLayout, VerticalBarHasUpArrowAtTopAndThumbFollowsPosition) {
   const Rect bar{10, 20, 16, 116};  // 16-pixel arrows leave an 84-pixel track
-  const ScrollBarParts top = ScrollBarLayout(bar, true, 100, 25, 0);
+  const ScrollBarParts top = ScrollBarLayout(UnscaledLook(), bar, true, 100, 25, 0);
   EXPECT_EQ(top.less, (Rect{10, 120, 16, 16}));
   EXPECT_EQ(top.more, (Rect{10, 20, 16, 16}));
   EXPECT_EQ(top.track, (Rect{10, 36, 16, 84}));
   EXPECT_EQ(top.thumb, (Rect{10, 99, 16, 21}));  // a quarter of the track, at its top
 
-  const ScrollBarParts bottom = ScrollBarLayout(bar, true, 100, 25, 75);
+  const ScrollBarParts bottom = ScrollBarLayout(UnscaledLook(), bar, true, 100, 25, 75);
   EXPECT_EQ(bottom.thumb, (Rect{10, 36, 16, 21}));
-  EXPECT_EQ(ScrollBarLayout(bar, true, 100, 25, 500).thumb, bottom.thumb);
-  EXPECT_EQ(ScrollBarLayout(bar, true, 100, 25, -5).thumb, top.thumb);
+  EXPECT_EQ(ScrollBarLayout(UnscaledLook(), bar, true, 100, 25, 500).thumb, bottom.thumb);
+  EXPECT_EQ(ScrollBarLayout(UnscaledLook(), bar, true, 100, 25, -5).thumb, top.thumb);
 }
 
 TEST(ScrollBarLayout, HorizontalBarRunsLeftToRight) {
-  const ScrollBarParts parts = ScrollBarLayout({0, 0, 100, 16}, false, 10, 5, 5);
+  const ScrollBarParts parts = ScrollBarLayout(UnscaledLook(), {0, 0, 100, 16}, false, 10, 5, 5);
   EXPECT_EQ(parts.less, (Rect{0, 0, 16, 16}));
   EXPECT_EQ(parts.more, (Rect{84, 0, 16, 16}));
   EXPECT_EQ(parts.track, (Rect{16, 0, 68, 16}));
@@ -51,7 +52,7 @@ TEST(ScrollBarLayout, ThumbVanishesOrStaysUsableAtTheLimits) {
       {{0, 0, 16, 2000000000}, 2000000000, 1000000000, 1000000000, {0, 16, 16, 999999984}},
   };
   for (const Case& c : cases) {
-    const ScrollBarParts parts = ScrollBarLayout(c.bar, true, c.total, c.visible, c.pos);
+    const ScrollBarParts parts = ScrollBarLayout(UnscaledLook(), c.bar, true, c.total, c.visible, c.pos);
     EXPECT_EQ(parts.thumb, c.thumb) << c.total << " " << c.visible << " " << c.pos;
     EXPECT_EQ(parts.less.cy + parts.more.cy + parts.track.cy, c.bar.cy);
   }
@@ -94,7 +95,7 @@ TEST(Style, GroupBoxLinesLeaveAGapOnlyForTheTitle) {
       Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
       style::GroupBox(p, {0, 0, 60, 40}, title);
     }
-    const int line = 39 - DefaultFontMetrics().height / 2;
+    const int line = 39 - UnscaledLook().font.height / 2;
     const bool gap = !title.empty();
     EXPECT_EQ(canvas.at(0, line), palette::kDark) << title;
     EXPECT_EQ(canvas.at(12, line) == palette::kDark, !gap) << title;
@@ -124,7 +125,7 @@ TEST(Style, SampleSheet) {
   Canvas canvas(640, 400, kDesktop);
   {
     Painter p(canvas.surface(), {0, 0}, canvas.height(), canvas.whole());
-    const FontMetrics fm = DefaultFontMetrics();
+    const FontMetrics fm = UnscaledLook().font;
     const std::vector<uint32_t> icon = BookIcon();
 
     // An active frame with a dialog inside.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gpi/painter.h"
+#include "gpi/look.h"
 #include "support/pm_fixture.h"
 #include "text_control_probe.h"
 #include "win/system.h"
@@ -45,7 +46,7 @@ MRESULT RoomMakingOwner(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // A point on the first line of a control's text, x pixels into it.
 pm::Point OnText(HWND hwnd, int32_t x) {
   const pm::Rect r = pm::DesktopRect(hwnd);
-  return {r.x + 2 + x, r.top() - 6 - pm::DefaultFontMetrics().height / 2};
+  return {r.x + 2 + x, r.top() - 6 - pm::UnscaledLook().font.height / 2};
 }
 
 class TextControlsTest : public test::PmTest, public ::testing::WithParamInterface<Kind> {
@@ -170,7 +171,7 @@ TEST_P(TextControlsTest, CtrlASelectsAllAndATripleClickSelectsTheLine) {
   Key(VK_END, 0, false, true);
   const pm::Rect r = pm::DesktopRect(control);
   // On the first line, at "two": a double click takes the word, a third click more.
-  const pm::Point at{r.x + pm::TextWidth("one t") + 3, r.top() - 6 - pm::DefaultFontMetrics().height / 2};
+  const pm::Point at{r.x + pm::TextWidth(pm::UnscaledLook(), "one t") + 3, r.top() - 6 - pm::UnscaledLook().font.height / 2};
   Click(at);
   Click(at);
   EXPECT_EQ(Sel(), (std::pair<LONG, LONG>{4, 7}));
@@ -257,10 +258,10 @@ TEST_P(TextControlsTest, TheUsersSelectionBecomesThePrimarySelection) {
   pm::SetFocus(control);
   EXPECT_EQ(pm::PrimaryText(), "before");
 
-  Drag(OnText(control, 0), OnText(control, pm::TextWidth("one")));
+  Drag(OnText(control, 0), OnText(control, pm::TextWidth(pm::UnscaledLook(), "one")));
   EXPECT_EQ(pm::PrimaryText(), "one");
-  Click(OnText(control, pm::TextWidth("one tw")));
-  Click(OnText(control, pm::TextWidth("one tw")));
+  Click(OnText(control, pm::TextWidth(pm::UnscaledLook(), "one tw")));
+  Click(OnText(control, pm::TextWidth(pm::UnscaledLook(), "one tw")));
   EXPECT_EQ(pm::PrimaryText(), "two");
   Key(VK_END, 0, false, true);
   Key(VK_LEFT, 0, true);
@@ -276,8 +277,8 @@ TEST_P(TextControlsTest, AMiddleClickPastesThePrimarySelectionAtThePointer) {
   const HWND other = pm::CreateWindow(parent, GetParam().cls, "abc", WS_VISIBLE, {20, 100, 300, 60}, parent,
                                       HWND_TOP, kId + 1, nullptr, 0);
   Start("one two");
-  Drag(OnText(control, pm::TextWidth("one ")), OnText(control, pm::TextWidth("one two")));
-  MiddleClick(OnText(other, pm::TextWidth("a")));
+  Drag(OnText(control, pm::TextWidth(pm::UnscaledLook(), "one ")), OnText(control, pm::TextWidth(pm::UnscaledLook(), "one two")));
+  MiddleClick(OnText(other, pm::TextWidth(pm::UnscaledLook(), "a")));
   EXPECT_EQ(pm::WindowText(other), "atwobc");
   EXPECT_EQ(Text(), "one two");
   EXPECT_EQ(pm::Focus(), other);
@@ -287,7 +288,7 @@ TEST_P(TextControlsTest, AMiddleClickPastesThePrimarySelectionAtThePointer) {
   pm::SendMsg(other, GetParam().readOnlyMsg, MPFROMSHORT(TRUE));
   MiddleClick(OnText(other, 0));
   EXPECT_EQ(pm::WindowText(other), "abc");
-  Drag(OnText(other, 0), OnText(other, pm::TextWidth("ab")));
+  Drag(OnText(other, 0), OnText(other, pm::TextWidth(pm::UnscaledLook(), "ab")));
   EXPECT_EQ(pm::PrimaryText(), "ab");
 }
 
@@ -346,7 +347,7 @@ TEST_F(PrimarySelectionTest, FromTheMleIntoAnEntryFieldMovesNothingAway) {
   const HWND field = pm::CreateWindow(parent, WC_ENTRYFIELD, "", WS_VISIBLE, {20, 100, 300, 20}, parent,
                                       HWND_TOP, 2, nullptr, 0);
   Pump();
-  Drag(OnText(mle, 0), OnText(mle, pm::TextWidth("first")));
+  Drag(OnText(mle, 0), OnText(mle, pm::TextWidth(pm::UnscaledLook(), "first")));
   Input().clickButton(3, CentreOf(field));
   EXPECT_EQ(pm::WindowText(field), "first");
   EXPECT_EQ(pm::WindowText(mle), "first\nsecond");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gpi/palette.h"
+#include "gpi/look.h"
 #include "support/pm_fixture.h"
 #include "win/wm.h"
 
@@ -17,7 +18,7 @@ class ValueSetTest : public test::PmTest {
     PmTest::SetUp();
     parent = MakeDialogParent({0, 0, 600, 400});
     const VSCDATA data{sizeof(VSCDATA), 2, 8};
-    const pm::Size size = pm::DialogUnitsToPixels({165, 18});
+    const pm::Size size = pm::DialogUnitsToPixels(parent, {165, 18});
     set = pm::CreateWindow(parent, WC_VALUESET, "",
                            WS_VISIBLE | WS_TABSTOP | WS_GROUP | VS_COLORINDEX | VS_BORDER,
                            {20, 200, size.cx, size.cy}, parent, HWND_TOP, kId, &data, sizeof data);

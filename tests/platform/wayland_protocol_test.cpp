@@ -151,6 +151,56 @@ TEST(WaylandSurfaceState, APreferredFractionalScaleSizesTheSurfaceByAViewport) {
   EXPECT_EQ(QuartersOfPreferredScale(state.preferred120), 6);
 }
 
+// wl_surface.enter and leave, wl_output.scale and a preferred fractional scale, one
+// after the other as a window moves between outputs: the platform is asked to draw it
+// at the highest scale of the outputs it is on (its own fractional scale first), once
+// for each scale it comes to want.
+TEST(WaylandSurfaceState, AWindowTakesTheScaleOfTheOutputsItIsOn) {
+  enum class Event { Enter, Leave, OutputScale, Preferred };
+  struct Step {
+    const char* what;
+    Event event;
+    uint32_t value;  // the output, or the preferred scale in 120ths
+    int scale;       // the output's, for Enter and OutputScale
+    double asked;    // the Rescaled event's scale, 0 for none
+    bool taken;      // the platform draws the window at it (PM_SCALE keeps its own)
+  };
+  const Step steps[] = {
+      {"on the first output, at 1 as drawn", Event::Enter, 1, 1, 0, false},
+      {"over the edge onto a denser output", Event::Enter, 2, 2, 2.0, false},
+      {"not taken: asked once", Event::OutputScale, 2, 2, 0, false},
+      {"back off it: drawn as wanted", Event::Leave, 2, 0, 0, false},
+      {"onto it again", Event::Enter, 2, 2, 2.0, true},
+      {"the first output grows denser still", Event::OutputScale, 1, 3, 3.0, true},
+      {"off the first output", Event::Leave, 1, 0, 2.0, true},
+      {"the compositor prefers a fraction", Event::Preferred, 150, 0, 1.25, true},
+      {"which outputs no longer change", Event::Leave, 2, 0, 0, false},
+  };
+  SurfaceState state;
+  int drawn = 4;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    switch (step.event) {
+      case Event::Enter: state.enteredOutput(step.value, step.scale); break;
+      case Event::Leave: state.leftOutput(step.value); break;
+      case Event::OutputScale: state.outputScale(step.value, step.scale); break;
+      case Event::Preferred: state.preferredScale(step.value); break;
+    }
+    const std::optional<InputEvent> asked = state.rescale(9, drawn, 4);
+    if (step.asked == 0) {
+      EXPECT_FALSE(asked) << "asked for " << asked->scale;
+      continue;
+    }
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->kind, InputEvent::Kind::Rescaled);
+    EXPECT_EQ(asked->window, 9u);
+    EXPECT_DOUBLE_EQ(asked->scale, step.asked);
+    if (step.taken) drawn = static_cast<int>(step.asked * kQuartersPerUnit);
+  }
+  // A surface on no output yet is drawn at the session's scale, and asks for nothing.
+  EXPECT_FALSE(SurfaceState().rescale(9, 8, 8));
+}
+
 TEST(WaylandKeyRepeat, RepeatsAfterTheDelayAtTheRateUntilReleased) {
   KeyRepeat repeat;
   const auto t0 = Clock::now();

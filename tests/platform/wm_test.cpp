@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gpi/painter.h"
+#include "gpi/look.h"
 #include "support/pm_fixture.h"
 #include "win/frame.h"
 #include "win/input.h"
@@ -326,7 +327,7 @@ TEST_F(FrameTest, RefusingClientFailsFrameCreation) {
 // Dialog units follow the default font: x units are a quarter of the average
 // character width, y units an eighth of the character height, rounded down.
 TEST_F(FrameTest, DialogUnitsFollowTheFontCell) {
-  const pm::FontMetrics fm = pm::DefaultFontMetrics();
+  const pm::FontMetrics fm = pm::UnscaledLook().font;
   ASSERT_EQ(fm.aveCharWidth, 6) << "not the default font";
   ASSERT_EQ(fm.height, 15) << "not the default font";
   POINTL pts[3] = {{4, 8}, {197, 163}, {-4, -8}};

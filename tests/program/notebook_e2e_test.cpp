@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gpi/painter.h"
+#include "gpi/look.h"
 #include "support/dump.h"
 #include "support/run.h"
 
@@ -161,7 +162,7 @@ TEST(Geometry, PageFitsTheDialogAndTheFrameWrapsTheNotebook) {
   ASSERT_NE(client, nullptr);
   for (const char* k : {"x", "y", "cx", "cy"}) EXPECT_EQ(b.notebook[k], (*client)[k]) << k;
   // The tabs: the longest texts plus 10, and the font's baseline extent plus 12.
-  const int major = std::max({pm::TextWidth("Page ~1"), pm::TextWidth("Page ~2"), pm::TextWidth("Page ~3")}) + 10;
+  const int major = std::max({pm::TextWidth(pm::UnscaledLook(), "Page ~1"), pm::TextWidth(pm::UnscaledLook(), "Page ~2"), pm::TextWidth(pm::UnscaledLook(), "Page ~3")}) + 10;
   const json tab = b.tab("Page 1");
   EXPECT_EQ(tab[3], 27);
   EXPECT_GE(tab[2].get<int>(), major - 2);

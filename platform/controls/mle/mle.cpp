@@ -24,8 +24,8 @@
 #include "controls/mle/mle_state.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "gpi/scale.h"
 #include "gpi/style.h"
+#include "win/look_of.h"
 #include "win/wm.h"
 
 namespace pm::mle {
@@ -36,11 +36,12 @@ constexpr int32_t kPadX = 2;            // between the view's left edge and the 
 constexpr int32_t kPadTop = 1;          // above the first line
 constexpr ULONG kRepeatTimer = 0x7E02;  // a held scroll-bar arrow or track
 
-Parts PartsFor(const Rect& window, ULONG style) {
-  const Rect inner = style & MLS_BORDER ? window.inset(Scaled(style::kSunkenBorderWidth)) : window;
-  const int32_t bar = Scaled(style::kScrollBarWidth);
+Parts PartsFor(const Look& look, const Rect& window, ULONG style) {
+  const Rect inner = style & MLS_BORDER ? window.inset(look.sunkenBorder) : window;
+  const int32_t bar = look.scrollBar;
   const int32_t v = style & MLS_VSCROLL ? bar : 0, h = style & MLS_HSCROLL ? bar : 0;
   Parts parts;
+  parts.look = &look;
   parts.view = {inner.x, inner.y + h, std::max(0, inner.cx - v), std::max(0, inner.cy - h)};
   if (v) parts.vbar = {inner.right() - v, inner.y + h, v, std::max(0, inner.cy - h)};
   if (h) parts.hbar = {inner.x, inner.y, std::max(0, inner.cx - v), h};
@@ -48,10 +49,12 @@ Parts PartsFor(const Rect& window, ULONG style) {
   return parts;
 }
 
-int32_t LineHeight() { return std::max(1, DefaultFontMetrics().height); }
+int32_t LineHeight(const Look& look) { return std::max(1, look.font.height); }
 
-int32_t TextWidthOf(const Parts& parts) { return std::max(1, parts.view.cx - 2 * Scaled(kPadX)); }
-int VisibleLines(const Parts& parts) { return std::max(1, (parts.view.cy - Scaled(kPadTop)) / LineHeight()); }
+int32_t TextWidthOf(const Parts& parts) { return std::max(1, parts.view.cx - 2 * parts.look->px(kPadX)); }
+int VisibleLines(const Parts& parts) {
+  return std::max(1, (parts.view.cy - parts.look->px(kPadTop)) / LineHeight(*parts.look));
+}
 // The horizontal extent to scroll over: the widest line and the caret after it.
 int32_t ContentWidth(const Mle& st) { return st.layout.width() + 1; }
 
@@ -73,12 +76,13 @@ int32_t CaretX(const Mle& st) { return st.layout.xOf(st.buffer.text(), st.caretL
 
 // The line and offset under a point of the window (clamped into the text).
 edit::TextView::Hit HitAt(const Mle& st, const Parts& parts, Point p) {
-  const int32_t fromTop = parts.view.top() - Scaled(kPadTop) - 1 - p.y;
-  const int64_t row = fromTop >= 0 ? fromTop / LineHeight() : -1 - (-fromTop - 1) / LineHeight();
+  const Look& look = *parts.look;
+  const int32_t fromTop = parts.view.top() - look.px(kPadTop) - 1 - p.y;
+  const int64_t row = fromTop >= 0 ? fromTop / LineHeight(look) : -1 - (-fromTop - 1) / LineHeight(look);
   const int64_t last = static_cast<int64_t>(st.layout.lineCount()) - 1;
   const auto line = static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(st.top) + row, 0, last));
   const size_t offset =
-      st.layout.offsetAt(st.buffer.text(), line, p.x - parts.view.x - Scaled(kPadX) + st.scrollX);
+      st.layout.offsetAt(st.buffer.text(), line, p.x - parts.view.x - look.px(kPadX) + st.scrollX);
   const MleLine& l = st.layout.line(line);
   return {offset, l.wrapped && offset == l.end};
 }
@@ -87,7 +91,7 @@ edit::TextView::Hit HitAt(const Mle& st, const Parts& parts, Point p) {
 
 // ---------------------------------------------------------------- shared with the MLM_* handlers
 
-Parts PartsOf(HWND hwnd) { return PartsFor(WindowRect(hwnd), Find(hwnd)->style); }
+Parts PartsOf(HWND hwnd) { return PartsFor(LookOf(hwnd), WindowRect(hwnd), Find(hwnd)->style); }
 
 void Relayout(HWND hwnd, Mle& st) {
   const Parts parts = PartsOf(hwnd);
@@ -131,9 +135,10 @@ edit::TextView::Hit Mle::hitAt(Point p) const { return HitAt(*this, PartsOf(hwnd
 
 Point Mle::menuPoint() const {
   const Parts parts = PartsOf(hwnd);
+  const Look& look = *parts.look;
   const auto row = static_cast<int32_t>(caretLine() > top ? caretLine() - top : 0);
-  const int32_t y = std::max(parts.view.y, parts.view.top() - Scaled(kPadTop) - (row + 1) * LineHeight());
-  return {parts.view.x + Scaled(kPadX) - scrollX + CaretX(*this), y};
+  const int32_t y = std::max(parts.view.y, parts.view.top() - look.px(kPadTop) - (row + 1) * LineHeight(look));
+  return {parts.view.x + look.px(kPadX) - scrollX + CaretX(*this), y};
 }
 
 // The text line (up to its line end) around an offset.
@@ -232,15 +237,16 @@ struct Bar {
   bool vertical;
   Rect rect;
   int total, visible, pos;
+  const Look* look;
 };
 
 Bar VerticalBar(const Mle& st, const Parts& parts) {
   return {true, parts.vbar, static_cast<int>(st.layout.lineCount()), VisibleLines(parts),
-          static_cast<int>(st.top)};
+          static_cast<int>(st.top), parts.look};
 }
 
 Bar HorizontalBar(const Mle& st, const Parts& parts) {
-  return {false, parts.hbar, ContentWidth(st), TextWidthOf(parts), st.scrollX};
+  return {false, parts.hbar, ContentWidth(st), TextWidthOf(parts), st.scrollX, parts.look};
 }
 
 void ScrollTo(HWND hwnd, Mle& st, bool vertical, int64_t pos) {
@@ -261,7 +267,7 @@ using BarPart = Mle::BarPart;
 
 BarPart PartAt(const Bar& bar, Point p) {
   const style::ScrollBarParts sb =
-      style::ScrollBarLayout(bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
+      style::ScrollBarLayout(*bar.look, bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
   if (sb.less.contains(p)) return BarPart::Less;
   if (sb.more.contains(p)) return BarPart::More;
   if (sb.thumb.empty()) return BarPart::None;
@@ -273,7 +279,8 @@ BarPart PartAt(const Bar& bar, Point p) {
 
 // The arrows scroll a line (or a character's width), the track a page.
 void StepBar(HWND hwnd, Mle& st, const Bar& bar, BarPart part) {
-  const int64_t unit = bar.vertical ? 1 : std::max(1, DefaultFontMetrics().aveCharWidth);
+  const Look& look = LookOf(hwnd);
+  const int64_t unit = bar.vertical ? 1 : std::max(1, look.font.aveCharWidth);
   const int64_t page = bar.vertical ? std::max(1, bar.visible - 1) : std::max(1, bar.visible * 3 / 4);
   switch (part) {
     case BarPart::Less: ScrollBy(hwnd, st, bar.vertical, -unit); break;
@@ -293,7 +300,7 @@ void PressBar(HWND hwnd, Mle& st, const Bar& bar, Point p) {
   SetCapture(hwnd);
   if (part == BarPart::Thumb) {
     const style::ScrollBarParts sb =
-        style::ScrollBarLayout(bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
+        style::ScrollBarLayout(*bar.look, bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
     st.drag = bar.vertical ? Mle::Drag::VThumb : Mle::Drag::HThumb;
     st.grab = bar.vertical ? sb.thumb.top() - p.y : p.x - sb.thumb.x;
     return;
@@ -321,7 +328,7 @@ void DragThumb(HWND hwnd, Mle& st, Point p) {
   const bool vertical = st.drag == Mle::Drag::VThumb;
   const Bar bar = vertical ? VerticalBar(st, parts) : HorizontalBar(st, parts);
   const style::ScrollBarParts sb =
-      style::ScrollBarLayout(bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
+      style::ScrollBarLayout(*bar.look, bar.rect, bar.vertical, bar.total, bar.visible, bar.pos);
   const int32_t trackLength = vertical ? sb.track.cy : sb.track.cx;
   const int32_t thumbLength = vertical ? sb.thumb.cy : sb.thumb.cx;
   const int64_t travel = trackLength - thumbLength;
@@ -403,7 +410,8 @@ MRESULT OnTimer(HWND hwnd, Mle& st, MPARAM mp1, MPARAM mp2) {
 // One line; the selection shows while the MLE has the focus.
 void PaintLine(Painter& p, const Mle& st, size_t index, int32_t left, int32_t lineTop, Rgb colour,
                bool focused) {
-  const FontMetrics fm = DefaultFontMetrics();
+  const Look& look = p.look();
+  const FontMetrics& fm = look.font;
   const std::string_view text = st.buffer.text();
   const MleLine& l = st.layout.line(index);
   const std::string_view shown = text.substr(l.start, l.end - l.start);
@@ -416,8 +424,8 @@ void PaintLine(Painter& p, const Mle& st, size_t index, int32_t left, int32_t li
       !l.wrapped && l.end < text.size() && st.selStart() <= l.end && st.selEnd() > l.end;
   if (from >= to && !lineEnd) return;
   const int32_t x1 = left + st.layout.xOf(text, index, from);
-  const int32_t x2 = left + st.layout.xOf(text, index, std::max(from, to)) + (lineEnd ? TextWidth(" ") : 0);
-  const Rect band{x1, lineTop - LineHeight(), x2 - x1, LineHeight()};
+  const int32_t x2 = left + st.layout.xOf(text, index, std::max(from, to)) + (lineEnd ? TextWidth(look, " ") : 0);
+  const Rect band{x1, lineTop - LineHeight(look), x2 - x1, LineHeight(look)};
   p.pushClip(band);
   p.fill(band, palette::kHighlight);
   p.text(left, baseline, shown, palette::kHighlightText);
@@ -425,26 +433,28 @@ void PaintLine(Painter& p, const Mle& st, size_t index, int32_t left, int32_t li
 }
 
 void PaintCaret(Painter& p, const Mle& st, const Parts& parts, int32_t left) {
+  const Look& look = p.look();
   const size_t line = st.caretLine();
   if (line < st.top) return;
   const int32_t lineTop =
-      parts.view.top() - Scaled(kPadTop) - static_cast<int32_t>(line - st.top) * LineHeight();
+      parts.view.top() - look.px(kPadTop) - static_cast<int32_t>(line - st.top) * LineHeight(look);
   const int32_t x = left + CaretX(st);
   const std::string_view text = st.buffer.text();
   const size_t caret = st.buffer.caret();
   const bool onSelection = st.hasSelection() && caret == st.selStart();
   const Rgb colour = onSelection ? palette::kHighlightText : palette::kText;
   if (st.editor.insert) {
-    p.fill({x, lineTop - LineHeight(), Scaled(1), LineHeight()}, colour);
+    p.fill({x, lineTop - LineHeight(look), look.line, LineHeight(look)}, colour);
     return;
   }
   const bool onChar = caret < text.size() && text[caret] != '\n';
-  const int32_t width = onChar ? TextWidth(text.substr(caret, NextChar(text, caret) - caret))
-                               : DefaultFontMetrics().aveCharWidth;
-  p.fill({x, lineTop - LineHeight(), std::max(width, Scaled(2)), Scaled(2)}, colour);
+  const int32_t width = onChar ? TextWidth(look, text.substr(caret, NextChar(text, caret) - caret))
+                               : look.font.aveCharWidth;
+  p.fill({x, lineTop - LineHeight(look), std::max(width, look.px(2)), look.px(2)}, colour);
 }
 
 void Paint(HWND hwnd, const Mle& st) {
+  const Look& look = LookOf(hwnd);
   PaintSession ps(hwnd);
   Painter& p = ps.painter();
   const Rect all = WindowRect(hwnd);
@@ -453,11 +463,11 @@ void Paint(HWND hwnd, const Mle& st) {
   if (Find(hwnd)->style & MLS_BORDER) style::SunkenBorder(p, all);
   p.fill(parts.view, palette::kField);
   p.pushClip(parts.view);
-  const int32_t left = parts.view.x + Scaled(kPadX) - st.scrollX;
+  const int32_t left = parts.view.x + look.px(kPadX) - st.scrollX;
   const size_t last = std::min(st.layout.lineCount(), st.top + static_cast<size_t>(VisibleLines(parts)) + 1);
   for (size_t i = st.top; i < last; ++i) {
     const int32_t lineTop =
-        parts.view.top() - Scaled(kPadTop) - static_cast<int32_t>(i - st.top) * LineHeight();
+        parts.view.top() - look.px(kPadTop) - static_cast<int32_t>(i - st.top) * LineHeight(look);
     PaintLine(p, st, i, left, lineTop, enabled ? palette::kText : palette::kDisabledText, focused);
   }
   if (focused && st.editor.blink.shown) PaintCaret(p, st, parts, left);
@@ -489,29 +499,31 @@ MRESULT OnSize(HWND hwnd, Mle& st) {
 
 // A character's cell on its line; lines scrolled out lie above or below the view.
 MRESULT QueryCharRect(HWND hwnd, const Mle& st, MPARAM mp1, MPARAM mp2) {
+  const Look& look = LookOf(hwnd);
   const std::string_view text = st.buffer.text();
   const Parts parts = PartsOf(hwnd);
   const size_t at = ByteOfChar(text, static_cast<size_t>(std::max<LONG>(0, LONGFROMMP(mp1))));
   const size_t line = st.layout.lineOf(at);
   const MleLine& l = st.layout.line(line);
-  const int32_t left = parts.view.x + Scaled(kPadX) - st.scrollX;
-  const int32_t lineTop = parts.view.top() - Scaled(kPadTop) -
-                          (static_cast<int32_t>(line) - static_cast<int32_t>(st.top)) * LineHeight();
+  const int32_t left = parts.view.x + look.px(kPadX) - st.scrollX;
+  const int32_t lineTop = parts.view.top() - look.px(kPadTop) -
+                          (static_cast<int32_t>(line) - static_cast<int32_t>(st.top)) * LineHeight(look);
   const int32_t x = left + st.layout.xOf(text, line, at);
   const int32_t next = at < l.end ? left + st.layout.xOf(text, line, NextChar(text, at)) : x;
-  return AnswerPartRect(mp2, {x, lineTop - LineHeight(), next - x, LineHeight()}, !text.empty());
+  return AnswerPartRect(mp2, {x, lineTop - LineHeight(look), next - x, LineHeight(look)}, !text.empty());
 }
 
 MRESULT QueryCharAtPoint(HWND hwnd, const Mle& st, MPARAM mp1) {
+  const Look& look = LookOf(hwnd);
   const std::string_view text = st.buffer.text();
   const Parts parts = PartsOf(hwnd);
   const Point p{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
   if (!parts.view.contains(p) || text.empty()) return MRFROMLONG(-1);
-  const int32_t fromTop = parts.view.top() - Scaled(kPadTop) - 1 - p.y;
-  const int64_t line = static_cast<int64_t>(st.top) + (fromTop < 0 ? -1 : fromTop / LineHeight());
+  const int32_t fromTop = parts.view.top() - look.px(kPadTop) - 1 - p.y;
+  const int64_t line = static_cast<int64_t>(st.top) + (fromTop < 0 ? -1 : fromTop / LineHeight(look));
   if (line < 0 || line >= static_cast<int64_t>(st.layout.lineCount())) return MRFROMLONG(-1);
   const MleLine& l = st.layout.line(static_cast<size_t>(line));
-  const int32_t x = p.x - parts.view.x - Scaled(kPadX) + st.scrollX;
+  const int32_t x = p.x - parts.view.x - look.px(kPadX) + st.scrollX;
   if (x < 0 || x >= l.width) return MRFROMLONG(-1);
   // The character whose cell holds the point, not the boundary nearest to it.
   size_t at = st.layout.offsetAt(text, static_cast<size_t>(line), x);
@@ -526,6 +538,9 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_PAINT: Paint(hwnd, *st); return nullptr;
     case WM_SIZE: return OnSize(hwnd, *st);
+    case WM_PRESPARAMCHANGED:
+      st->look = &LookOf(hwnd);
+      return OnSize(hwnd, *st);
     case WM_BUTTON1DOWN: return OnButtonDown(hwnd, *st, mp1, mp2);
     case WM_BUTTON1DBLCLK: return OnDoubleClick(hwnd, *st, mp1, mp2);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, *st, mp1, mp2);

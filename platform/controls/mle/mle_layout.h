@@ -5,13 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pm {
 
 // The advance of one character, in pixels; a line's width is the sum of its characters'.
-using CharAdvance = int32_t (*)(char32_t);
+using CharAdvance = std::function<int32_t(char32_t)>;
 
 struct MleLine {
   size_t start = 0;      // the line shows text[start, end): byte offsets
@@ -22,7 +24,7 @@ struct MleLine {
 
 class MleLayout {
  public:
-  explicit MleLayout(CharAdvance advance) : advance_(advance) {}
+  explicit MleLayout(CharAdvance advance) : advance_(std::move(advance)) {}
 
   // Lays `text` out; with wrapWidth <= 0 lines break only at line ends. Spaces after
   // the last word of a wrapped line stay on it (past the width), as do words wider

@@ -14,11 +14,13 @@
 #include "controls/text_editor.h"
 #include "base/geometry.h"
 #include "gpi/painter.h"
+#include "win/look_of.h"
 #include "win/window.h"
 
 namespace pm::mle {
 
 struct Parts {
+  const Look* look = nullptr;  // of the MLE's top-level
   Rect view;    // where the text shows
   Rect vbar;    // empty without MLS_VSCROLL
   Rect hbar;    // empty without MLS_HSCROLL
@@ -35,11 +37,12 @@ inline constexpr edit::Notices kNotices{MLN_CHANGE, MLN_OVERFLOW, MLN_SETFOCUS, 
 // The MLE's storage is its MleBuffer, its layout the MleLayout's lines in a view that
 // scrolls both ways; the editor does the rest.
 struct Mle final : ControlState, edit::TextBuffer, edit::TextView {
-  explicit Mle(HWND window) : hwnd(window), editor(window, *this, *this, kNotices) {}
+  explicit Mle(HWND window) : hwnd(window), look(&LookOf(window)), editor(window, *this, *this, kNotices) {}
 
   HWND hwnd;
+  const Look* look;  // of the MLE's top-level, which the layout measures with
   MleBuffer buffer;
-  MleLayout layout{GlyphAdvance};
+  MleLayout layout{[this](char32_t c) { return GlyphAdvance(*look, c); }};
   size_t top = 0;          // the first line shown
   int32_t scrollX = 0;     // pixels scrolled out at the left
   int32_t goalX = -1;      // the x that Up and Down keep; -1: the caret's own

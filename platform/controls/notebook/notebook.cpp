@@ -9,6 +9,7 @@
 #include "controls/notebook/notebook_state.h"
 #include "gpi/painter.h"
 #include "win/input_params.h"
+#include "win/look_of.h"
 #include "win/part_queries.h"
 #include "win/wm.h"
 
@@ -48,8 +49,29 @@ void Relayout(NotebookState& st) {
 MRESULT OnCreate(HWND hwnd) {
   auto st = std::make_unique<NotebookState>();
   st->hwnd = hwnd;
+  const Look& look = LookOf(hwnd);
+  st->quarters = look.quarters;
+  st->majorTab = look.px(kDefaultMajorTab);
+  st->minorTab = look.px(kDefaultMinorTab);
+  st->pageButton = look.px(kDefaultPageButton);
   SetState(hwnd, std::move(st));
   return nullptr;
+}
+
+// The notebook's top-level changed its scale: the dimensions it was given follow, and
+// the coil is drawn again.
+void OnScaleChanged(NotebookState& st) {
+  const int to = LookOf(st.hwnd).quarters, from = st.quarters;
+  if (to == from) return;
+  const auto follow = [&](Size s) {
+    return Size{std::max(1, (s.cx * to + from / 2) / from), std::max(1, (s.cy * to + from / 2) / from)};
+  };
+  st.majorTab = follow(st.majorTab);
+  st.minorTab = follow(st.minorTab);
+  st.pageButton = follow(st.pageButton);
+  st.quarters = to;
+  st.coil.clear();
+  Relayout(st);
 }
 
 // The page windows outlive the notebook; they stop sending it their keys.
@@ -276,7 +298,8 @@ MRESULT SetColours(NotebookState& st, LONG colour, USHORT attribute) {
 // mp2 TRUE: the notebook's rectangle in, the page rectangle out; FALSE: the other way.
 MRESULT CalcPageRect(const NotebookState& st, PRECTL rcl, bool pageFromWindow) {
   if (!rcl) return Failed(PMERR_INVALID_PARAMETERS);
-  const Insets insets = PageInsets(st.majorTab, st.minorTab, st.pageButton, DefaultFontMetrics().height);
+  const Look& look = LookAt(st.quarters);
+  const Insets insets = PageInsets(look, st.majorTab, st.minorTab, st.pageButton, look.font.height);
   const Rect in{rcl->xLeft, rcl->yBottom, rcl->xRight - rcl->xLeft, rcl->yTop - rcl->yBottom};
   const Rect out = pageFromWindow ? PageRectFromWindow(in, insets) : WindowRectFromPage(in, insets);
   *rcl = {out.x, out.y, out.right(), out.top()};
@@ -322,6 +345,7 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SIZE:
     case WM_MOVE:
     case WM_SHOW: Relayout(*st); return nullptr;
+    case WM_PRESPARAMCHANGED: OnScaleChanged(*st); return nullptr;
     case WM_SETFOCUS: {
       // Only the tab cursor shows the focus.
       const Layout layout = LayoutOf(*st);

@@ -8,8 +8,8 @@ namespace {
 
 Rect Sized(int32_t x, int32_t y, int32_t cx, int32_t cy) { return {x, y, std::max(0, cx), std::max(0, cy)}; }
 
-int32_t StatusStripHeight(Size pageButton, int32_t lineHeight) {
-  return std::max(lineHeight, pageButton.cy) + 2 * Scaled(kStatusPad);
+int32_t StatusStripHeight(const Look& look, Size pageButton, int32_t lineHeight) {
+  return std::max(lineHeight, pageButton.cy) + 2 * look.px(kStatusPad);
 }
 
 // How many of `count` tabs of `length` (along the strip) fit in `room`, and from where.
@@ -19,60 +19,62 @@ struct Fit {
   bool scrolls = false;
 };
 
-Fit FitTabs(int32_t count, int32_t first, int32_t room, int32_t length) {
+Fit FitTabs(const Look& look, int32_t count, int32_t first, int32_t room, int32_t length) {
   if (count <= 0 || room <= 0) return {};
   length = std::max(1, length);
-  const int64_t all = int64_t{count} * length + int64_t{count - 1} * Scaled(kTabGap);
+  const int64_t all = int64_t{count} * length + int64_t{count - 1} * look.px(kTabGap);
   if (all <= room) return {0, count, false};
-  const int32_t roomForTabs = room - Scaled(kScrollArrow) - Scaled(kTabGap);
-  const int32_t shown = std::clamp((roomForTabs + Scaled(kTabGap)) / (length + Scaled(kTabGap)), 0, count);
+  const int32_t roomForTabs = room - look.px(kScrollArrow) - look.px(kTabGap);
+  const int32_t shown = std::clamp((roomForTabs + look.px(kTabGap)) / (length + look.px(kTabGap)), 0, count);
   return {std::clamp(first, 0, count - shown), shown, true};
 }
 
 TabStrip MajorStrip(const LayoutInput& in, const Rect& page) {
+  const Look& look = LookAt(in.quarters);
   TabStrip strip;
-  const int32_t x = page.right() + BackBand();
-  const int32_t top = page.top() - Scaled(kTabStart);
+  const int32_t x = page.right() + BackBand(look);
+  const int32_t top = page.top() - look.px(kTabStart);
   const Size tab = in.majorTab;
-  const Fit fit = FitTabs(in.majorCount, in.majorFirst, top - page.y, tab.cy);
+  const Fit fit = FitTabs(look, in.majorCount, in.majorFirst, top - page.y, tab.cy);
   strip.count = std::max(0, in.majorCount);
   strip.first = fit.first;
   for (int32_t i = 0; i < fit.shown; ++i)
-    strip.tabs.push_back({x, top - (i + 1) * tab.cy - i * Scaled(kTabGap), tab.cx, tab.cy});
+    strip.tabs.push_back({x, top - (i + 1) * tab.cy - i * look.px(kTabGap), tab.cx, tab.cy});
   if (fit.scrolls) {
-    strip.back = {x + std::max(0, (tab.cx - 2 * Scaled(kScrollArrow)) / 2), page.y, Scaled(kScrollArrow),
-                  Scaled(kScrollArrow)};
-    strip.forward = strip.back.offset(Scaled(kScrollArrow), 0);
+    strip.back = {x + std::max(0, (tab.cx - 2 * look.px(kScrollArrow)) / 2), page.y, look.px(kScrollArrow),
+                  look.px(kScrollArrow)};
+    strip.forward = strip.back.offset(look.px(kScrollArrow), 0);
   }
   return strip;
 }
 
 TabStrip MinorStrip(const LayoutInput& in, const Rect& page) {
+  const Look& look = LookAt(in.quarters);
   TabStrip strip;
-  const int32_t left = page.x + Scaled(kTabStart);
-  const int32_t y = page.y - BackBand() - in.minorTab.cy;
+  const int32_t left = page.x + look.px(kTabStart);
+  const int32_t y = page.y - BackBand(look) - in.minorTab.cy;
   const Size tab = in.minorTab;
-  const Fit fit = FitTabs(in.minorCount, in.minorFirst, page.right() - left, tab.cx);
+  const Fit fit = FitTabs(look, in.minorCount, in.minorFirst, page.right() - left, tab.cx);
   strip.count = std::max(0, in.minorCount);
   strip.first = fit.first;
   for (int32_t i = 0; i < fit.shown; ++i)
-    strip.tabs.push_back({left + i * (tab.cx + Scaled(kTabGap)), y, tab.cx, tab.cy});
+    strip.tabs.push_back({left + i * (tab.cx + look.px(kTabGap)), y, tab.cx, tab.cy});
   if (fit.scrolls) {
-    strip.back = {page.right() - 2 * Scaled(kScrollArrow), y + (tab.cy - Scaled(kScrollArrow)) / 2,
-                  Scaled(kScrollArrow), Scaled(kScrollArrow)};
-    strip.forward = strip.back.offset(Scaled(kScrollArrow), 0);
+    strip.back = {page.right() - 2 * look.px(kScrollArrow), y + (tab.cy - look.px(kScrollArrow)) / 2,
+                  look.px(kScrollArrow), look.px(kScrollArrow)};
+    strip.forward = strip.back.offset(look.px(kScrollArrow), 0);
   }
   return strip;
 }
 
 }  // namespace
 
-Insets PageInsets(Size majorTab, Size minorTab, Size pageButton, int32_t lineHeight) {
-  return {Scaled(kMargin) + Scaled(kBindingWidth) + Scaled(kOutline) + Scaled(kBindingInset),
-          Scaled(kMargin) + minorTab.cy + BackBand() + Scaled(kOutline) +
-              StatusStripHeight(pageButton, lineHeight),
-          Scaled(kMargin) + majorTab.cx + BackBand() + Scaled(kOutline) + Scaled(kPagePad),
-          Scaled(kMargin) + Scaled(kOutline) + Scaled(kPagePad)};
+Insets PageInsets(const Look& look, Size majorTab, Size minorTab, Size pageButton, int32_t lineHeight) {
+  return {look.px(kMargin) + look.px(kBindingWidth) + look.px(kOutline) + look.px(kBindingInset),
+          look.px(kMargin) + minorTab.cy + BackBand(look) + look.px(kOutline) +
+              StatusStripHeight(look, pageButton, lineHeight),
+          look.px(kMargin) + majorTab.cx + BackBand(look) + look.px(kOutline) + look.px(kPagePad),
+          look.px(kMargin) + look.px(kOutline) + look.px(kPagePad)};
 }
 
 Rect PageRectFromWindow(const Rect& window, const Insets& insets) {
@@ -86,28 +88,29 @@ Rect WindowRectFromPage(const Rect& page, const Insets& insets) {
 }
 
 Layout ComputeLayout(const LayoutInput& in) {
+  const Look& look = LookAt(in.quarters);
   Layout l;
-  const Insets insets = PageInsets(in.majorTab, in.minorTab, in.pageButton, in.lineHeight);
+  const Insets insets = PageInsets(look, in.majorTab, in.minorTab, in.pageButton, in.lineHeight);
   l.pageWindow = PageRectFromWindow({0, 0, in.window.cx, in.window.cy}, insets);
 
-  const int32_t stripHeight = StatusStripHeight(in.pageButton, in.lineHeight);
-  const int32_t pageX = Scaled(kMargin) + Scaled(kBindingWidth);
-  const int32_t pageY = Scaled(kMargin) + in.minorTab.cy + BackBand();
-  l.page = Sized(pageX, pageY, in.window.cx - Scaled(kMargin) - in.majorTab.cx - BackBand() - pageX,
-                 in.window.cy - Scaled(kMargin) - pageY);
+  const int32_t stripHeight = StatusStripHeight(look, in.pageButton, in.lineHeight);
+  const int32_t pageX = look.px(kMargin) + look.px(kBindingWidth);
+  const int32_t pageY = look.px(kMargin) + in.minorTab.cy + BackBand(look);
+  l.page = Sized(pageX, pageY, in.window.cx - look.px(kMargin) - in.majorTab.cx - BackBand(look) - pageX,
+                 in.window.cy - look.px(kMargin) - pageY);
 
   const int32_t behind = std::clamp(in.pagesBehind, 0, kMaxBackPages);
   for (int32_t i = 1; i <= behind; ++i)
-    l.backPages.push_back(l.page.offset(i * Scaled(kBackPageStep), -i * Scaled(kBackPageStep)));
+    l.backPages.push_back(l.page.offset(i * look.px(kBackPageStep), -i * look.px(kBackPageStep)));
 
-  l.binding = Sized(Scaled(kMargin), l.page.y, l.pageWindow.x - Scaled(kMargin), l.page.cy);
+  l.binding = Sized(look.px(kMargin), l.page.y, l.pageWindow.x - look.px(kMargin), l.page.cy);
 
-  const Rect strip = Sized(l.pageWindow.x, l.page.y + Scaled(kOutline), l.pageWindow.cx, stripHeight);
+  const Rect strip = Sized(l.pageWindow.x, l.page.y + look.px(kOutline), l.pageWindow.cx, stripHeight);
   const Size button = in.pageButton;
   l.nextButton =
       Sized(l.pageWindow.right() - button.cx, strip.y + (strip.cy - button.cy) / 2, button.cx, button.cy);
   l.prevButton = l.nextButton.offset(-button.cx, 0);
-  l.status = Sized(strip.x, strip.y, l.prevButton.x - Scaled(kStatusPad) - strip.x, strip.cy);
+  l.status = Sized(strip.x, strip.y, l.prevButton.x - look.px(kStatusPad) - strip.x, strip.cy);
 
   l.major = MajorStrip(in, l.page);
   l.minor = MinorStrip(in, l.page);
@@ -122,8 +125,8 @@ Rect MinorBridge(const Rect& tab, const Rect& page) {
   return {tab.x, tab.top(), tab.cx, page.y - tab.top() + 1};
 }
 
-std::vector<int32_t> CoilCentres(const Rect& binding) {
-  const int32_t n = binding.cy / Scaled(kCoilSpacing);
+std::vector<int32_t> CoilCentres(const Look& look, const Rect& binding) {
+  const int32_t n = binding.cy / look.px(kCoilSpacing);
   std::vector<int32_t> centres;
   for (int32_t i = 0; i < n; ++i) centres.push_back(binding.top() - (2 * i + 1) * binding.cy / (2 * n));
   return centres;

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "base/geometry.h"
-#include "gpi/scale.h"
+#include "gpi/look.h"
 
 namespace pm::notebook {
 
@@ -46,8 +46,8 @@ inline constexpr int32_t kTabGap = 2;        // between neighbouring tabs
 inline constexpr int32_t kScrollArrow = 14;  // the square tab scroll arrows
 inline constexpr int32_t kStatusPad = 2;     // round the status line and page buttons
 
-// The room kept for the pages behind, at the current scale.
-inline int32_t BackBand() { return Scaled(kBackPageStep) * kMaxBackPages; }
+// The room kept for the pages behind, at the look's scale.
+inline int32_t BackBand(const Look& look) { return look.px(kBackPageStep) * kMaxBackPages; }
 
 inline constexpr Size kDefaultMajorTab{64, 28};
 inline constexpr Size kDefaultMinorTab{64, 28};
@@ -60,6 +60,7 @@ struct LayoutInput {
   Size minorTab = kDefaultMinorTab;
   Size pageButton = kDefaultPageButton;
   int32_t lineHeight = 15;  // height of a line of status text
+  int quarters = kQuartersPerUnit;  // the scale of the notebook's top-level
   int32_t pagesBehind = 0;  // pages after the top one
   int32_t majorCount = 0;   // all major tabs
   int32_t majorFirst = 0;   // the first shown, as scrolled
@@ -99,7 +100,7 @@ struct Insets {
   int32_t right = 0;
   int32_t top = 0;
 };
-Insets PageInsets(Size majorTab, Size minorTab, Size pageButton, int32_t lineHeight);
+Insets PageInsets(const Look& look, Size majorTab, Size minorTab, Size pageButton, int32_t lineHeight);
 
 // BKM_CALCPAGERECT's two directions, on rectangles with exclusive right and top edges.
 // A window too small for any page gives an empty page rectangle at the inner corner.
@@ -115,7 +116,7 @@ Rect MajorBridge(const Rect& tab, const Rect& page);
 Rect MinorBridge(const Rect& tab, const Rect& page);
 
 // The vertical centres of the binding's coils, evenly spaced over its height.
-std::vector<int32_t> CoilCentres(const Rect& binding);
+std::vector<int32_t> CoilCentres(const Look& look, const Rect& binding);
 
 // The first tab to show so that tab `index` is among `shown` tabs starting there.
 int32_t ScrollToShow(int32_t first, int32_t shown, int32_t index);

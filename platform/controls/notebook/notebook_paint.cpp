@@ -6,7 +6,7 @@
 
 #include "controls/notebook/notebook_state.h"
 #include "gpi/painter.h"
-#include "gpi/scale.h"
+#include "gpi/look.h"
 #include "gpi/style.h"
 #include "win/wm.h"
 
@@ -28,26 +28,26 @@ constexpr Rgb kCoilShine{160, 160, 160};
 // A loop of wire from the hole over the page's edge and round behind it: an arc whose
 // right end lies in the hole, centred just outside the edge. Relative to the hole's
 // centre pixel, kHoleInset inside the page's edge.
-Point CoilCentre() { return {-Scaled(kHoleInset + kCoilOutside), Scaled(kCoilRise)}; }
+Point CoilCentre(const Look& look) { return {-look.px(kHoleInset + kCoilOutside), look.px(kCoilRise)}; }
 
-double CoilRadius() {
-  const Point centre = CoilCentre();
+double CoilRadius(const Look& look) {
+  const Point centre = CoilCentre(look);
   const double dx = -centre.x, dy = -centre.y;
   return std::sqrt(dx * dx + dy * dy);
 }
 
-double CoilWidth() { return kCoilWidth * ScaleFactor(); }
+double CoilWidth(const Look& look) { return kCoilWidth * look.factor; }
 
 // The hole with its rim, the wire and its shine, in the order they are drawn.
-std::vector<Stamp> CoilStamps() {
-  const Point centre = CoilCentre();
+std::vector<Stamp> CoilStamps(const Look& look) {
+  const Point centre = CoilCentre(look);
   const double holeAngle = std::atan2(-centre.y, -centre.x) * 180.0 / std::numbers::pi;
   std::vector<Stamp> stamps =
-      EllipseStamps({-Scaled(kHoleSize) / 2, -Scaled(kHoleSize) / 2, Scaled(kHoleSize), Scaled(kHoleSize)},
+      EllipseStamps({-look.px(kHoleSize) / 2, -look.px(kHoleSize) / 2, look.px(kHoleSize), look.px(kHoleSize)},
                     palette::kDark, palette::kOutline, true, true);
-  stamps.push_back(ArcStamp(centre, CoilRadius(), holeAngle, kCoilEndAngle, kCoil, CoilWidth()));
+  stamps.push_back(ArcStamp(centre, CoilRadius(look), holeAngle, kCoilEndAngle, kCoil, CoilWidth(look)));
   stamps.push_back(
-      ArcStamp(centre, CoilRadius() - ScaleFactor(), holeAngle + 30, 150, kCoilShine, ScaleFactor()));
+      ArcStamp(centre, CoilRadius(look) - look.factor, holeAngle + 30, 150, kCoilShine, look.factor));
   return stamps;
 }
 
@@ -59,7 +59,7 @@ void DrawSheet(Painter& p, const Rect& r, Rgb fill) {
 void DrawBridge(Painter& p, const Rect& bridge, bool vertical, Rgb fill) {
   if (bridge.empty()) return;
   p.fill(bridge, fill);
-  const int32_t w = Scaled(kOutline);
+  const int32_t w = p.look().px(kOutline);
   if (vertical) {
     p.fill({bridge.x, bridge.y, w, bridge.cy}, palette::kOutline);
     p.fill({bridge.right() - w, bridge.y, w, bridge.cy}, palette::kOutline);
@@ -145,7 +145,7 @@ class NotebookPainter {
 
   // The page's outline gives way where the front tab joins it.
   void openIntoPage(const Rect& bridge, bool major, Rgb face) {
-    const int32_t w = Scaled(kOutline);
+    const int32_t w = p_.look().px(kOutline);
     if (major)
       p_.fill({layout_.page.right() - w, bridge.y + w, w, bridge.cy - 2 * w}, face);
     else
@@ -153,19 +153,20 @@ class NotebookPainter {
   }
 
   void binding() {
+    const Look& look = p_.look();
     const Rect& b = layout_.binding;
     const Rect& page = layout_.page;
     if (b.empty() || page.empty()) return;
     if (!(windowStyle() & BKS_SPIRALBIND)) {
-      p_.fill({page.x, page.y, Scaled(kHoleSize), page.cy}, palette::kDark);
+      p_.fill({page.x, page.y, look.px(kHoleSize), page.cy}, palette::kDark);
       return;
     }
     // Every coil is the same drawing at another height: drawn once, then stamped.
-    if (st_.coil.empty()) st_.coil = CoilStamps();
-    const int32_t holeX = page.x + Scaled(kHoleInset);
-    const int32_t reach = static_cast<int32_t>(std::ceil(CoilRadius() + CoilWidth()));
-    for (const int32_t y : CoilCentres({b.x, b.y, b.cx, b.cy - Scaled(kCoilHeadroom)})) {
-      const Point centre{page.x - Scaled(kCoilOutside), y + Scaled(kCoilRise)};
+    if (st_.coil.empty()) st_.coil = CoilStamps(look);
+    const int32_t holeX = page.x + look.px(kHoleInset);
+    const int32_t reach = static_cast<int32_t>(std::ceil(CoilRadius(look) + CoilWidth(look)));
+    for (const int32_t y : CoilCentres(look, {b.x, b.y, b.cx, b.cy - look.px(kCoilHeadroom)})) {
+      const Point centre{page.x - look.px(kCoilOutside), y + look.px(kCoilRise)};
       if (!shows({centre.x - reach, centre.y - reach, 2 * reach + 1, 2 * reach + 1})) continue;
       for (const Stamp& s : st_.coil) p_.stamp(s, {holeX, y});
     }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "gpi/painter.h"
+#include "gpi/look.h"
 #include "base/json.h"
 #include "win/wm.h"
 
@@ -18,7 +18,8 @@ const Layout& LayoutOf(const NotebookState& st) {
   in.majorTab = st.majorTab;
   in.minorTab = st.minorTab;
   in.pageButton = st.pageButton;
-  in.lineHeight = DefaultFontMetrics().height;
+  in.lineHeight = LookAt(st.quarters).font.height;
+  in.quarters = st.quarters;
   if (st.top) in.pagesBehind = static_cast<int32_t>(st.pages.size() - st.pages.position(st.top) - 1);
   in.majorCount = static_cast<int32_t>(st.pages.count(Filter::Major));
   in.majorFirst = st.majorFirst;

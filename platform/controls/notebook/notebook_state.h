@@ -20,9 +20,11 @@ struct NotebookState final : ControlState {
   PageList pages;
   PageId top = 0;     // the page on top; 0 only while there are no pages
   PageId cursor = 0;  // the tab with the dotted cursor while the notebook has the focus
-  Size majorTab = Scaled(kDefaultMajorTab);
-  Size minorTab = Scaled(kDefaultMinorTab);
-  Size pageButton = Scaled(kDefaultPageButton);
+  // At the scale of the notebook's top-level, which they follow when it changes.
+  int quarters = kQuartersPerUnit;
+  Size majorTab = kDefaultMajorTab;
+  Size minorTab = kDefaultMinorTab;
+  Size pageButton = kDefaultPageButton;
   Rgb pageColour = palette::kPage;
   Rgb majorColour = palette::kFace;
   Rgb minorColour = palette::kFace;
@@ -31,7 +33,7 @@ struct NotebookState final : ControlState {
   Hit::Part pressed = Hit::Part::Nothing;  // the page button held down
   // The last layout computed, and what it was computed from: a turn asks several times.
   mutable std::optional<std::pair<LayoutInput, Layout>> lastLayout;
-  // The binding's coil, drawn once and stamped at every hole.
+  // The binding's coil, drawn once (at the scale of `quarters`) and stamped at every hole.
   mutable std::vector<Stamp> coil;
 
   void dump(JsonWriter& json) const override;

@@ -46,7 +46,7 @@ bool ScrollMajorTabs(const NotebookState& st, const Layout& before, const Layout
   const int32_t shift = (is.first - was.first) * pitch;  // upwards when scrolling forward
   const Rect column = Union(is.tabs.front(), is.tabs.back());
   const int32_t left = after.page.right() - 1;
-  const int32_t belowCorners = std::min(column.top(), after.page.top() - BackBand() - 1);
+  const int32_t belowCorners = std::min(column.top(), after.page.top() - BackBand(LookAt(st.quarters)) - 1);
   const Rect moving{left, column.y, column.right() - left, belowCorners - column.y};
   if (std::abs(shift) >= moving.cy || !ScrollPixels(st.hwnd, moving, 0, shift)) return false;
   auto add = [&](Rect r) {
