@@ -486,7 +486,7 @@ const AccessibleSelection kAccessibleSelection{
 };
 
 const AccessiblePart kAccessible{
-    .role = [](HWND, int item) { return item < 0 ? AccessibleRole::List : AccessibleRole::ListItem; },
+    .role = ListRole,
     .labelled = true,
     .focusable = true,
     .items = &kAccessibleItems,

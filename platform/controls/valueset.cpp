@@ -299,7 +299,7 @@ const AccessibleSelection kAccessibleSelection{
 };
 
 const AccessiblePart kAccessible{
-    .role = [](HWND, int item) { return item < 0 ? AccessibleRole::List : AccessibleRole::ListItem; },
+    .role = ListRole,
     .focusable = true,
     .items = &kAccessibleItems,
     .selection = &kAccessibleSelection,

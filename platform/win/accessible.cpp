@@ -18,6 +18,8 @@ std::string TextWithoutMnemonic(std::string text) {
 
 std::string AccessibleWindowText(HWND hwnd, int) { return TextWithoutMnemonic(WindowText(hwnd)); }
 
+AccessibleRole ListRole(HWND, int item) { return item < 0 ? AccessibleRole::List : AccessibleRole::ListItem; }
+
 LONG AnswerOf(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return LONGFROMMR(SendMsg(hwnd, msg, mp1, mp2));
 }

@@ -141,6 +141,8 @@ const AccessiblePart& AccessiblePartOf(HWND hwnd);
 // and a message's answer as a signed number.
 std::string TextWithoutMnemonic(std::string text);
 std::string AccessibleWindowText(HWND hwnd, int item);
+// The role of a list whose items are list items.
+AccessibleRole ListRole(HWND hwnd, int item);
 LONG AnswerOf(HWND hwnd, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr);
 
 }  // namespace pm
