@@ -159,6 +159,12 @@ Event Connection::pollQueued() {
 
 bool Connection::block(Deadline deadline, std::span<const FdWatch> watches) {
   xcb_flush(c_);
+  // A reply waited for since the last poll may have brought events with it: they wait in
+  // XCB's queue, not on the socket, and poll() would sleep on them.
+  if (Event e{xcb_poll_for_queued_event(c_)}) {
+    queued_.push_back(std::move(e));
+    return true;
+  }
   for (;;) {
     int timeoutMs = -1;
     if (deadline) {

@@ -59,8 +59,9 @@ class Connection {
   Event poll();
   // The same without reading the socket: only what earlier reads brought in.
   Event pollQueued();
-  // Blocks until the server has sent something or the deadline passes; false at the
-  // deadline, or as soon as one of `watches` was served.
+  // Blocks until the server has sent something (or an earlier read brought in an event
+  // not yet taken) or the deadline passes; false at the deadline, or as soon as one of
+  // `watches` was served.
   bool block(Deadline deadline, std::span<const FdWatch> watches = {});
   // Reads events until one satisfies `wanted` or the deadline passes (nullptr then);
   // the others are queued for poll().

@@ -125,7 +125,8 @@ TEST_F(X11HostScreenTest, PointerShapesFollowTheWindowUnderThePointer) {
     SCOPED_TRACE(row.over);
     xdo("mousemove --sync " + XPos(row.at));
     std::string name;
-    for (int waited = 0; waited < 2000 && !Has(row.names, name); waited += 20) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !Has(row.names, name) && std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       name = server_->cursorName();
     }

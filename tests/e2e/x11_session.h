@@ -22,7 +22,7 @@ class X11Session : public ::testing::Test {
  protected:
   static constexpr int kPhaseMs = 2000;  // how long a script waits for the test's input to arrive
   static constexpr int kExitWaitMs = 10000;
-  static constexpr int kShowWaitMs = 3000;
+  static constexpr int kShowWaitMs = 15000;  // a loaded two-core machine takes seconds
 
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool"})
@@ -52,10 +52,11 @@ class X11Session : public ::testing::Test {
   uint32_t frameWindow() const { return shownWindow(kTitle); }
   // The same for the first of the program's windows with that title (any, for "").
   uint32_t shownWindow(const std::string& title = "") const {
-    for (int waited = 0; waited < kShowWaitMs; waited += 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShowWaitMs);
+    do {
       if (const uint32_t w = server_->findWindow("folvex", title)) return w;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return 0;
   }
 

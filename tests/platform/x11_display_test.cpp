@@ -668,6 +668,40 @@ TEST(X11Framebuffer, PutCopiesTheAreaWithAndWithoutSharedMemory) {
   }
 }
 
+// An event that came in with a reply (the display asks the server things between its
+// reads) waits in XCB's queue, not on the socket: waiting for input must still see it, or
+// the program sleeps through a close request until the next event.
+TEST(X11Connection, AnEventReadWithAReplyEndsTheNextBlock) {
+  if (!HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  test::Xvfb server(kScreenWidth, kScreenHeight);
+  ASSERT_FALSE(server.display().empty());
+  setenv("DISPLAY", server.display().c_str(), 1);
+  auto conn = x11::Connection::Open();
+  ASSERT_NE(conn, nullptr);
+  xcb_connection_t* c = conn->get();
+  const xcb_window_t window = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, conn->screen().root, 0, 0, 10, 10, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, conn->screen().root_visual, 0, nullptr);
+  conn->sync();
+
+  xcb_connection_t* other = xcb_connect(server.display().c_str(), nullptr);
+  ASSERT_EQ(xcb_connection_has_error(other), 0);
+  xcb_client_message_event_t m{};
+  m.response_type = XCB_CLIENT_MESSAGE;
+  m.format = 32;
+  m.window = window;
+  m.type = XCB_ATOM_STRING;
+  xcb_send_event(other, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+  free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+  xcb_disconnect(other);
+
+  conn->sync();  // reads the client message in with its reply
+  EXPECT_TRUE(conn->block(std::chrono::steady_clock::now() + 3s)) << "slept on a queued event";
+  const x11::Event e = conn->poll();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(x11::EventType(*e), XCB_CLIENT_MESSAGE);
+}
+
 TEST(X11Text, MalformedUtf8IsReplacedNotTrusted) {
   struct Case {
     std::string_view in;

@@ -16,7 +16,7 @@ namespace test {
 
 namespace {
 constexpr const char* kSocket = "wayland-test";
-constexpr int kStartTimeoutMs = 10000;
+constexpr int kStartTimeoutMs = 30000;  // a loaded two-core machine takes seconds
 }  // namespace
 
 Weston::Weston(const Options& options) {
@@ -59,7 +59,8 @@ Weston::Weston(const Options& options) {
     _exit(127);
   }
   const auto socket = std::filesystem::path(runtimeDir_) / kSocket;
-  for (int waited = 0; waited < kStartTimeoutMs && pid_ > 0; waited += 10) {
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+       pid_ > 0 && std::chrono::steady_clock::now() < until;) {
     // The socket may be there before weston answers on it: a client's roundtrip tells.
     if (std::filesystem::exists(socket) && run("weston-info") == 0) {
       ok_ = true;

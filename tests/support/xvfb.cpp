@@ -76,8 +76,10 @@ Xvfb::Xvfb(int width, int height) {
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     const std::string fd = std::to_string(fds[1]);
+    // -noreset: a server that resets when its last client goes refuses the clients that
+    // come while it resets, and a test's probes and programs come and go all the time.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
+           "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -340,12 +342,16 @@ bool Xvfb::startWindowManager(const std::string& home) {
     _exit(127);
   }
   // Up once it has listed the windows it manages (none yet) on the root: it names its
-  // check window before it is ready to take new ones.
-  constexpr int kWindowManagerStartMs = 15000;
-  for (int waited = 0; waited < kWindowManagerStartMs; waited += 10) {
+  // check window before it is ready to take new ones. A loaded machine may take seconds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     {
       const Connection conn(display_);
       if (conn.ok() && HasProperty(conn.get(), conn.root(), conn.atom("_NET_CLIENT_LIST"))) return true;
+    }
+    if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
+      windowManager_ = -1;
+      return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
