@@ -1005,12 +1005,15 @@ class Bench {
       "instructions to the first frame are fewer than the floor's";
   static constexpr const char* kMapWhy = "the first paint, which starts only once the window is mapped";
   static constexpr const char* kAccessibilityWhy =
-      "registering with the accessibility bus before the first frame (the bridge's start)";
+      "the bridge starts only after the first frame has gone to the server; a miss is the machine's "
+      "load on the two runs, not work before the frame";
   static constexpr const char* kAccessibilityTurnWhy =
-      "events sent on every turn whether or not an assistive tool listens";
+      "no event goes out while no listener is registered (dbus-monitor counts none); a miss is the "
+      "machine's load on the two runs";
   static constexpr const char* kServerWhy = "the copies of the frame's pixels to the server";
   static constexpr const char* kRssWhyHeadless =
-      "the 3 MiB desktop surface, kept and painted even when the script takes no shot";
+      "the frame's own 0.7 MiB surface and the heap; the desktop's surface and picture are made only at the "
+      "first shot";
   static constexpr const char* kRssWhyX11 =
       "the program's own code (about 1 MiB resident at the first frame, the C++ runtime linked in) and heap";
   static constexpr const char* kClickWhy = "the repaint of the page and its copy to the server";
@@ -1018,8 +1021,9 @@ class Bench {
   static constexpr const char* kPresentedWhy =
       "each turn repaints the 800 x 600 window's page and waits while the server copies it";
   static constexpr const char* kPageMemoryWhy =
-      "the page's 3 windows: a window record is 272 B, and with its lists, window data and control state "
-      "about 360 B a window";
+      "the page's 3 windows: a window record is 232 B (240 B with the allocator's header), the entry "
+      "field's state 160 B and the page frame's 120 B, with a handle slot of 16 B a window and the "
+      "notebook's own 0.1 KiB; under 0.6 KiB needs records without their child lists and text in place";
 
   fs::path binDir_;
   int runs_;

@@ -7,8 +7,8 @@
 
 namespace pm::a11y {
 
-// PM_A11Y: "1" switches the bridge on, "0" off; unset it is on under x11 and off under
-// headless and in a browser (`offByDefault`). Answers nothing, with the reason in
+// PM_A11Y: "1" switches the bridge on, "0" off; unset it is on under x11 and wayland
+// and off under headless and in a browser (`offByDefault`). Answers nothing, with the reason in
 // `problem`, for any other value.
 std::optional<bool> Wanted(bool offByDefault, std::string& problem);
 

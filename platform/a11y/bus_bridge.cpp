@@ -61,6 +61,45 @@ TextEdit Diff(const std::string& before, const std::string& after) {
           after.substr(prefix, after.size() - prefix - suffix)};
 }
 
+constexpr char kRegistryName[] = "org.a11y.atspi.Registry";
+constexpr char kRegistryPath[] = "/org/a11y/atspi/registry";
+
+// Whether a part of a listener's event names the same as ours, written either way:
+// "StateChanged" as "state-changed", "Focused" as "focused".
+bool SameWord(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.size() && (a[i] == '-' || a[i] == '_')) ++i;
+    while (j < b.size() && (b[j] == '-' || b[j] == '_')) ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[j])))
+      return false;
+    ++i, ++j;
+  }
+}
+
+// Whether a listener for `listener` ("Object:StateChanged:Focused", "Object::", "Focus:")
+// hears an event of these three parts: each part it names must match, and a part it
+// leaves empty or out matches any.
+bool Hears(std::string_view listener, const std::string_view (&event)[3]) {
+  for (const std::string_view part : event) {
+    const size_t colon = listener.find(':');
+    const std::string_view wanted = listener.substr(0, colon);
+    if (!wanted.empty() && !SameWord(wanted, part)) return false;
+    if (colon == std::string_view::npos) return true;
+    listener.remove_prefix(colon + 1);
+  }
+  return true;
+}
+
+// Reads the (bus name, event) of a listener signal.
+std::optional<std::pair<std::string, std::string>> ListenerOf(SdBusLibrary& lib, sd_bus_message* m) {
+  const char* bus = nullptr;
+  const char* event = nullptr;
+  if (lib.message_read(m, "ss", &bus, &event) < 0 || !bus || !event) return std::nullopt;
+  return std::pair<std::string, std::string>(bus, event);
+}
+
 }  // namespace
 
 void CloseBus(SdBusLibrary& lib, sd_bus* bus) {
@@ -113,7 +152,6 @@ std::unique_ptr<BusBridge> BusBridge::Connect(std::unique_ptr<SdBusLibrary> lib,
                    return static_cast<short>(events < 0 ? POLLIN : events);
                  },
                  [self] { self->serve(); }, [self] { return self->timeoutMs(); }});
-  bridge->rememberTree(kApp);
   bridge->serve();
   return bridge;
 }
@@ -127,6 +165,7 @@ void BusBridge::close() {
   for (sd_bus_slot* slot : slots_) lib_->slot_unref(slot);
   slots_.clear();
   if (embedCall_) embedCall_ = lib_->slot_unref(embedCall_);
+  if (listenersCall_) listenersCall_ = lib_->slot_unref(listenersCall_);
   CloseBus(*lib_, bus_);
   bus_ = nullptr;
 }
@@ -141,6 +180,7 @@ void BusBridge::embed() {
   const char* unique = nullptr;
   if (lib_->get_unique_name(bus_, &unique) < 0 || !unique) return giveUp("the bus gave no name");
   name_ = unique;
+  watchListeners();
   const std::string root = PathOf(kApp);
   sd_bus_message* call = nullptr;
   int r = lib_->message_new_method_call(bus_, &call, "org.a11y.atspi.Registry",
@@ -166,9 +206,92 @@ int BusBridge::embedded(sd_bus_message* reply, void* userdata, sd_bus_error*) {
   self.desktopName = name;
   self.desktopPath = path;
   self.registration_ = Registration::Done;
-  if (const HWND focus = Focus()) self.focused_ = NodeOfWindow(focus);
-  self.active_ = ActiveFrame();
+  if (self.listened()) self.catchUp();
   return 0;
+}
+
+// Asked before the application is embedded, so that the registry's answer comes back
+// first; the signals are watched before it is asked, so that no listener slips between.
+// A registry that cannot list its listeners leaves every event heard.
+void BusBridge::watchListeners() {
+  sd_bus_slot* slot = nullptr;
+  if (lib_->match_signal_async(bus_, &slot, kRegistryName, kRegistryPath, kRegistryName, "EventListenerRegistered",
+                               &BusBridge::listenerCame, nullptr, this) < 0)
+    return;
+  slots_.push_back(slot);
+  if (lib_->match_signal_async(bus_, &slot, kRegistryName, kRegistryPath, kRegistryName,
+                               "EventListenerDeregistered", &BusBridge::listenerWent, nullptr, this) < 0)
+    return;
+  slots_.push_back(slot);
+  sd_bus_message* call = nullptr;
+  if (lib_->message_new_method_call(bus_, &call, kRegistryName, kRegistryPath, kRegistryName,
+                                    "GetRegisteredEvents") >= 0)
+    lib_->call_async(bus_, &listenersCall_, call, &BusBridge::listenersListed, this, kCallTimeoutUs);
+  if (call) lib_->message_unref(call);
+}
+
+int BusBridge::listenersListed(sd_bus_message* reply, void* userdata, sd_bus_error*) {
+  BusBridge& self = *static_cast<BusBridge*>(userdata);
+  SdBusLibrary& lib = *self.lib_;
+  if (lib.message_is_method_error(reply, nullptr) > 0 || lib.message_enter_container(reply, 'a', "(ss)") < 0)
+    return 0;
+  std::vector<std::pair<std::string, std::string>> listed;
+  const char* bus = nullptr;
+  const char* event = nullptr;
+  int r = 0;
+  while ((r = lib.message_read(reply, "(ss)", &bus, &event)) > 0)
+    if (bus && event) listed.emplace_back(bus, event);
+  if (r < 0 || lib.message_exit_container(reply) < 0) return 0;
+  // Those that came while the list was on its way are in it already.
+  self.listeners_ = std::move(listed);
+  self.listenersKnown_ = true;
+  return 0;
+}
+
+int BusBridge::listenerCame(sd_bus_message* m, void* userdata, sd_bus_error*) {
+  BusBridge& self = *static_cast<BusBridge*>(userdata);
+  const auto listener = ListenerOf(*self.lib_, m);
+  if (!listener) return 0;
+  self.listeners_.push_back(*listener);
+  if (self.stale_ && self.listened()) self.catchUp();
+  return 0;
+}
+
+int BusBridge::listenerWent(sd_bus_message* m, void* userdata, sd_bus_error*) {
+  BusBridge& self = *static_cast<BusBridge*>(userdata);
+  if (const auto listener = ListenerOf(*self.lib_, m))
+    if (const auto it = std::find(self.listeners_.begin(), self.listeners_.end(), *listener);
+        it != self.listeners_.end())
+      self.listeners_.erase(it);
+  return 0;
+}
+
+bool BusBridge::listened() const {
+  return registration_ == Registration::Done && (!listenersKnown_ || !listeners_.empty());
+}
+
+bool BusBridge::heard(const char* iface, const char* member, const char* detail) const {
+  if (registration_ != Registration::Done) return false;  // nobody listens before the registry knows us
+  if (!listenersKnown_) return true;
+  const std::string_view category = std::strrchr(iface, '.') ? std::strrchr(iface, '.') + 1 : iface;
+  const std::string_view event[3] = {category, member, detail};
+  return std::any_of(listeners_.begin(), listeners_.end(),
+                     [&](const auto& listener) { return Hears(listener.second, event); });
+}
+
+void BusBridge::catchUp() {
+  texts_.clear();
+  carets_.clear();
+  selected_.clear();
+  values_.clear();
+  states_.clear();
+  pages_.clear();
+  indices_.clear();
+  rememberTree(kApp);
+  const HWND focus = Focus();
+  focused_ = focus ? NodeOfWindow(focus) : std::nullopt;
+  active_ = ActiveFrame();
+  stale_ = false;
 }
 
 void BusBridge::giveUp(const char* why) {
@@ -265,10 +388,10 @@ bool BusBridge::consumesKey(const InputEvent& key) {
 namespace {
 
 // The top-level window of an object whose place the host did not tell, or 0.
-HWND UnplacedTopOf(const Node& n) {
+HWND UnplacedTopOf(const Node& n, const Display& display) {
   const HWND top = TopFrameOf(n.hwnd);
   const Window* w = Find(top);
-  return w && w->positionUnknown ? top : 0;
+  return w && (w->positionUnknown || !display.positionsKnown()) ? top : 0;
 }
 
 }  // namespace
@@ -276,7 +399,7 @@ HWND UnplacedTopOf(const Node& n) {
 Rect BusBridge::screenExtents(const Node& n) { return screenRect(n, DesktopExtents(n)); }
 
 Rect BusBridge::screenRect(const Node& n, const Rect& r) {
-  if (const HWND top = UnplacedTopOf(n)) {
+  if (const HWND top = UnplacedTopOf(n, display_)) {
     const Rect t = DesktopRect(top);
     return {r.x - t.x, t.top() - r.top(), r.cx, r.cy};
   }
@@ -299,7 +422,7 @@ Point BusBridge::originOf(const Node& n, uint32_t coordType) {
 }
 
 Point BusBridge::desktopPoint(Point screen, const Node& within) {
-  if (const HWND top = UnplacedTopOf(within)) {
+  if (const HWND top = UnplacedTopOf(within, display_)) {
     const Rect t = DesktopRect(top);
     return {t.x + screen.x, t.top() - 1 - screen.y};
   }
@@ -312,25 +435,25 @@ Point BusBridge::desktopPoint(Point screen, const Node& within) {
 
 void BusBridge::emit(const Node& n, const char* iface, const char* member, const char* detail, int d1,
                      int d2) {
-  if (registration_ != Registration::Done) return;  // nobody listens before the registry knows us
+  if (!heard(iface, member, detail)) return;
   lib_->emit_signal(bus_, PathOf(n).c_str(), iface, member, "siiva{sv}", detail, d1, d2, "i", 0, 0);
 }
 
 void BusBridge::emitText(const Node& n, const char* member, const char* detail, int d1, int d2,
                          const std::string& text) {
-  if (registration_ != Registration::Done) return;  // nobody listens before the registry knows us
+  if (!heard(kObjectIface, member, detail)) return;
   lib_->emit_signal(bus_, PathOf(n).c_str(), kObjectIface, member, "siiva{sv}", detail, d1, d2, "s",
                     text.c_str(), 0);
 }
 
 void BusBridge::emitRef(const Node& n, const char* member, const char* detail, int d1, const Node& ref) {
-  if (registration_ != Registration::Done) return;  // nobody listens before the registry knows us
+  if (!heard(kObjectIface, member, detail)) return;
   lib_->emit_signal(bus_, PathOf(n).c_str(), kObjectIface, member, "siiva{sv}", detail, d1, 0, "(so)",
                     name_.c_str(), PathOf(ref).c_str(), 0);
 }
 
 void BusBridge::emitDouble(const Node& n, const char* member, const char* detail, double value) {
-  if (registration_ != Registration::Done) return;  // nobody listens before the registry knows us
+  if (!heard(kObjectIface, member, detail)) return;
   lib_->emit_signal(bus_, PathOf(n).c_str(), kObjectIface, member, "siiva{sv}", detail, 0, 0, "d", value, 0);
 }
 
@@ -338,7 +461,14 @@ void BusBridge::stateChanged(const Node& n, const char* state, bool on) {
   emit(n, kObjectIface, "StateChanged", state, on ? 1 : 0);
 }
 
+// While nobody listens, nothing is told and nothing kept: the changes cost nothing, and
+// what they are told against is taken afresh once someone listens again.
 void BusBridge::changed(const Notice& notice) {
+  if (!listened()) {
+    stale_ = true;
+    return;
+  }
+  if (stale_) catchUp();
   const HWND hwnd = notice.hwnd;
   const Change what = notice.what;
   switch (what) {

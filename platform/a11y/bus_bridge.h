@@ -68,6 +68,19 @@ class BusBridge final : public WindowObserver {
   bool registerObjects();
   void embed();
   static int embedded(sd_bus_message* reply, void* self, sd_bus_error*);
+  // Follows the registry's event listeners: what it lists now, and each one that comes
+  // or goes from then on.
+  void watchListeners();
+  static int listenersListed(sd_bus_message* reply, void* self, sd_bus_error*);
+  static int listenerCame(sd_bus_message* m, void* self, sd_bus_error*);
+  static int listenerWent(sd_bus_message* m, void* self, sd_bus_error*);
+  // Whether some listener would hear the event (its interface, member and detail).
+  bool heard(const char* iface, const char* member, const char* detail) const;
+  // Whether any event could be heard: the registry knows the application, and it has
+  // listeners or has not yet said which.
+  bool listened() const;
+  // What changes are told against, taken afresh once someone listens again.
+  void catchUp();
   void serve();
   void runChanges();
   // Stops serving a connection that failed; the bridge stays, quiet.
@@ -116,6 +129,13 @@ class BusBridge final : public WindowObserver {
   bool moreQueued_ = false;  // calls left for the next turn of the loop
   enum class Registration { Waiting, Asked, Done, Failed } registration_ = Registration::Waiting;
   sd_bus_slot* embedCall_ = nullptr;
+  sd_bus_slot* listenersCall_ = nullptr;
+  // The registry's listeners as (bus name, event as "Object:StateChanged:Focused", an
+  // empty or missing part meaning any); until it has listed them, everything is heard.
+  std::vector<std::pair<std::string, std::string>> listeners_;
+  bool listenersKnown_ = false;
+  // Nobody listened for a while: what the maps below hold is out of date.
+  bool stale_ = true;
   bool keysUnheard_ = false;  // the registry refused a key: not asked again
 
   // What the screen reader last heard, to tell it what changed.

@@ -33,6 +33,7 @@ std::unique_ptr<SdBusLibrary> SdBusLibrary::Load() {
       Resolve(handle, "sd_bus_call_method", l.call_method) &&
       Resolve(handle, "sd_bus_message_new_method_call", l.message_new_method_call) &&
       Resolve(handle, "sd_bus_call_async", l.call_async) &&
+      Resolve(handle, "sd_bus_match_signal_async", l.match_signal_async) &&
       Resolve(handle, "sd_bus_message_is_method_error", l.message_is_method_error) &&
       Resolve(handle, "sd_bus_message_get_error", l.message_get_error) &&
       Resolve(handle, "sd_bus_call", l.call) &&
@@ -41,6 +42,8 @@ std::unique_ptr<SdBusLibrary> SdBusLibrary::Load() {
       Resolve(handle, "sd_bus_emit_signal", l.emit_signal) &&
       Resolve(handle, "sd_bus_message_get_path", l.message_get_path) &&
       Resolve(handle, "sd_bus_message_read", l.message_read) &&
+      Resolve(handle, "sd_bus_message_enter_container", l.message_enter_container) &&
+      Resolve(handle, "sd_bus_message_exit_container", l.message_exit_container) &&
       Resolve(handle, "sd_bus_message_append", l.message_append) &&
       Resolve(handle, "sd_bus_message_open_container", l.message_open_container) &&
       Resolve(handle, "sd_bus_message_close_container", l.message_close_container) &&

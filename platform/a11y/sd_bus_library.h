@@ -31,6 +31,7 @@ struct SdBusLibrary {
   decltype(&::sd_bus_call_method) call_method = nullptr;
   decltype(&::sd_bus_message_new_method_call) message_new_method_call = nullptr;
   decltype(&::sd_bus_call_async) call_async = nullptr;
+  decltype(&::sd_bus_match_signal_async) match_signal_async = nullptr;
   decltype(&::sd_bus_message_is_method_error) message_is_method_error = nullptr;
   decltype(&::sd_bus_message_get_error) message_get_error = nullptr;
   decltype(&::sd_bus_call) call = nullptr;
@@ -39,6 +40,8 @@ struct SdBusLibrary {
   decltype(&::sd_bus_emit_signal) emit_signal = nullptr;
   decltype(&::sd_bus_message_get_path) message_get_path = nullptr;
   decltype(&::sd_bus_message_read) message_read = nullptr;
+  decltype(&::sd_bus_message_enter_container) message_enter_container = nullptr;
+  decltype(&::sd_bus_message_exit_container) message_exit_container = nullptr;
   decltype(&::sd_bus_message_append) message_append = nullptr;
   decltype(&::sd_bus_message_open_container) message_open_container = nullptr;
   decltype(&::sd_bus_message_close_container) message_close_container = nullptr;

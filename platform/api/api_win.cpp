@@ -193,9 +193,9 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
   Window* w = call.failed() ? nullptr : Find(hwnd);
   if (!w) return call.done(0);
   if (index == QWS_ID) return call.done(w->id);
-  if (index >= 0 && static_cast<size_t>(index) + 2 <= w->words.size()) {
+  if (w->words.holds(index, 2)) {
     USHORT v;
-    std::memcpy(&v, w->words.data() + index, 2);
+    w->words.read(index, &v, 2);
     return call.done(v);
   }
   SetError(PMERR_INVALID_PARAMETERS);
@@ -208,9 +208,9 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
   if (!w) return call.done(0);
   if (index == QWL_STYLE) return call.done(w->style);
   if (index == QWS_ID) return call.done(w->id);
-  if (index >= 0 && static_cast<size_t>(index) + 4 <= w->words.size()) {
+  if (w->words.holds(index, 4)) {
     ULONG v;
-    std::memcpy(&v, w->words.data() + index, 4);
+    w->words.read(index, &v, 4);
     return call.done(v);
   }
   SetError(PMERR_INVALID_PARAMETERS);
@@ -222,9 +222,9 @@ PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
   Window* w = call.failed() ? nullptr : Find(hwnd);
   if (!w) return call.done(static_cast<PVOID>(nullptr));
   if (index == QWP_PFNWP) return call.done(reinterpret_cast<PVOID>(w->pfnwp));
-  if (index >= 0 && static_cast<size_t>(index) + sizeof(PVOID) <= w->words.size()) {
+  if (w->words.holds(index, sizeof(PVOID))) {
     PVOID v;
-    std::memcpy(&v, w->words.data() + index, sizeof v);
+    w->words.read(index, &v, sizeof v);
     return call.done(v);
   }
   SetError(PMERR_INVALID_PARAMETERS);
@@ -240,8 +240,8 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
     Invalidate(hwnd);
     return call.done(TRUE);
   }
-  if (index >= 0 && static_cast<size_t>(index) + 4 <= w->words.size()) {
-    std::memcpy(w->words.data() + index, &ul, 4);
+  if (w->words.holds(index, 4)) {
+    w->words.write(index, &ul, 4);
     return call.done(TRUE);
   }
   SetError(PMERR_INVALID_PARAMETERS);
@@ -256,8 +256,8 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
     w->pfnwp = reinterpret_cast<PFNWP>(p);
     return call.done(TRUE);
   }
-  if (index >= 0 && static_cast<size_t>(index) + sizeof(PVOID) <= w->words.size()) {
-    std::memcpy(w->words.data() + index, &p, sizeof p);
+  if (w->words.holds(index, sizeof(PVOID))) {
+    w->words.write(index, &p, sizeof p);
     return call.done(TRUE);
   }
   SetError(PMERR_INVALID_PARAMETERS);

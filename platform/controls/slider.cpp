@@ -97,7 +97,7 @@ void MoveTo(HWND hwnd, Slider& s, int value) {
 MRESULT OnCreate(HWND hwnd, const void* ctlData) {
   auto s = std::make_unique<Slider>();
   const Window* w = Find(hwnd);
-  if (ctlData && w->ctlData.size() >= sizeof(SLDCDATA)) {
+  if (ctlData && CreationDataSize(hwnd) >= sizeof(SLDCDATA)) {
     SLDCDATA data;
     std::memcpy(&data, ctlData, sizeof data);
     const USHORT increments =

@@ -93,6 +93,7 @@ class Editor {
  public:
   using Run = UndoLevel::Run;
 
+  // `notices` is the control's table of codes, which outlives every editor.
   Editor(HWND hwnd, TextBuffer& buffer, TextView& view, const Notices& notices)
       : hwnd_(hwnd), buffer_(buffer), view_(view), notices_(notices) {}
   Editor(const Editor&) = delete;
@@ -163,7 +164,7 @@ class Editor {
   HWND hwnd_;
   TextBuffer& buffer_;
   TextView& view_;
-  Notices notices_;
+  const Notices& notices_;  // the control's constant table
   TripleClick triple_;
   SurrogatePair surrogate_;
   bool dragging_ = false;

@@ -5,13 +5,15 @@
 namespace pm::edit {
 
 bool UndoLevel::continues(Run run, size_t caret, bool selection) const {
-  return has_ && !redo_ && run != Run::None && run == run_ && caret == runCaret_ && !selection;
+  return kept_ && !redo_ && run != Run::None && run == run_ && caret == runCaret_ && !selection;
 }
 
 void UndoLevel::record(USHORT op, Run run, bool continued, TextState before, size_t caretAfter) {
   if (!continued) {
-    kept_ = std::move(before);
-    has_ = true;
+    if (kept_)
+      *kept_ = std::move(before);
+    else
+      kept_ = std::make_unique<TextState>(std::move(before));
     redo_ = false;
     op_ = op;
   }
@@ -22,7 +24,7 @@ void UndoLevel::record(USHORT op, Run run, bool continued, TextState before, siz
 TextState UndoLevel::swap(TextState now) {
   redo_ = !redo_;
   run_ = Run::None;
-  return std::exchange(kept_, std::move(now));
+  return std::exchange(*kept_, std::move(now));
 }
 
 }  // namespace pm::edit

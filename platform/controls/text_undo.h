@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include <os2.h>
@@ -31,15 +32,15 @@ class UndoLevel {
   // Forgets everything.
   void reset() { *this = {}; }
 
-  bool canUndo() const { return has_; }
+  bool canUndo() const { return kept_ != nullptr; }
   bool isRedo() const { return redo_; }
   USHORT op() const { return op_; }
   // Undo (or redo): answers the state to show, keeping `now` for the next swap.
   TextState swap(TextState now);
 
  private:
-  TextState kept_;
-  bool has_ = false;
+  // Only once there is something to undo: a field never edited keeps nothing.
+  std::unique_ptr<TextState> kept_;
   bool redo_ = false;  // the kept state is what an undo took away
   USHORT op_ = 0;
   Run run_ = Run::None;

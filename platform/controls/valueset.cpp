@@ -110,7 +110,7 @@ void Enter(HWND hwnd, const ValueSet& vs) {
 MRESULT OnCreate(HWND hwnd, const void* ctlData) {
   auto vs = std::make_unique<ValueSet>();
   const Window* w = Find(hwnd);
-  if (ctlData && w->ctlData.size() >= sizeof(VSCDATA)) {
+  if (ctlData && CreationDataSize(hwnd) >= sizeof(VSCDATA)) {
     VSCDATA data;
     std::memcpy(&data, ctlData, sizeof data);
     const auto fits = [](USHORT n) { return n >= 1 && n <= kMaxSide; };

@@ -44,14 +44,14 @@ void ComposeLayers(cairo_surface_t* target, const Rect& targetArea, const Rect& 
   cairo_surface_mark_dirty(target);
 }
 
-Compositor::Compositor(uint32_t desktop, const Rect& size)
+Compositor::Compositor(uint32_t desktop, const Rect& size, DesktopLayer layer)
     : desktopWindow_(desktop),
       size_(size),
-      desktop_(MakeLayer(size)),
+      desktop_(layer == DesktopLayer::Kept ? MakeLayer(size) : nullptr),
       nowhere_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1)) {}
 
 Compositor::~Compositor() {
-  cairo_surface_destroy(desktop_);
+  if (desktop_) cairo_surface_destroy(desktop_);
   cairo_surface_destroy(nowhere_);
   for (Top& t : tops_) cairo_surface_destroy(t.surface);
 }
@@ -76,13 +76,16 @@ void Compositor::changed(const Rect& r) {
 }
 
 WindowSurface Compositor::canvas(uint32_t window) {
-  if (window == desktopWindow_) return {desktop_, size_};
+  if (window == desktopWindow_) return desktop_ ? WindowSurface{desktop_, size_} : WindowSurface{nowhere_, {}};
   const Top* t = find(window);
   return t ? WindowSurface{t->surface, t->area} : WindowSurface{nowhere_, {}};
 }
 
 void Compositor::show(uint32_t window, const Rect& r) {
-  if (window == desktopWindow_) return changed(Intersect(r, size_));
+  if (window == desktopWindow_) {
+    if (desktop_) changed(Intersect(r, size_));
+    return;
+  }
   Top* t = find(window);
   if (!t) return;
   if (!t->ready) {
@@ -143,10 +146,18 @@ void Compositor::forget(uint32_t window) {
 
 void Compositor::resize(const Rect& size) {
   if (size == size_) return;
-  cairo_surface_destroy(desktop_);
   size_ = size;
+  if (!desktop_) return;
+  cairo_surface_destroy(desktop_);
   desktop_ = MakeLayer(size);
   changed_ = {size_};
+}
+
+bool Compositor::keepDesktop() {
+  if (desktop_) return false;
+  desktop_ = MakeLayer(size_);
+  changed_ = {size_};
+  return true;
 }
 
 std::vector<Rect> Compositor::flush(cairo_surface_t* target) {

@@ -28,8 +28,12 @@ void ComposeLayers(cairo_surface_t* target, const Rect& targetArea, const Rect& 
 
 class Compositor {
  public:
+  // Whether the desktop's layer is made at once, or only once keepDesktop() asks for it
+  // (a host that shows nothing until a shot is taken): until then what the desktop
+  // window paints goes nowhere.
+  enum class DesktopLayer { Kept, WhenAsked };
   // `desktop` is the handle the desktop window paints under; its layer is `size` big.
-  Compositor(uint32_t desktop, const Rect& size);
+  Compositor(uint32_t desktop, const Rect& size, DesktopLayer layer = DesktopLayer::Kept);
   ~Compositor();
   Compositor(const Compositor&) = delete;
   Compositor& operator=(const Compositor&) = delete;
@@ -46,8 +50,11 @@ class Compositor {
   void sync(const std::vector<TopLevel>& windows);
   // A top-level was destroyed: the area it covered is composed at the next flush.
   void forget(uint32_t window);
-  // The desktop takes a new size: its layer is made afresh (for the desktop to paint).
+  // The desktop takes a new size: its layer, if kept, is made afresh (for the desktop to paint).
   void resize(const Rect& size);
+  // Makes the desktop's layer where it was not kept yet, and answers true then: the
+  // desktop window must paint all of it before the next flush.
+  bool keepDesktop();
   const Rect& size() const { return size_; }
   // Composes what changed since the last flush into `target`, which covers the whole
   // desktop, and answers the areas composed.

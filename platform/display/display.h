@@ -152,6 +152,10 @@ class Display {
   // shows each top-level by itself (the X11 host screen); a shot composes the canvases
   // then (ComposeLayers).
   virtual cairo_surface_t* surface() = 0;
+  // A shot is about to read surface(). A host that kept no picture of the desktop so far
+  // (headless, until something asks for one) starts keeping it and answers true: the
+  // desktop window must then paint all of it afresh first.
+  virtual bool keepPicture() { return false; }
   virtual Rect size() const = 0;
   // The surface a window is about to paint into and the desktop rectangle it covers:
   // a top-level's own once syncTopLevels has listed it, the desktop's for
@@ -190,6 +194,9 @@ class Display {
   // has read what the last present showed (present may return before it has), so that
   // no drawing reaches the screen before its own present.
   virtual void willDraw() {}
+  // Sends what was presented to the host now, where a backend would otherwise send it
+  // at its next wait.
+  virtual void flush() {}
   // Waits until input arrives or `timeoutMs` passes (-1: no limit, 0: just poll) and
   // answers the events that came. Backends without input answer at once. While it
   // waits it serves the watched descriptors, and answers as soon as one was served.
@@ -198,6 +205,9 @@ class Display {
   void unwatch(int fd) { std::erase_if(watches_, [fd](const FdWatch& w) { return w.fd == fd; }); }
   // Where the desktop's top-left corner lies on the host screen, in host pixels.
   virtual Point hostPosition() { return {0, 0}; }
+  // Whether the host tells where its top-levels are. One that never does keeps every
+  // window's place to itself, wherever the program put it (see Placement).
+  virtual bool positionsKnown() const { return true; }
 
   // The pointer over a top-level window (0: over the desktop) takes this shape.
   virtual void setPointer(uint32_t window, PointerShape shape) { (void)window, (void)shape; }

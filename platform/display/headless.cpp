@@ -2,6 +2,7 @@
 // composed into one image; nothing is shown and input comes only from the script.
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -16,17 +17,27 @@ namespace {
 class HeadlessDisplay final : public Display {
  public:
   HeadlessDisplay(int width, int height)
-      : pixels_(static_cast<size_t>(DesktopStride(width)) * static_cast<size_t>(height > 0 ? height : 0)),
-        surface_(cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width, height,
-                                                     DesktopStride(width))),
-        compositor_(kDesktopWindow, {0, 0, width, height}) {}
-  ~HeadlessDisplay() override { cairo_surface_destroy(surface_); }
+      : compositor_(kDesktopWindow, {0, 0, width, height}, Compositor::DesktopLayer::WhenAsked) {}
+  ~HeadlessDisplay() override {
+    if (surface_) cairo_surface_destroy(surface_);
+  }
 
-  // Composed when it is looked at.
+  // Composed when it is looked at; null until keepPicture() asked for it.
   cairo_surface_t* surface() override {
+    if (!surface_) return nullptr;
     compositor_.flush(surface_);
     cairo_surface_flush(surface_);
     return surface_;
+  }
+  // Nothing can read the desktop's picture before the first shot: until then neither
+  // the desktop's layer nor the picture composed from the layers is kept.
+  bool keepPicture() override {
+    if (surface_) return false;
+    const Rect size = compositor_.size();
+    pixels_.assign(static_cast<size_t>(DesktopStride(size.cx)) * static_cast<size_t>(std::max(0, size.cy)), 0);
+    surface_ = cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, size.cx, size.cy,
+                                                   DesktopStride(size.cx));
+    return compositor_.keepDesktop();
   }
   Rect size() const override { return compositor_.size(); }
   // Nothing is on show until it is looked at: whatever is painted shows.
@@ -50,7 +61,7 @@ class HeadlessDisplay final : public Display {
 
  private:
   std::vector<unsigned char> pixels_;  // zeroed, as a new Cairo surface is
-  cairo_surface_t* surface_;
+  cairo_surface_t* surface_ = nullptr;
   Compositor compositor_;
 };
 

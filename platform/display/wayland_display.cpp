@@ -82,10 +82,12 @@ class WaylandDisplay final : public Display {
   Rect size() const override;
   WindowSurface canvas(uint32_t window) override;
   void present(uint32_t window, const Rect& r) override;
+  void flush() override { wl_display_flush(display_); }
   void syncTopLevels(const std::vector<TopLevel>& windows) override;
   void forget(uint32_t window) override;
   // The compositor says nothing of where windows are: the platform keeps its own origin.
   Placement place(uint32_t, const PlaceRequest& request) override { return {request.wanted, false}; }
+  bool positionsKnown() const override { return false; }
   bool takesDrags(uint32_t window) override;
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
   std::vector<InputEvent> wait(int timeoutMs) override;

@@ -114,6 +114,7 @@ class X11Display final : public Display {
   bool hostDrag(uint32_t window, unsigned edges, Point at) override;
   Placement place(uint32_t window, const PlaceRequest& request) override;
   void willDraw() override;
+  void flush() override { xcb_flush(c_); }
   std::vector<InputEvent> wait(int timeoutMs) override;
   void setPointer(uint32_t window, PointerShape shape) override;
   Point hostPosition() override;
@@ -743,14 +744,18 @@ void X11Display::readScreen(std::vector<InputEvent>& out) {
   if (is.x == was.x && is.y == was.y && is.width == was.width && is.height == was.height) return;
   origin_ = {is.x, is.y};
   width_ = is.width, height_ = is.height;
-  InputEvent placed;
-  placed.kind = InputEvent::Kind::Placed;
-  placed.rect = size();
-  out.push_back(placed);
   for (Hosted& h : hosted_) {
     h.hostRect = {};
     h.placePending = h.mapped && h.width > 0;
   }
+  // Where the windows are in the new desktop goes first: a maximised frame that then
+  // hears of the desktop fills it, and is not put back where it was by the news of its
+  // old place.
+  readPlacements(out);
+  InputEvent placed;
+  placed.kind = InputEvent::Kind::Placed;
+  placed.rect = size();
+  out.push_back(placed);
 }
 
 // Without a window manager the root's children are in stacking order, bottom to top:

@@ -85,6 +85,7 @@ std::string DumpWindows() {
 }
 
 int WriteScreenshot(const std::string& path) {
+  if (TheDisplay().keepPicture()) Invalidate(HWND_DESKTOP, nullptr, false);
   UpdateAll();
   std::string png;
   const auto append = [](void* closure, const unsigned char* data, unsigned int length) {

@@ -440,7 +440,7 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
   fl &= ~(SWP_MOVE | SWP_SIZE);
   if (fl & SWP_MINIMIZE) {
     if (w->minimized) return true;
-    if (!w->maximized) w->restoreRect = w->rect;
+    if (FrameState* st = StateOf(frame); st && !w->maximized) st->restoreRect = w->rect;
     w->minimized = true;
     w->maximized = false;
     w->style = (w->style | WS_MINIMIZED) & ~WS_MAXIMIZED;
@@ -449,7 +449,7 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     next = PlaceTopLevel(frame, PlaceRequest::Why::Minimize, icon);
     if (Sys().active == frame) Activate(0);
   } else if (fl & SWP_MAXIMIZE) {
-    if (!w->minimized && !w->maximized) w->restoreRect = w->rect;
+    if (FrameState* st = StateOf(frame); st && !w->minimized && !w->maximized) st->restoreRect = w->rect;
     w->minimized = false;
     w->maximized = true;
     w->style = (w->style | WS_MAXIMIZED) & ~WS_MINIMIZED;
@@ -459,7 +459,8 @@ bool FrameMinMax(HWND frame, ULONG& fl, Rect& next) {
     if (!w->minimized && !w->maximized) return true;
     w->minimized = w->maximized = false;
     w->style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
-    next = PlaceTopLevel(frame, PlaceRequest::Why::Restore, w->restoreRect);
+    const FrameState* st = StateOf(frame);
+    next = PlaceTopLevel(frame, PlaceRequest::Why::Restore, st ? st->restoreRect : w->rect);
     fl |= SWP_ACTIVATE;
   }
   // The frame hears of the change before it happens, with where it is going, whether

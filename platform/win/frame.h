@@ -16,6 +16,7 @@ struct FrameState : ControlState {
   ULONG fcf = 0;               // FCF_* flags it was created with
   std::vector<uint32_t> icon;  // 32 x 32 premultiplied ARGB, empty when none
   int iconSize = 0;
+  Rect restoreRect;     // the normal rectangle, while minimised or maximised
   HWND savedFocus = 0;  // the focus to give back on activation
   HWND client = 0;
   // Tracking a move or size with the mouse.

@@ -115,6 +115,7 @@ bool PeekMsg(QMSG& qmsg, bool remove) {
   PollDisplay(0);
   if (TakeQueued(qmsg, remove)) return true;
   PresentDirtyWhenDue();
+  if (Sys().dirty.empty()) StartWhenIdle();  // what was painted is out
   return false;
 }
 
@@ -124,6 +125,7 @@ bool GetMsg(QMSG& qmsg) {
     if (sys.rawInput.empty() && sys.input.empty()) PollDisplay(0);
     if (TakeQueued(qmsg, true)) return qmsg.msg != WM_QUIT;
     PresentDirty();
+    StartWhenIdle();
     if (sys.harness->idle()) continue;
     int wait = NextTimerWait();
     const int harnessWait = sys.harness->waitMs();

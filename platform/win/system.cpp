@@ -38,7 +38,9 @@ bool ReadSettings() {
     std::fputs((problem + "\n").c_str(), stderr);
     return false;
   }
-  const auto accessible = a11y::Wanted(harness->backend() != Backend::X11, problem);
+  // On by default where a user sits at a real display (X11, Wayland).
+  const Backend backend = harness->backend();
+  const auto accessible = a11y::Wanted(backend == Backend::Headless || backend == Backend::Browser, problem);
   if (!accessible) {
     std::fputs((problem + "\n").c_str(), stderr);
     return false;
@@ -102,7 +104,15 @@ void StartSystem() {
   RegisterControlClasses();
   RegisterMessageBoxClass();
   CreateDesktopWindow();
-  if (Sys().accessible) a11y::Start();
+  sys.accessibilityWaiting = sys.accessible;
+}
+
+void StartWhenIdle() {
+  System& sys = Sys();
+  if (!sys.accessibilityWaiting) return;
+  sys.accessibilityWaiting = false;
+  sys.display->flush();
+  a11y::Start();
 }
 
 void StopSystem() {

@@ -39,6 +39,9 @@ struct System {
   // still traced and its alarm still sounds.
   bool up = false;
   bool accessible = false;  // PM_A11Y, or the backend's default: serve the accessibility bus
+  // The bridge starts once the first frame is out, at the queue's first idle moment:
+  // finding the bus and registering must not hold the first frame up.
+  bool accessibilityWaiting = false;
 
   // Anchor block and queue: one thread, so at most one of each.
   HAB hab = 0;
@@ -77,6 +80,8 @@ struct System {
   bool buttonDown[4] = {};
 
   MessageHook hook;
+  // The windows whose WM_CREATE runs, innermost last, with the size of their control data.
+  std::vector<std::pair<HWND, size_t>> creating;
   int sendDepth = 0;
   HWND handlingHwnd = 0;  // the innermost message a window procedure is handling, for
   ULONG handlingMsg = 0;  // the out-of-memory line
@@ -101,6 +106,9 @@ bool ReadSettings();
 bool OpenDisplay();
 // Brings the window system up on the open display: the desktop and the predefined classes.
 void StartSystem();
+// The queue has nothing to do: what waits for the first frame (the accessibility
+// bridge) starts, the first time, with that frame sent to the host first.
+void StartWhenIdle();
 // Takes the system down for good (WinTerminate).
 void StopSystem();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,32 @@ struct ControlState {
 
 struct WindowClass;
 
+// The class's window data (QWL_USER and the like), its bytes made only when the first
+// value is set: until then every one of them reads 0.
+class WindowWords {
+ public:
+  explicit WindowWords(size_t size = 0) : size_(static_cast<uint32_t>(size)) {}
+  // Whether `bytes` bytes at `index` lie within the window data.
+  bool holds(LONG index, size_t bytes) const { return index >= 0 && static_cast<size_t>(index) + bytes <= size_; }
+  void read(LONG index, void* out, size_t bytes) const {
+    if (bytes_)
+      std::memcpy(out, bytes_.get() + index, bytes);
+    else
+      std::memset(out, 0, bytes);
+  }
+  void write(LONG index, const void* in, size_t bytes) {
+    if (!bytes_) bytes_ = std::make_unique<unsigned char[]>(size_);
+    std::memcpy(bytes_.get() + index, in, bytes);
+  }
+
+ private:
+  std::unique_ptr<unsigned char[]> bytes_;
+  uint32_t size_;
+};
+
+// The window record. Each field costs its bytes on every window (a notebook may have
+// thousands of pages), so what only some windows use lives elsewhere: in a control's
+// state, a frame's FrameState, or only while the window is being created.
 struct Window {
   HWND hwnd = 0;                 // this window's handle
   HWND parent = 0;               // 0 only for the desktop
@@ -37,8 +64,7 @@ struct Window {
   ULONG style = 0;               // WS_* high word and the class's own style bits
   USHORT id = 0;
   std::string text;              // window text, UTF-8
-  std::vector<unsigned char> words;  // the class's window data bytes (QWL_USER etc.)
-  std::vector<unsigned char> ctlData;  // the control data given at creation
+  WindowWords words;             // the class's window data bytes (QWL_USER etc.)
   std::unique_ptr<ControlState> state;  // the control's private state
   Rect invalid;                  // what needs painting, in window pixels; empty when valid
   std::vector<Rect> invalidParts;  // the pieces `invalid` bounds, so far apart ones paint apart
@@ -48,7 +74,6 @@ struct Window {
   bool created = false;          // WM_CREATE answered
   bool minimized = false;        // frames only
   bool maximized = false;
-  Rect restoreRect;              // a minimised or maximised frame's normal rectangle
   bool positionUnknown = false;  // a top-level the host placed without saying where (see Placement)
   int64_t paintOrder = 0;        // sequence number used to keep paint order stable
 };

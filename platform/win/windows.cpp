@@ -117,10 +117,11 @@ HWND CreateValidWindow(HWND parent, const WindowClass* cls, std::string_view tex
   w->style = style;
   w->id = static_cast<USHORT>(id);
   w->text = text;
-  w->words.assign(cls->cbWindowData, 0);
+  w->words = WindowWords(cls->cbWindowData);
+  // The window's own copy, for its WM_CREATE only.
+  std::vector<unsigned char> data;
   if (ctlData && cbCtlData)
-    w->ctlData.assign(static_cast<const unsigned char*>(ctlData),
-                      static_cast<const unsigned char*>(ctlData) + cbCtlData);
+    data.assign(static_cast<const unsigned char*>(ctlData), static_cast<const unsigned char*>(ctlData) + cbCtlData);
   Window* raw = w.get();
   hwnd = sys.windows.add(std::move(w));
   if (!hwnd) {
@@ -130,8 +131,10 @@ HWND CreateValidWindow(HWND parent, const WindowClass* cls, std::string_view tex
   raw->hwnd = hwnd;
   InsertChild(*Find(parent), hwnd, insertBehind);
 
-  MPARAM mpCtl = raw->ctlData.empty() ? nullptr : raw->ctlData.data();
-  if (SendMsg(hwnd, WM_CREATE, mpCtl, nullptr) != nullptr) {
+  sys.creating.emplace_back(hwnd, data.size());
+  const bool refused = SendMsg(hwnd, WM_CREATE, data.empty() ? nullptr : data.data(), nullptr) != nullptr;
+  Sys().creating.pop_back();
+  if (refused) {
     // The window refused to be created.
     DestroyWindow(hwnd);
     SetError(PMERR_INVALID_PARAMETERS);
@@ -153,6 +156,13 @@ HWND CreateValidWindow(HWND parent, const WindowClass* cls, std::string_view tex
 }
 
 }  // namespace
+
+size_t CreationDataSize(HWND hwnd) {
+  const System& sys = Sys();
+  for (auto it = sys.creating.rbegin(); it != sys.creating.rend(); ++it)
+    if (it->first == hwnd) return it->second;
+  return 0;
+}
 
 HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
                   HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData) {

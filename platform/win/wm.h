@@ -73,6 +73,9 @@ Rect ClampedWindowRect(LONG x, LONG y, LONG cx, LONG cy);
 Window* Find(HWND hwnd);  // nullptr for a stale or unknown handle
 HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,
                   HWND insertBehind, ULONG id, const void* ctlData, size_t cbCtlData);
+// The size of the control data a window was created with, while its WM_CREATE runs
+// (0 at any other time): what WM_CREATE's first parameter points to.
+size_t CreationDataSize(HWND hwnd);
 bool DestroyWindow(HWND hwnd);
 HWND WindowFromId(HWND parent, ULONG id);
 HWND QueryWindow(HWND hwnd, LONG cmd);

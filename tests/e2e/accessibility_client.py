@@ -3,10 +3,10 @@
 library: checks the tree, an action, text, focus events and a value, and exits non-zero
 with the reason on the first thing that is wrong.
 
-Arguments: the program's X window for xdotool's typing, or "headless" where there is no
-keyboard (the text is then set through EditableText); the frame's expected screen
-rectangle as X,Y,CX,CY; and "box" to read the message box that Page 3 opens instead
-(its dialog fails to load)."""
+Arguments: the program's X window for xdotool's typing, or "headless" or "keyboardless"
+where xdotool has no keyboard to type on (the text is then set through EditableText);
+the frame's expected screen rectangle as X,Y,CX,CY; and "box" to read the message box
+that Page 3 opens instead (its dialog fails to load)."""
 import subprocess
 import sys
 
@@ -15,7 +15,7 @@ import pyatspi
 from atspi_helpers import fail, find, pump, until
 
 window = sys.argv[1]
-headless = window == "headless"
+headless = window in ("headless", "keyboardless")
 expected_frame = tuple(int(v) for v in sys.argv[2].split(","))
 box_mode = len(sys.argv) > 3 and sys.argv[3] == "box"
 focus_events = []
@@ -112,6 +112,10 @@ if box_mode:
 extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 if (extents.x, extents.y, extents.width, extents.height) != expected_frame:
     fail("frame extents %r, expected %r" % ((extents.x, extents.y, extents.width, extents.height), expected_frame))
+# Window coordinates start at the frame's corner, wherever the frame is.
+in_window = rect(frame.queryComponent().getExtents(pyatspi.WINDOW_COORDS))
+if in_window != (0, 0, extents.width, extents.height):
+    fail("frame extents %r in window coordinates" % (in_window,))
 
 # The fields of the page on top, each named by and labelled by its label.
 page1 = book[0]
@@ -205,6 +209,8 @@ book_box = rect(book.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
 tab_boxes = [rect(tab.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)) for tab in book]
 if len(set(tab_boxes)) != 5 or not all(inside(t, book_box) and t[2] > 0 and t[3] > 0 for t in tab_boxes):
     fail("tab extents %r in the notebook %r" % (tab_boxes, book_box))
+if not inside(book_box, rect(extents)):
+    fail("the notebook %r lies outside the frame %r" % (book_box, rect(extents)))
 for tab, box in zip(book, tab_boxes):
     hit = frame.queryComponent().getAccessibleAtPoint(box[0] + box[2] // 2, box[1] + box[3] // 2,
                                                       pyatspi.DESKTOP_COORDS)

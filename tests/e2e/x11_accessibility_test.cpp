@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/run.h"
+#include "support/weston.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -224,6 +225,30 @@ TEST_F(Accessibility, AScreenReaderReadsAndWorksTheNotebookInARealWindow) {
   EXPECT_EQ(result.exitCode, 0) << result.stderrText;
 }
 
+// Under Wayland, where the compositor never tells a client where its windows are, the
+// bridge is there as on X11 and reports places relative to each window, as GTK does
+// there: the frame at 0,0 with its parts inside it, hit tests in the same terms, and
+// the tree, text and actions (a tab pressed turns the page) as on X11.
+TEST_F(Accessibility, UnderWaylandPlacesAreWindowRelative) {
+  for (const char* tool : {"weston", "weston-info"})
+    if (!test::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+  const test::Weston weston(test::Weston::Options{});
+  ASSERT_TRUE(weston.ok()) << "weston did not start; see " << weston.runtimeDir() << "/weston.log";
+  std::vector<std::string> env = weston.env();
+  env.push_back(bus_);
+  test::Running program(test::RunOptions{.script = {"dump start.json"},
+                                         .backend = "wayland",
+                                         .env = env,
+                                         .unset = {"AT_SPI_BUS_ADDRESS", "PM_A11Y", "PM_DESKTOP", "DISPLAY"}});
+  const nlohmann::json dump = program.waitForJson("start.json");
+  ASSERT_FALSE(dump.is_null()) << "no dump";
+  const std::string frame = FrameOnScreen(dump);
+  const std::string size = frame.substr(frame.find(',', frame.find(',') + 1) + 1);
+
+  RunClient("keyboardless 0,0," + size);
+  EXPECT_FALSE(program.waitForExit(0)) << "the program ended: " << program.finish().stderrText;
+}
+
 // A message box is read: its text and button are in the tree, the button's focus is
 // heard, and pressing it through its action dismisses the box.
 TEST_F(Accessibility, AMessageBoxIsReadAndItsButtonPressed) {
@@ -418,6 +443,20 @@ TEST_F(Accessibility, EachChangeIsHeardOnce) {
   ASSERT_FALSE(program.waitForJson("start.json").is_null()) << "no dump";
 
   RunClient("", "accessibility_events.py");
+
+  EXPECT_TRUE(program.waitForExit(30000)) << "still running after its script";
+  const test::RunResult result = program.finish();
+  EXPECT_EQ(result.exitCode, 0) << result.stderrText;
+}
+
+// Events go out only while a listener registered with the registry would hear them.
+TEST_F(Accessibility, EventsAreSentOnlyForRegisteredListeners) {
+  test::Running program(test::RunOptions{.script = {"dump start.json", "wait 20000"},
+                                         .env = {bus_, "PM_A11Y=1"},
+                                         .unset = {"AT_SPI_BUS_ADDRESS", "PM_DESKTOP"}});
+  ASSERT_FALSE(program.waitForJson("start.json").is_null()) << "no dump";
+
+  RunClient("", "accessibility_listeners.py");
 
   EXPECT_TRUE(program.waitForExit(30000)) << "still running after its script";
   const test::RunResult result = program.finish();

@@ -40,22 +40,8 @@ class X11DesktopMannersTest : public e2e::X11Session {
     home_ = test::FreshDir("desktop-manners");
     ASSERT_TRUE(server_->startWindowManager(home_)) << "openbox did not come up";
   }
-  void TearDown() override {
-    for (pid_t pid : others_) kill(pid, SIGTERM);
-    X11Session::TearDown();
-  }
-
   // Starts another client in the background, its settings in the test's own folder.
-  void startClient(const std::string& command) {
-    const std::string pidFile = home_ + "/client" + std::to_string(others_.size()) + ".pid";
-    ASSERT_EQ(server_->run("sh -c 'HOME=" + home_ + " XDG_CONFIG_HOME=" + home_ + "/.config " + command +
-                           " & echo $! > " + pidFile + "'"),
-              0);
-    std::ifstream in(pidFile);
-    pid_t pid = 0;
-    ASSERT_TRUE(in >> pid) << command;
-    others_.push_back(pid);
-  }
+  void startClient(const std::string& command) { X11Session::startClient(command, home_); }
   // What `xprop` says of a property of the root window.
   std::string rootProperty(const std::string& name) {
     const std::string out = home_ + "/" + name + ".txt";
@@ -82,7 +68,6 @@ class X11DesktopMannersTest : public e2e::X11Session {
   }
 
   std::string home_;
-  std::vector<pid_t> others_;
 };
 
 // The host's move starts once the pointer has gone past the drag threshold with the

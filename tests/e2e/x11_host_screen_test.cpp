@@ -1,7 +1,7 @@
 // The host screen as the desktop, with no window manager: the server shows exactly
 // the program's top-level windows, each an X window of its own at its place: the
 // frame where the program put it, a message box transient for it, the system menu
-// as an override-redirect window.
+// as an override-redirect window; a menu near the screen's edges stays on it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +131,69 @@ TEST_F(X11HostScreenTest, PointerShapesFollowTheWindowUnderThePointer) {
       name = server_->cursorName();
     }
     EXPECT_TRUE(Has(row.names, name)) << "the cursor is '" << name << "'";
+  }
+  EXPECT_EQ(CloseHostWindow().exitCode, 0);
+}
+
+// A text field's menu opens at the pointer, below it and to its right; near the
+// screen's right or bottom edge it flips to the pointer's other side and so stays on
+// the screen.
+TEST_F(X11HostScreenTest, AMenuNearTheScreensEdgesFlipsToStayOnIt) {
+  const json start = Start({"dump start.json"}, "start.json");
+  const json* frame = e2e::TopFrame(start, e2e::kTitle);
+  ASSERT_NE(frame, nullptr);
+  const uint32_t window = frameWindow();
+  ASSERT_NE(window, 0u);
+  // The entry field's bottom right corner from the frame's top left, in X's rows.
+  const json entry = e2e::Get(start, "WC_ENTRYFIELD");
+  const int right = entry["x"].get<int>() + entry["cx"].get<int>() - (*frame)["x"].get<int>();
+  const int bottom = (*frame)["y"].get<int>() + (*frame)["cy"].get<int>() - entry["y"].get<int>();
+  const auto menus = [&] {
+    std::vector<test::HostWindow> shown;
+    for (const test::HostWindow& w : server_->windows("folvex"))
+      if (w.overrideRedirect) shown.push_back(w);
+    return shown;
+  };
+  const struct {
+    const char* where;
+    int x, y;  // the pointer, X coordinates
+    bool left, up;
+  } rows[] = {
+      {"middle of the screen", 400, 300, false, false},
+      {"right edge", e2e::kWidth - 3, 300, true, false},
+      {"bottom edge", 400, kHeight - 3, false, true},
+      {"bottom right corner", e2e::kWidth - 3, kHeight - 3, true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.where);
+    // The frame goes where the pointer is 3 px inside the entry field's corner.
+    xdo("windowmove --sync " + std::to_string(window) + " " + std::to_string(row.x - right + 3) + " " +
+        std::to_string(row.y - bottom + 3));
+    xdo("mousemove --sync " + std::to_string(row.x) + " " + std::to_string(row.y) + " click 3");
+    std::vector<test::HostWindow> shown;
+    for (int waited = 0; waited < 10000 && shown.empty(); waited += 20) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      shown = menus();
+    }
+    ASSERT_EQ(shown.size(), 1u) << "no menu";
+    const test::HostWindow& menu = shown[0];
+    EXPECT_TRUE(Has(menu.type, "_NET_WM_WINDOW_TYPE_POPUP_MENU"));
+    EXPECT_GE(menu.x, 0);
+    EXPECT_GE(menu.y, 0);
+    EXPECT_LE(menu.x + menu.width, e2e::kWidth);
+    EXPECT_LE(menu.y + menu.height, kHeight);
+    if (row.left)
+      EXPECT_LE(menu.x + menu.width, row.x + 1) << "left of the pointer";
+    else
+      EXPECT_GE(menu.x, row.x) << "right of the pointer";
+    if (row.up)
+      EXPECT_LE(menu.y + menu.height, row.y + 1) << "above the pointer";
+    else
+      EXPECT_GE(menu.y, row.y) << "below the pointer";
+    xdo("key Escape");
+    for (int waited = 0; waited < 10000 && !menus().empty(); waited += 20)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(menus().empty()) << "Escape left the menu open";
   }
   EXPECT_EQ(CloseHostWindow().exitCode, 0);
 }

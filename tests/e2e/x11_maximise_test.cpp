@@ -1,14 +1,20 @@
 // The frame's own maximise under a window manager (openbox) that maximises windows: the
 // host is asked for _NET_WM_STATE_MAXIMIZED_VERT/HORZ, the frame fills the work area
 // with its border on the screen and no stale pixels, restore takes the state back, and
-// the desktop follows a work area that changes while the program runs (a panel).
+// the desktop follows a work area that changes while the program runs (a panel, or
+// the screen made smaller by RandR).
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "e2e/desktop_dump.h"
 #include "e2e/x11_session.h"
@@ -162,6 +168,112 @@ TEST_F(X11MaximiseTest, MaximiseFitsAWorkAreaThatChangedWhileTheProgramRuns) {
   EXPECT_EQ(Frame(max).at("cx"), kWidth);
   EXPECT_EQ(Frame(max).at("cy"), kHeight - kPanel);
   EXPECT_EQ(CloseHostWindow().exitCode, 0);
+}
+
+// The screen made smaller while the program runs, as xrandr does when a monitor
+// changes: maximise fills the new work area, not the one the program started on.
+class X11ResizedScreenTest : public e2e::X11Session {
+ protected:
+  X11ResizedScreenTest() { screen_ = test::Xvfb::Screen::Resizable; }
+  void SetUp() override {
+    X11Session::SetUp();
+    if (IsSkipped()) return;
+    for (const char* tool : {"xrandr", "openbox", "tint2"})
+      if (!test::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+
+  // A rectangle in X coordinates, y from the top.
+  struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Area&) const = default;
+  };
+  friend std::ostream& operator<<(std::ostream& out, const Area& a) {
+    return out << a.width << "x" << a.height << "+" << a.x << "+" << a.y;
+  }
+  // What a maximised frame fills: the window manager's work area, else the screen.
+  Area workArea(bool windowManager) const {
+    if (!windowManager) {
+      const auto [width, height] = server_->screenSize();
+      return {0, 0, width, height};
+    }
+    const std::vector<uint32_t> w = server_->words(server_->root(), "_NET_WORKAREA");
+    if (w.size() < 4) return {};
+    return {static_cast<int>(w[0]), static_cast<int>(w[1]), static_cast<int>(w[2]), static_cast<int>(w[3])};
+  }
+  // Where the frame is maximised in `area`: without a window manager its sizing border
+  // (4 px at scale 1) lies past the edges, as on the virtual desktop.
+  static Area Maximised(const Area& area, bool windowManager) {
+    const int border = windowManager ? 0 : 4;
+    return {area.x - border, area.y - border, area.width + 2 * border, area.height + 2 * border};
+  }
+  Area frameOnScreen() const {
+    for (const test::HostWindow& w : server_->windows("folvex"))
+      if (w.name == e2e::kTitle) return {w.x, w.y, w.width, w.height};
+    return {};
+  }
+  // Polls for a state the window manager, the panel and the program reach in their own time.
+  template <class Done>
+  static bool WaitFor(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  // Maximise and restore, shrink the screen to 800x600, maximise again, grow the screen
+  // back: the frame fills each work area in turn.
+  void maximiseFollowsTheShrinkingScreen(bool windowManager) {
+    if (windowManager) {
+      const std::string home = test::FreshDir("resized-screen");
+      ASSERT_TRUE(server_->startWindowManager(home)) << "openbox did not come up";
+      startClient("tint2", home);
+      ASSERT_TRUE(WaitFor([&] { return workArea(true).height > 0 && workArea(true).height < kHeight; }))
+          << "no panel in the work area " << workArea(true);
+    }
+    ASSERT_TRUE(Start({"dump start.json"}, "start.json").is_object());
+    ASSERT_NE(frameWindow(), 0u);
+    const Area restored = frameOnScreen();
+    // The panel restarts itself when the screen changes, and the work area goes without
+    // it meanwhile: the frame fills the work area of a screen `width` wide once that
+    // has the panel's strut again.
+    const auto fills = [&](int width, int height) {
+      const Area area = workArea(windowManager);
+      return area.width == width && (area.height < height) == windowManager &&
+             frameOnScreen() == Maximised(area, windowManager);
+    };
+    const auto shown = [&] {
+      std::ostringstream out;
+      out << "the frame at " << frameOnScreen() << " in the work area " << workArea(windowManager);
+      return out.str();
+    };
+    xdo("key alt+F10");
+    EXPECT_TRUE(WaitFor([&] { return fills(kWidth, kHeight); })) << "maximised: " << shown();
+    xdo("key alt+F5");
+    EXPECT_TRUE(WaitFor([&] { return frameOnScreen() == restored; })) << "restored to " << frameOnScreen();
+
+    ASSERT_EQ(server_->run("xrandr -s 800x600"), 0);
+    ASSERT_TRUE(WaitFor([&] { return workArea(windowManager).width == 800; })) << shown();
+    xdo("key alt+F10");
+    EXPECT_TRUE(WaitFor([&] { return fills(800, 600); })) << "maximised on the smaller screen: " << shown();
+
+    // The screen grown back under the maximised frame: it fills the larger one.
+    ASSERT_EQ(server_->run("xrandr -s 1024x768"), 0);
+    EXPECT_TRUE(WaitFor([&] { return fills(kWidth, kHeight); })) << "after the screen grew: " << shown();
+    EXPECT_EQ(CloseHostWindow().exitCode, 0);
+  }
+};
+
+// The window manager maximises to its work area, less the panel, which follows the
+// screen.
+TEST_F(X11ResizedScreenTest, UnderAWindowManagerWithAPanelMaximiseFitsTheNewWorkArea) {
+  maximiseFollowsTheShrinkingScreen(true);
+}
+
+// With no window manager the frame fills the screen itself, at its size now.
+TEST_F(X11ResizedScreenTest, WithoutAWindowManagerMaximiseFillsTheScreenAtItsNewSize) {
+  maximiseFollowsTheShrinkingScreen(false);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -20,15 +23,35 @@ inline constexpr int kWidth = 1024, kHeight = 768;  // the X screen, and so the 
 
 class X11Session : public ::testing::Test {
  protected:
-  static constexpr int kPhaseMs = 2000;  // how long a script waits for the test's input to arrive
+  // How long a script waits for the test's input to arrive: xdotool, a window manager and
+  // the program share what may be a loaded two-core machine.
+  static constexpr int kPhaseMs = 4000;
   static constexpr int kExitWaitMs = 10000;
   static constexpr int kShowWaitMs = 15000;  // a loaded two-core machine takes seconds
 
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool"})
       if (!test::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
-    server_.emplace(kWidth, kHeight);
-    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
+    if (screen_ == test::Xvfb::Screen::Resizable && !test::HaveProgram("Xephyr"))
+      GTEST_SKIP() << "Xephyr is not installed";
+    server_.emplace(kWidth, kHeight, screen_);
+    ASSERT_FALSE(server_->display().empty()) << "the X server did not start";
+  }
+  void TearDown() override {
+    for (pid_t pid : others_) kill(pid, SIGTERM);
+  }
+
+  // Starts another client in the background, its settings in `home`; it is ended with
+  // the test.
+  void startClient(const std::string& command, const std::string& home) {
+    const std::string pidFile = home + "/client" + std::to_string(others_.size()) + ".pid";
+    ASSERT_EQ(server_->run("sh -c 'HOME=" + home + " XDG_CONFIG_HOME=" + home + "/.config " + command +
+                           " & echo $! > " + pidFile + "'"),
+              0);
+    std::ifstream in(pidFile);
+    pid_t pid = 0;
+    ASSERT_TRUE(in >> pid) << command;
+    others_.push_back(pid);
   }
 
   static std::string Phase() { return "wait " + std::to_string(kPhaseMs); }
@@ -78,9 +101,11 @@ class X11Session : public ::testing::Test {
     return program_->finish();
   }
 
+  test::Xvfb::Screen screen_ = test::Xvfb::Screen::Fixed;  // a fixture may ask for a resizable one
   std::optional<test::Xvfb> server_;
   std::optional<test::Running> program_;
   uint32_t window_ = 0;
+  std::vector<pid_t> others_;
 };
 
 }  // namespace e2e

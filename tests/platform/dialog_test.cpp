@@ -2,6 +2,7 @@
 // checks on malformed templates, the dialog keyboard interface, dismissal and modal
 // dialogs.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -216,14 +217,25 @@ TEST_F(DialogTest, ProgramDialogsCreateTheirControlsHiddenUntilShown) {
 }
 
 TEST_F(DialogTest, ControlDataReachesTheControlsWithItsLength) {
+  // What each window's WM_CREATE was given, by its id, read while it ran.
+  std::map<USHORT, std::vector<unsigned char>> given;
+  pm::SetMessageHook({[&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM, pm::MessageHook::How) {
+    if (msg != WM_CREATE) return;
+    const auto* data = static_cast<const unsigned char*>(mp1);
+    given[pm::Find(hwnd)->id] = data ? std::vector<unsigned char>(data, data + pm::CreationDataSize(hwnd))
+                                     : std::vector<unsigned char>{};
+  }});
   const HWND dlg = pm::LoadDialog(parent, parent, PassingDlgProc, 3000, nullptr);
+  pm::SetMessageHook({});
   ASSERT_NE(dlg, 0u);
   const std::vector<unsigned char> slider{12, 0, 0, 0, 100, 0, 0, 0, 100, 0, 0, 0};
   const std::vector<unsigned char> valueSet{8, 0, 0, 0, 2, 0, 8, 0};
-  EXPECT_EQ(pm::Find(pm::WindowFromId(dlg, 3004))->ctlData, slider);
-  EXPECT_EQ(pm::Find(pm::WindowFromId(dlg, 3005))->ctlData, valueSet);
-  EXPECT_EQ(pm::Find(dlg)->ctlData, (std::vector<unsigned char>{0, 0, 0, 0}));
-  EXPECT_TRUE(pm::Find(pm::WindowFromId(dlg, 3001))->ctlData.empty());
+  EXPECT_EQ(given[3004], slider);
+  EXPECT_EQ(given[3005], valueSet);
+  EXPECT_EQ(given[pm::Find(dlg)->id], (std::vector<unsigned char>{0, 0, 0, 0}));
+  EXPECT_TRUE(given.count(3001) && given[3001].empty());
+  // Once created, no window keeps it.
+  EXPECT_EQ(pm::CreationDataSize(pm::WindowFromId(dlg, 3004)), 0u);
 }
 
 TEST_F(DialogTest, LoadFailsWithAnErrorCodeForAMissingTemplateOrParent) {

@@ -18,6 +18,7 @@ class PlacingHost final : public Display {
  public:
   explicit PlacingHost(std::unique_ptr<Display> inner) : inner_(std::move(inner)) {}
   cairo_surface_t* surface() override { return inner_->surface(); }
+  bool keepPicture() override { return inner_->keepPicture(); }
   Rect size() const override { return inner_->size(); }
   WindowSurface canvas(uint32_t window) override { return inner_->canvas(window); }
   void present(uint32_t window, const Rect& r) override { inner_->present(window, r); }

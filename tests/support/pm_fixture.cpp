@@ -47,6 +47,8 @@ void PmTest::SetUp() {
   unsetenv("PM_DESKTOP");
   hab = WinInitialize(0);
   ASSERT_NE(hab, 0u);
+  // The tests read the desktop's pixels at any moment, not only through shots.
+  pm::Sys().display->keepPicture();
   hmq = WinCreateMsgQueue(hab, 0);
   ASSERT_NE(hmq, 0u);
   notesLog_.emplace(&notes).Keep([](const Received& r) {

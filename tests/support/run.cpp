@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,6 +134,10 @@ RunResult Running::finish() {
   }
   if (status_ != -1 && WIFEXITED(status_)) result_.exitCode = WEXITSTATUS(status_);
   result_.stderrText = ReadFile(result_.path("stderr.txt"));
+  // A signal leaves no word of its own: say which, for a test's message.
+  if (status_ != -1 && WIFSIGNALED(status_))
+    result_.stderrText += "[ended by signal " + std::to_string(WTERMSIG(status_)) + ": " +
+                          strsignal(WTERMSIG(status_)) + "]\n";
   std::ifstream trace(result_.path("trace.jsonl"));
   for (std::string line; std::getline(trace, line);)
     if (!line.empty()) result_.trace.push_back(nlohmann::json::parse(line, nullptr, false));

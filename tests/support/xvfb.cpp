@@ -14,6 +14,9 @@
 #include <memory>
 #include <string_view>
 #include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -65,21 +68,29 @@ bool HaveProgram(const std::string& name) {
   return false;
 }
 
-Xvfb::Xvfb(int width, int height) {
+namespace {
+
+// Starts an X server that tells its display number through a pipe (-displayfd), with
+// `args` after that; `hostDisplay` is the server a nested one shows in. Answers its
+// process and ":N", empty when it did not come up.
+std::pair<pid_t, std::string> StartServer(const char* program, std::vector<std::string> args,
+                                          const std::string& hostDisplay = "") {
   int fds[2];
-  if (pipe(fds) != 0) return;
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  pid_ = fork();
-  if (pid_ == 0) {
+  if (pipe(fds) != 0) return {-1, ""};
+  // -noreset: a server that resets when its last client goes refuses the clients that
+  // come while it resets, and a test's probes and programs come and go all the time.
+  args.insert(args.begin(), {program, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset"});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
     close(fds[0]);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    const std::string fd = std::to_string(fds[1]);
-    // -noreset: a server that resets when its last client goes refuses the clients that
-    // come while it resets, and a test's probes and programs come and go all the time.
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
+    if (!hostDisplay.empty()) setenv("DISPLAY", hostDisplay.c_str(), 1);
+    execvp(program, argv.data());
     _exit(127);
   }
   close(fds[1]);
@@ -88,25 +99,41 @@ Xvfb::Xvfb(int width, int height) {
   char c;
   while (poll(&reader, 1, kStartTimeoutMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
-  if (number.empty()) return;
+  if (number.empty()) return {pid, ""};
   const std::string socket = "/tmp/.X11-unix/X" + number;
   for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (std::filesystem::exists(socket)) display_ = ":" + number;
+  return {pid, std::filesystem::exists(socket) ? ":" + number : ""};
+}
+
+void Stop(pid_t& pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+}  // namespace
+
+Xvfb::Xvfb(int width, int height, Screen screen) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  if (screen == Screen::Fixed) {
+    std::tie(pid_, display_) = StartServer("Xvfb", {"-screen", "0", size + "x24"});
+    return;
+  }
+  // Xephyr offers RandR sizes up to 1600x1200 and, resizeable, takes any of them.
+  std::string host;
+  std::tie(host_, host) = StartServer("Xvfb", {"-screen", "0", "1600x1200x24"});
+  if (host.empty()) return;
+  std::tie(pid_, display_) = StartServer("Xephyr", {"-screen", size, "-resizeable", "-no-host-grab"}, host);
 }
 
 Xvfb::~Xvfb() { kill(); }
 
 void Xvfb::kill() {
-  if (windowManager_ > 0) {
-    ::kill(windowManager_, SIGTERM);
-    waitpid(windowManager_, nullptr, 0);
-    windowManager_ = -1;
-  }
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
-  pid_ = -1;
+  Stop(windowManager_);
+  Stop(pid_);
+  Stop(host_);
 }
 
 int Xvfb::run(const std::string& command) const {
@@ -170,6 +197,19 @@ std::string Instance(xcb_connection_t* c, xcb_window_t w) {
 }
 
 }  // namespace
+
+std::pair<int, int> Xvfb::screenSize() const {
+  const Connection conn(display_);
+  if (!conn.ok()) return {0, 0};
+  const Reply<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(conn.get(), xcb_get_geometry(conn.get(), conn.root()), nullptr));
+  return geometry ? std::pair<int, int>{geometry->width, geometry->height} : std::pair<int, int>{0, 0};
+}
+
+std::vector<uint32_t> Xvfb::words(uint32_t window, const std::string& property) const {
+  const Connection conn(display_);
+  return conn.ok() ? PropertyWords(conn.get(), window, conn.atom(property)) : std::vector<uint32_t>{};
+}
 
 std::vector<HostWindow> Xvfb::windows(const std::string& instance) const {
   const Connection conn(display_);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -26,10 +27,13 @@ struct HostWindow {
 };
 
 // Xvfb picks a free display number itself and tells it through a pipe (-displayfd),
-// so that tests running side by side never meet.
+// so that tests running side by side never meet. Xvfb's screen keeps its size; a
+// resizable one is Xephyr's, nested in an Xvfb of its own, whose size RandR changes
+// (`xrandr -s 800x600`) as on a real monitor.
 class Xvfb {
  public:
-  explicit Xvfb(int width = 1024, int height = 768);
+  enum class Screen { Fixed, Resizable };
+  explicit Xvfb(int width = 1024, int height = 768, Screen screen = Screen::Fixed);
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
@@ -42,6 +46,10 @@ class Xvfb {
   int run(const std::string& command) const;
   // The root window of the screen.
   uint32_t root() const;
+  // The root window's size now (RandR may have changed it), {0, 0} when unknown.
+  std::pair<int, int> screenSize() const;
+  // A property of 32-bit words of a window, as _NET_WORKAREA; empty when it has none.
+  std::vector<uint32_t> words(uint32_t window, const std::string& property) const;
   // The top-level window of the given WM_CLASS instance name (and, when given, title),
   // or 0 when there is none yet.
   uint32_t findWindow(const std::string& instance, const std::string& title = "") const;
@@ -76,6 +84,7 @@ class Xvfb {
 
  private:
   pid_t pid_ = -1;
+  pid_t host_ = -1;  // the Xvfb a resizable screen is nested in
   pid_t windowManager_ = -1;
   std::string display_;
 };

@@ -21,7 +21,7 @@ fi
 if [ "${1:-}" = "--tests" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
              libxcb-xtest0-dev libxcb-damage0-dev xvfb xdotool xclip imagemagick x11-utils x11-xserver-utils openbox tint2 valgrind clang libclang-rt-14-dev
-             dbus at-spi2-core python3-pyatspi fonts-wqy-microhei weston wl-clipboard)
+             dbus at-spi2-core python3-pyatspi fonts-wqy-microhei weston wl-clipboard xserver-xephyr)
 fi
 
 missing=()
