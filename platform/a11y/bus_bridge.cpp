@@ -15,6 +15,7 @@
 
 #include "a11y/bridge.h"
 #include "a11y/keystrokes.h"
+#include "base/utf8.h"
 #include "display/display.h"
 #include "win/wm.h"
 
@@ -49,13 +50,12 @@ struct TextEdit {
 TextEdit Diff(const std::string& before, const std::string& after) {
   size_t prefix = 0;
   while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
-  while (prefix > 0 && (static_cast<unsigned char>(after[prefix]) & 0xC0) == 0x80)
-    --prefix;  // a whole character
+  while (prefix > 0 && IsUtf8Continuation(after[prefix])) --prefix;  // a whole character
   size_t suffix = 0;
   while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
          before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
     ++suffix;
-  while (suffix > 0 && (static_cast<unsigned char>(after[after.size() - suffix]) & 0xC0) == 0x80) --suffix;
+  while (suffix > 0 && IsUtf8Continuation(after[after.size() - suffix])) --suffix;
   return {static_cast<int>(CharCount(before.substr(0, prefix))),
           before.substr(prefix, before.size() - prefix - suffix),
           after.substr(prefix, after.size() - prefix - suffix)};
@@ -546,7 +546,7 @@ void BusBridge::rememberTree(const Node& n) {
 void BusBridge::treeChanged(HWND hwnd, bool added) {
   const Window* w = Find(hwnd);
   if (!w || !w->created) return;
-  if (NotebookOf(hwnd)) {  // a page: its tab's child from when it first shows until it goes
+  if (PageHolderOf(hwnd)) {  // a page: its tab's child from when it first shows until it goes
     if (added && (w->style & WS_VISIBLE)) pageShown(ParentOf(Node{hwnd}), hwnd);
     return;
   }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 
 #include "a11y/bus_bridge.h"
 #include "base/utf8.h"
@@ -59,9 +61,55 @@ sd_bus_vtable End() {
   return v;
 }
 
-// ---------------------------------------------------------------- helpers
+// ---------------------------------------------------------------- properties
 
 Node NodeAt(const char* path) { return NodeOfPath(path ? path : "").value_or(Node{}); }
+
+// A property's value as D-Bus carries it.
+template <typename T>
+constexpr const char* kSignature = std::is_same_v<T, std::string> ? "s"
+                                   : std::is_same_v<T, int>       ? "i"
+                                                                  : "d";
+
+int AppendValue(BusBridge& b, sd_bus_message* reply, const std::string& s) {
+  return b.lib().message_append(reply, "s", s.c_str());
+}
+int AppendValue(BusBridge& b, sd_bus_message* reply, int value) {
+  return b.lib().message_append(reply, "i", value);
+}
+int AppendValue(BusBridge& b, sd_bus_message* reply, double value) {
+  return b.lib().message_append(reply, "d", value);
+}
+
+// A property read from the object at the path by `Read(bridge, node)`, which answers
+// a std::string, an int or a double.
+template <auto Read>
+int ReadProperty(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply, void* u,
+                 sd_bus_error*) {
+  BusBridge& b = *static_cast<BusBridge*>(u);
+  return AppendValue(b, reply, Read(b, NodeAt(path)));
+}
+
+template <auto Read>
+sd_bus_vtable Prop(const char* member, sd_bus_property_set_t set = nullptr) {
+  using Value = decltype(Read(std::declval<BusBridge&>(), Node{}));
+  return Property(member, kSignature<Value>, ReadProperty<Read>, set);
+}
+
+// A property with the same value for every object.
+template <const char* Value>
+std::string Constant(BusBridge&, const Node&) {
+  return Value;
+}
+constexpr char kEmpty[] = "", kLocale[] = "C", kToolkit[] = "folvex", kVersion[] = "1.0",
+               kAtspiVersion[] = "2.1";
+
+template <double ValueRange::*Field>
+double ValueField(BusBridge&, const Node& n) {
+  return ValueOf(n).*Field;
+}
+
+// ---------------------------------------------------------------- helpers
 
 // The item at a client's index, or an empty one when the index is out of range.
 template <typename T>
@@ -106,6 +154,12 @@ std::optional<Point> Offset(int x, int y, Point origin) {
 }
 
 int CharCountOf(const Node& n) { return static_cast<int>(CharCount(TextOf(n))); }
+
+// The characters [start, end) of a text; offsets below 0 count as 0.
+std::string Slice(std::string_view text, int start, int end) {
+  return std::string(
+      CharSlice(text, static_cast<size_t>(std::max(0, start)), static_cast<size_t>(std::max(0, end))));
+}
 
 // A client's [start, end) within a text of `size` characters: an end below 0 is the
 // text's end, and both are clamped into the text with start <= end. Edits refuse a
@@ -240,20 +294,6 @@ void Replace(const Node& n, int from, int to, const std::string& insert) {
 
 // ---------------------------------------------------------------- Accessible
 
-int NameProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
-  return AppendString(B(u), r, NameOf(NodeAt(path)));
-}
-int DescriptionProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
-                    sd_bus_error*) {
-  return AppendString(B(u), r, DescriptionOf(NodeAt(path)));
-}
-int EmptyStringProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u,
-                    sd_bus_error*) {
-  return AppendString(B(u), r, "");
-}
-int LocaleProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
-  return AppendString(B(u), r, "C");
-}
 int ParentProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
                sd_bus_error*) {
   BusBridge& b = B(u);
@@ -261,11 +301,6 @@ int ParentProp(sd_bus*, const char* path, const char*, const char*, sd_bus_messa
   if (n.isApp()) return b.lib().message_append(r, "(so)", b.desktopName.c_str(), b.desktopPath.c_str());
   return b.appendRef(r, ParentOf(n));
 }
-int ChildCountProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
-                   sd_bus_error*) {
-  return B(u).lib().message_append(r, "i", static_cast<int>(ChildrenOf(NodeAt(path)).size()));
-}
-
 int GetChildAtIndex(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
@@ -354,19 +389,6 @@ int GetInterfaces(sd_bus_message* m, void* u, sd_bus_error*) {
 
 // ---------------------------------------------------------------- Application
 
-int ToolkitProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
-  return AppendString(B(u), r, "folvex");
-}
-int VersionProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
-  return AppendString(B(u), r, "1.0");
-}
-int AtspiVersionProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u,
-                     sd_bus_error*) {
-  return AppendString(B(u), r, "2.1");
-}
-int IdProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* r, void* u, sd_bus_error*) {
-  return B(u).lib().message_append(r, "i", B(u).appId);
-}
 int SetIdProp(sd_bus*, const char*, const char*, const char*, sd_bus_message* value, void* u, sd_bus_error*) {
   const int r = B(u).lib().message_read(value, "i", &B(u).appId);
   return r < 0 ? r : 1;
@@ -449,11 +471,6 @@ int No(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyBool(B(u), m, fa
 
 // ---------------------------------------------------------------- Action
 
-int NActionsProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
-                 sd_bus_error*) {
-  return B(u).lib().message_append(r, "i", static_cast<int>(ActionsOf(NodeAt(path)).size()));
-}
-
 std::string ActionName(const Node& n, int index) { return ItemAt(ActionsOf(n), index); }
 
 int GetActionName(sd_bus_message* m, void* u, sd_bus_error*) {
@@ -485,15 +502,6 @@ int DoActionCall(sd_bus_message* m, void* u, sd_bus_error*) {
 
 // ---------------------------------------------------------------- Text
 
-int CharacterCountProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
-                       sd_bus_error*) {
-  return B(u).lib().message_append(r, "i", static_cast<int>(CharCount(TextOf(NodeAt(path)))));
-}
-int CaretOffsetProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
-                    sd_bus_error*) {
-  return B(u).lib().message_append(r, "i", CaretOf(NodeAt(path)));
-}
-
 int GetText(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
@@ -501,7 +509,7 @@ int GetText(sd_bus_message* m, void* u, sd_bus_error*) {
   b.lib().message_read(m, "ii", &start, &end);
   const std::string text = TextOf(n);
   std::tie(start, end) = RangeIn(static_cast<int>(CharCount(text)), start, end);
-  return ReplyString(b, m, CharSlice(text, start, end));
+  return ReplyString(b, m, Slice(text, start, end));
 }
 
 int SetCaretOffset(sd_bus_message* m, void* u, sd_bus_error*) {
@@ -536,7 +544,7 @@ int GetAttributeValue(sd_bus_message* m, void* u, sd_bus_error*) { return ReplyS
 int GetAttributesAt(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
   const Node n = b.target(m);
-  const int size = static_cast<int>(CharCount(TextOf(n)));
+  const int size = CharCountOf(n);
   return b.lib().reply_method_return(m, "a{ss}ii", 0, 0, size);
 }
 
@@ -548,7 +556,7 @@ int GetDefaultAttributes(sd_bus_message* m, void* u, sd_bus_error*) { return Rep
 // cells are measured whatever the range, so that no client can make the program
 // measure a long text character by character.
 Rect RangeExtents(const Node& n, int start, int end) {
-  const int size = static_cast<int>(CharCount(TextOf(n)));
+  const int size = CharCountOf(n);
   if (end < 0 || end > size) end = size;
   start = std::clamp(start, 0, end);
   const Rect first = CharExtents(n, start), last = CharExtents(n, std::max(start, end - 1));
@@ -657,7 +665,7 @@ int InsertText(sd_bus_message* m, void* u, sd_bus_error*) {
   // A negative position is refused rather than taken as the text's end, which would
   // make the insertion replace the whole text.
   if (!IsEditable(n) || position < 0) return ReplyBool(b, m, false);
-  std::string insert = length >= 0 ? CharSlice(text.text, 0, length) : std::move(text.text);
+  std::string insert = length >= 0 ? Slice(text.text, 0, length) : std::move(text.text);
   return ReplyBool(b, m, b.later(n, [n, position, insert = std::move(insert)] {
     Replace(n, position, position, insert);
   }));
@@ -671,7 +679,7 @@ int CopyText(sd_bus_message* m, void* u, sd_bus_error*) {
   if (start < 0) return -EINVAL;
   const std::string text = TextOf(n);
   std::tie(start, end) = RangeIn(static_cast<int>(CharCount(text)), start, end);
-  SetClipboardText(CharSlice(text, start, end));
+  SetClipboardText(Slice(text, start, end));
   return b.lib().reply_method_return(m, "");
 }
 
@@ -693,7 +701,7 @@ int CutText(sd_bus_message* m, void* u, sd_bus_error*) {
   const std::string text = TextOf(n);
   std::tie(start, end) = RangeIn(static_cast<int>(CharCount(text)), start, end);
   if (!b.later(n, [n, start, end] { Replace(n, start, end, ""); })) return ReplyBool(b, m, false);
-  SetClipboardText(CharSlice(text, start, end));
+  SetClipboardText(Slice(text, start, end));
   return ReplyBool(b, m, true);
 }
 
@@ -707,12 +715,6 @@ int PasteText(sd_bus_message* m, void* u, sd_bus_error*) {
 
 // ---------------------------------------------------------------- Value
 
-template <double ValueRange::*Field>
-int ValueProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
-              sd_bus_error*) {
-  return B(u).lib().message_append(r, "d", ValueOf(NodeAt(path)).*Field);
-}
-
 int SetCurrentValue(sd_bus*, const char* path, const char*, const char*, sd_bus_message* value, void* u,
                     sd_bus_error*) {
   BusBridge& b = B(u);
@@ -722,18 +724,7 @@ int SetCurrentValue(sd_bus*, const char* path, const char*, const char*, sd_bus_
   return b.later(n, [n, v] { SetValue(n, v); }) ? 1 : -EBUSY;
 }
 
-int ValueTextProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
-                  sd_bus_error*) {
-  const double v = ValueOf(NodeAt(path)).current;
-  return AppendString(B(u), r, std::to_string(static_cast<long>(v)));
-}
-
 // ---------------------------------------------------------------- Selection
-
-int NSelectedProp(sd_bus*, const char* path, const char*, const char*, sd_bus_message* r, void* u,
-                  sd_bus_error*) {
-  return B(u).lib().message_append(r, "i", static_cast<int>(SelectedChildren(NodeAt(path)).size()));
-}
 
 int GetSelectedChild(sd_bus_message* m, void* u, sd_bus_error*) {
   BusBridge& b = B(u);
@@ -807,10 +798,12 @@ bool RegisterInterfaces(BusBridge& bridge, sd_bus* bus, const unsigned* format,
   entries.push_back(
       {"org.a11y.atspi.Accessible",
        FindObject<0>,
-       {Property("Name", "s", NameProp), Property("Description", "s", DescriptionProp),
-        Property("Parent", "(so)", ParentProp), Property("ChildCount", "i", ChildCountProp),
-        Property("Locale", "s", LocaleProp), Property("AccessibleId", "s", EmptyStringProp),
-        Property("HelpText", "s", EmptyStringProp), Method("GetChildAtIndex", "i", "(so)", GetChildAtIndex),
+       {Prop<[](BusBridge&, const Node& n) { return NameOf(n); }>("Name"),
+        Prop<[](BusBridge&, const Node& n) { return DescriptionOf(n); }>("Description"),
+        Property("Parent", "(so)", ParentProp),
+        Prop<[](BusBridge&, const Node& n) { return static_cast<int>(ChildrenOf(n).size()); }>("ChildCount"),
+        Prop<Constant<kLocale>>("Locale"), Prop<Constant<kEmpty>>("AccessibleId"),
+        Prop<Constant<kEmpty>>("HelpText"), Method("GetChildAtIndex", "i", "(so)", GetChildAtIndex),
         Method("GetChildren", "", "a(so)", GetChildren),
         Method("GetIndexInParent", "", "i", GetIndexInParent),
         Method("GetRelationSet", "", "a(ua(so))", GetRelationSet), Method("GetRole", "", "u", GetRole),
@@ -821,8 +814,9 @@ bool RegisterInterfaces(BusBridge& bridge, sd_bus* bus, const unsigned* format,
   entries.push_back(
       {"org.a11y.atspi.Application",
        FindObject<kApplication>,
-       {Property("ToolkitName", "s", ToolkitProp), Property("Version", "s", VersionProp),
-        Property("AtspiVersion", "s", AtspiVersionProp), Property("Id", "i", IdProp, SetIdProp),
+       {Prop<Constant<kToolkit>>("ToolkitName"), Prop<Constant<kVersion>>("Version"),
+        Prop<Constant<kAtspiVersion>>("AtspiVersion"),
+        Prop<[](BusBridge& b, const Node&) { return b.appId; }>("Id", SetIdProp),
         Method("GetLocale", "u", "s", GetLocale), Method("RegisterEventListener", "s", "", Ignore),
         Method("DeregisterEventListener", "s", "", Ignore),
         Method("GetApplicationBusAddress", "", "s", GetBusAddress)}});
@@ -840,14 +834,14 @@ bool RegisterInterfaces(BusBridge& bridge, sd_bus* bus, const unsigned* format,
   entries.push_back(
       {"org.a11y.atspi.Action",
        FindObject<kAction>,
-       {Property("NActions", "i", NActionsProp), Method("GetDescription", "i", "s", GetActionName),
-        Method("GetName", "i", "s", GetActionName), Method("GetLocalizedName", "i", "s", GetActionName),
-        Method("GetKeyBinding", "i", "s", GetKeyBinding), Method("GetActions", "", "a(sss)", GetActions),
-        Method("DoAction", "i", "b", DoActionCall)}});
+       {Prop<[](BusBridge&, const Node& n) { return static_cast<int>(ActionsOf(n).size()); }>("NActions"),
+        Method("GetDescription", "i", "s", GetActionName), Method("GetName", "i", "s", GetActionName),
+        Method("GetLocalizedName", "i", "s", GetActionName), Method("GetKeyBinding", "i", "s", GetKeyBinding),
+        Method("GetActions", "", "a(sss)", GetActions), Method("DoAction", "i", "b", DoActionCall)}});
   entries.push_back({"org.a11y.atspi.Text",
                      FindObject<kText>,
-                     {Property("CharacterCount", "i", CharacterCountProp),
-                      Property("CaretOffset", "i", CaretOffsetProp),
+                     {Prop<[](BusBridge&, const Node& n) { return CharCountOf(n); }>("CharacterCount"),
+                      Prop<[](BusBridge&, const Node& n) { return CaretOf(n); }>("CaretOffset"),
                       Method("GetText", "ii", "s", GetText),
                       Method("SetCaretOffset", "i", "b", SetCaretOffset),
                       Method("GetTextBeforeOffset", "iu", "sii", TextPiece<-1, true>),
@@ -874,17 +868,20 @@ bool RegisterInterfaces(BusBridge& bridge, sd_bus* bus, const unsigned* format,
        {Method("SetTextContents", "s", "b", SetTextContents), Method("InsertText", "isi", "b", InsertText),
         Method("CopyText", "ii", "", CopyText), Method("CutText", "ii", "b", CutText),
         Method("DeleteText", "ii", "b", DeleteText), Method("PasteText", "i", "b", PasteText)}});
-  entries.push_back({"org.a11y.atspi.Value",
-                     FindObject<kValue>,
-                     {Property("MinimumValue", "d", ValueProp<&ValueRange::minimum>),
-                      Property("MaximumValue", "d", ValueProp<&ValueRange::maximum>),
-                      Property("MinimumIncrement", "d", ValueProp<&ValueRange::step>),
-                      Property("CurrentValue", "d", ValueProp<&ValueRange::current>, SetCurrentValue),
-                      Property("Text", "s", ValueTextProp)}});
+  entries.push_back(
+      {"org.a11y.atspi.Value",
+       FindObject<kValue>,
+       {Prop<ValueField<&ValueRange::minimum>>("MinimumValue"),
+        Prop<ValueField<&ValueRange::maximum>>("MaximumValue"),
+        Prop<ValueField<&ValueRange::step>>("MinimumIncrement"),
+        Prop<ValueField<&ValueRange::current>>("CurrentValue", SetCurrentValue),
+        Prop<[](BusBridge&, const Node& n) { return std::to_string(static_cast<long>(ValueOf(n).current)); }>(
+            "Text")}});
   entries.push_back(
       {"org.a11y.atspi.Selection",
        FindObject<kSelection>,
-       {Property("NSelectedChildren", "i", NSelectedProp),
+       {Prop<[](BusBridge&, const Node& n) { return static_cast<int>(SelectedChildren(n).size()); }>(
+            "NSelectedChildren"),
         Method("GetSelectedChild", "i", "(so)", GetSelectedChild),
         Method("SelectChild", "i", "b", SelectChildCall), Method("DeselectSelectedChild", "i", "b", No),
         Method("IsChildSelected", "i", "b", IsChildSelected), Method("SelectAll", "", "b", No),

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "base/utf8.h"
-#include "win/msgbox.h"
 #include "win/part_queries.h"
 #include "win/wm.h"
 
@@ -13,175 +11,29 @@ namespace pm::a11y {
 
 namespace {
 
-// What a window is to an assistive technology.
-enum class Kind {
-  None,  // not part of the tree: frame controls, menus, scroll bars
-  Frame,
-  Alert,
-  Panel,
-  GroupBox,
-  Label,
-  Notebook,
-  PushButton,
-  RadioButton,
-  CheckBox,
-  Entry,
-  Mle,
-  List,
-  Container,
-  ComboBox,
-  SpinButton,
-  Slider,
-  ValueSet,
-  MessageBox,  // a message box's client: its text and button are items of it
-};
+const AccessiblePart& PartOf(HWND hwnd) { return AccessiblePartOf(hwnd); }
 
-// The items of a message box's client.
-constexpr int kBoxText = 0, kBoxButton = 1;
+// Whether the window is an object of the tree, or the desktop's frame controls, menus
+// and the like that an assistive technology does not see.
+bool IsExposed(HWND hwnd) { return hwnd != HWND_DESKTOP && Find(hwnd) && PartOf(hwnd).role; }
 
-uint32_t AtomOf(const Window& w) { return w.cls ? w.cls->atom : 0; }
-uint32_t Atom(PCSZ wc) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(wc)); }
+const AccessibleItems* ItemsOf(HWND hwnd) { return IsExposed(hwnd) ? PartOf(hwnd).items : nullptr; }
 
-bool IsMessageBox(const Window& frame) {
-  for (HWND child : frame.children)
-    if (MessageBoxText(child)) return true;
-  return false;
-}
-
-Kind KindOf(HWND hwnd) {
-  const Window* w = Find(hwnd);
-  if (!w || hwnd == HWND_DESKTOP) return Kind::None;
-  const uint32_t atom = AtomOf(*w);
-  if (atom == Atom(WC_FRAME)) {
-    if (w->parent != HWND_DESKTOP) return Kind::Panel;
-    return IsMessageBox(*w) ? Kind::Alert : Kind::Frame;
-  }
-  if (atom == Atom(WC_BUTTON)) {
-    switch (w->style & BS_PRIMARYSTYLES) {
-      case BS_CHECKBOX:
-      case BS_AUTOCHECKBOX:
-      case BS_3STATE:
-      case BS_AUTO3STATE: return Kind::CheckBox;
-      case BS_RADIOBUTTON:
-      case BS_AUTORADIOBUTTON: return Kind::RadioButton;
-      default: return Kind::PushButton;
-    }
-  }
-  if (atom == Atom(WC_STATIC)) return (w->style & 0x7F) == SS_GROUPBOX ? Kind::GroupBox : Kind::Label;
-  if (atom == Atom(WC_ENTRYFIELD)) return Kind::Entry;
-  if (atom == Atom(WC_MLE)) return Kind::Mle;
-  if (atom == Atom(WC_LISTBOX)) return Kind::List;
-  if (atom == Atom(WC_CONTAINER)) return Kind::Container;
-  if (atom == Atom(WC_COMBOBOX)) return Kind::ComboBox;
-  if (atom == Atom(WC_SPINBUTTON)) return Kind::SpinButton;
-  if (atom == Atom(WC_SLIDER)) return Kind::Slider;
-  if (atom == Atom(WC_VALUESET)) return Kind::ValueSet;
-  if (atom == Atom(WC_NOTEBOOK)) return Kind::Notebook;
-  if (atom != 0) return Kind::None;  // title bar, menus, scroll bars
-  if (MessageBoxText(hwnd)) return Kind::MessageBox;
-  return Kind::Panel;
-}
-
-std::string WithoutMnemonic(std::string text) {
-  if (const size_t tilde = text.find('~'); tilde != std::string::npos) text.erase(tilde, 1);
-  return text;
-}
-
-int Send(HWND hwnd, ULONG msg, MPARAM mp1 = nullptr, MPARAM mp2 = nullptr) {
-  return static_cast<int>(LONGFROMMR(SendMsg(hwnd, msg, mp1, mp2)));
-}
-
-// ---------------------------------------------------------------- notebook pages
-
-std::vector<ULONG> PageIds(HWND book) {
-  std::vector<ULONG> ids;
-  auto next = [&](ULONG from, USHORT how) {
-    return static_cast<ULONG>(
-        LONGFROMMR(SendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(from), MPFROM2SHORT(how, 0))));
-  };
-  for (ULONG id = next(0, BKA_FIRST); id != 0 && id != static_cast<ULONG>(-1); id = next(id, BKA_NEXT)) {
-    if (std::find(ids.begin(), ids.end(), id) != ids.end()) break;
-    ids.push_back(id);
-  }
-  return ids;
-}
-
-std::optional<ULONG> PageIdOf(const Node& tab) {
-  const std::vector<ULONG> ids = PageIds(tab.hwnd);
-  if (tab.item < 0 || static_cast<size_t>(tab.item) >= ids.size()) return std::nullopt;
-  return ids[static_cast<size_t>(tab.item)];
-}
-
-std::string PageText(HWND book, ULONG id, ULONG msg) {
-  char buf[256] = {};
-  BOOKTEXT text{buf, sizeof buf};
-  SendMsg(book, msg, MPFROMLONG(id), &text);
-  return buf;
-}
-
-HWND PageWindow(HWND book, ULONG id) {
-  return static_cast<HWND>(LONGFROMMR(SendMsg(book, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(id))));
-}
-
-int TopPageIndex(HWND book) {
-  const ULONG top =
-      static_cast<ULONG>(LONGFROMMR(SendMsg(book, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, 0))));
-  const std::vector<ULONG> ids = PageIds(book);
-  const auto it = std::find(ids.begin(), ids.end(), top);
-  return it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
-}
-
-// ---------------------------------------------------------------- items
-
-struct Grid {
-  int rows = 0, cols = 0;
-};
-
-Grid GridOf(HWND valueSet) {
-  const MRESULT r = SendMsg(valueSet, WM_QUERYPARTGRID);
-  return {SHORT1FROMMR(r), SHORT2FROMMR(r)};
-}
-
-// A container's records in its order.
-std::vector<PRECORDCORE> Records(HWND container) {
-  std::vector<PRECORDCORE> records;
-  for (auto* r = static_cast<PRECORDCORE>(
-           SendMsg(container, CM_QUERYRECORD, nullptr, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER)));
-       r && r != reinterpret_cast<PRECORDCORE>(-1);
-       r = static_cast<PRECORDCORE>(
-           SendMsg(container, CM_QUERYRECORD, r, MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER))))
-    records.push_back(r);
-  return records;
+// A window whose items stand among its parent's children in its place (a message box's
+// text and button).
+bool HasItemsInPlace(HWND hwnd) {
+  const AccessibleItems* items = ItemsOf(hwnd);
+  return items && items->inPlace;
 }
 
 int ItemCount(HWND hwnd) {
-  switch (KindOf(hwnd)) {
-    case Kind::Notebook: return static_cast<int>(PageIds(hwnd).size());
-    case Kind::List: return std::max(0, Send(hwnd, LM_QUERYITEMCOUNT));
-    case Kind::Container: return static_cast<int>(Records(hwnd).size());
-    case Kind::ValueSet: {
-      const Grid g = GridOf(hwnd);
-      return g.rows * g.cols;
-    }
-    case Kind::MessageBox: return 2;
-    default: return 0;
-  }
+  const AccessibleItems* items = ItemsOf(hwnd);
+  return items ? std::max(0, items->count(hwnd)) : 0;
 }
 
-std::string ListItemText(HWND list, int index) {
-  const int length = Send(list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(index));
-  if (length <= 0) return {};
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  SendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, length + 1), text.data());
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
-
-int SelectedCell(HWND valueSet) {
-  const MRESULT r = SendMsg(valueSet, VM_QUERYSELECTEDITEM);
-  const int row = SHORT1FROMMR(r), col = SHORT2FROMMR(r);
-  if (row < 1 || col < 1) return -1;
-  return (row - 1) * GridOf(valueSet).cols + (col - 1);
+HWND ItemWindow(HWND hwnd, int item) {
+  const AccessibleItems* items = ItemsOf(hwnd);
+  return items && items->window ? items->window(hwnd, item) : 0;
 }
 
 bool IsShownWindow(HWND hwnd) {
@@ -189,41 +41,71 @@ bool IsShownWindow(HWND hwnd) {
   return w && (w->style & WS_VISIBLE) && !w->destroying;
 }
 
-int SliderIncrements(HWND slider) { return std::max(1, Send(slider, WM_QUERYINCREMENTS)); }
+bool Is(const Node& n, Role role) { return !n.isApp() && IsExposed(n.hwnd) && RoleOf(n) == role; }
 
-bool IsTextKind(Kind k) { return k == Kind::Entry || k == Kind::Mle; }
+bool HoldsSiblings(HWND hwnd) {
+  if (!IsExposed(hwnd)) return false;
+  const AccessiblePart& part = PartOf(hwnd);
+  return part.holdsSiblings && part.holdsSiblings(hwnd);
+}
 
 bool Inside(const Rect& inner, const Rect& outer) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
          inner.top() <= outer.top();
 }
 
-// The group box a window lies in: the smallest shown one among its siblings holding
-// its whole rectangle, or 0.
+// The item showing the window as its child (a notebook's tab showing its page): one of
+// an item-holding window beside it, or above it.
+std::optional<Node> ItemShowing(HWND hwnd) {
+  const Window* w = Find(hwnd);
+  const Window* p = w ? Find(w->parent) : nullptr;
+  if (!p) return std::nullopt;
+  auto shownBy = [&](HWND holder) -> std::optional<Node> {
+    if (holder == hwnd || !ItemsOf(holder) || !ItemsOf(holder)->window) return std::nullopt;
+    for (int i = 0, n = ItemCount(holder); i < n; ++i)
+      if (ItemWindow(holder, i) == hwnd) return Node{holder, i};
+    return std::nullopt;
+  };
+  for (HWND sibling : p->children)
+    if (const auto item = shownBy(sibling)) return item;
+  return shownBy(w->parent);
+}
+
+// The windows among `children` that items of their siblings show.
+std::vector<HWND> WindowsShownOnItems(const std::vector<HWND>& children) {
+  std::vector<HWND> shown;
+  for (HWND h : children)
+    if (ItemsOf(h) && ItemsOf(h)->window)
+      for (int i = 0, n = ItemCount(h); i < n; ++i)
+        if (const HWND page = ItemWindow(h, i)) shown.push_back(page);
+  return shown;
+}
+
+// The group a window lies in: the smallest shown sibling that holds its siblings and
+// holds its whole rectangle, or 0.
 HWND GroupOf(HWND hwnd) {
   const Window* w = Find(hwnd);
   const Window* p = w ? Find(w->parent) : nullptr;
-  if (!p || KindOf(hwnd) == Kind::GroupBox || KindOf(hwnd) == Kind::None) return 0;
+  if (!p || !IsExposed(hwnd) || HoldsSiblings(hwnd)) return 0;
   HWND best = 0;
   int64_t bestArea = 0;
   for (HWND h : p->children) {
     const Window* g = Find(h);
-    if (!g || h == hwnd || !IsShownWindow(h) || KindOf(h) != Kind::GroupBox || !Inside(w->rect, g->rect))
-      continue;
+    if (!g || h == hwnd || !IsShownWindow(h) || !HoldsSiblings(h) || !Inside(w->rect, g->rect)) continue;
     const int64_t area = int64_t{g->rect.cx} * g->rect.cy;
     if (!best || area < bestArea) best = h, bestArea = area;
   }
   return best;
 }
 
-// A spin button's text is its field's.
+const AccessibleText* TextPartOf(HWND hwnd) { return IsExposed(hwnd) ? PartOf(hwnd).text : nullptr; }
+
+// The window holding an object's text (a spin button's is its field's), or 0.
 HWND TextWindowOf(const Node& n) {
   if (n.isApp() || n.isItem()) return 0;
-  const Kind kind = KindOf(n.hwnd);
-  if (IsTextKind(kind)) return n.hwnd;
-  if (kind != Kind::SpinButton) return 0;
-  const Window* w = Find(n.hwnd);
-  return w && !w->children.empty() ? w->children.front() : 0;
+  const AccessibleText* text = TextPartOf(n.hwnd);
+  if (!text) return 0;
+  return text->window ? text->window(n.hwnd) : n.hwnd;
 }
 
 // The window's rectangle in desktop pixels moved by a rectangle in its own coordinates.
@@ -232,45 +114,48 @@ Rect OnDesktop(HWND hwnd, const RECTL& r) {
   return {w.x + r.xLeft, w.y + r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom};
 }
 
+const char* ActionOf(const Node& n) {
+  if (n.isApp() || !IsExposed(n.hwnd)) return nullptr;
+  const AccessiblePart& part = PartOf(n.hwnd);
+  return part.action ? part.action(n.hwnd, n.item) : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- identity and tree
 
 bool Exists(const Node& n) {
   if (n.isApp()) return true;
-  if (!Find(n.hwnd) || KindOf(n.hwnd) == Kind::None) return false;
+  if (!IsExposed(n.hwnd)) return false;
   return !n.isItem() || n.item < ItemCount(n.hwnd);
 }
 
 std::optional<Node> NodeOfWindow(HWND hwnd) {
   const Window* w = Find(hwnd);
   if (!w) return std::nullopt;
-  if (KindOf(w->parent) == Kind::SpinButton) return Node{w->parent};
-  if (KindOf(hwnd) == Kind::None) return std::nullopt;
-  if (KindOf(hwnd) == Kind::MessageBox) return Node{hwnd, kBoxButton};  // the focus is on its button
+  if (IsExposed(w->parent) && PartOf(w->parent).childrenArePieces) return Node{w->parent};
+  if (!IsExposed(hwnd)) return std::nullopt;
+  if (HasItemsInPlace(hwnd)) return Node{hwnd, ItemsOf(hwnd)->focusItem};
   return Node{hwnd};
 }
 
-HWND NotebookOf(HWND hwnd) {
-  const Window* w = Find(hwnd);
-  return w && w->keysTo && KindOf(w->keysTo) == Kind::Notebook ? w->keysTo : 0;
+HWND PageHolderOf(HWND hwnd) {
+  const auto item = ItemShowing(hwnd);
+  return item ? item->hwnd : 0;
 }
 
 Node ParentOf(const Node& n) {
   if (n.isApp()) return {};
   const Window* w = Find(n.hwnd);
-  if (n.isItem() && KindOf(n.hwnd) == Kind::MessageBox) return w ? Node{w->parent} : Node{};
-  if (n.isItem()) return Node{n.hwnd};
   if (!w) return {};
-  if (const HWND book = NotebookOf(n.hwnd)) {
-    const std::vector<ULONG> ids = PageIds(book);
-    for (size_t i = 0; i < ids.size(); ++i)
-      if (PageWindow(book, ids[i]) == n.hwnd) return Node{book, static_cast<int>(i)};
+  if (n.isItem() && !HasItemsInPlace(n.hwnd)) return Node{n.hwnd};
+  if (!n.isItem()) {
+    if (const auto item = ItemShowing(n.hwnd)) return *item;
+    if (const HWND group = GroupOf(n.hwnd)) return Node{group};
   }
-  if (const HWND group = GroupOf(n.hwnd)) return Node{group};
   for (HWND p = w->parent; p; p = Find(p) ? Find(p)->parent : 0) {
     if (p == HWND_DESKTOP) return kApp;
-    if (KindOf(p) != Kind::None) return Node{p};
+    if (IsExposed(p)) return Node{p};
   }
   return {};
 }
@@ -279,37 +164,35 @@ std::vector<Node> ChildrenOf(const Node& n) {
   std::vector<Node> kids;
   if (n.isApp()) {
     if (const Window* d = Find(HWND_DESKTOP))
-      for (HWND h : d->children)
-        if (IsShownWindow(h) && (KindOf(h) == Kind::Frame || KindOf(h) == Kind::Alert))
-          kids.push_back(Node{h});
+      for (HWND h : d->children) {
+        const Role role = IsExposed(h) ? RoleOf(Node{h}) : Role::Panel;
+        if (IsShownWindow(h) && (role == Role::Frame || role == Role::Alert)) kids.push_back(Node{h});
+      }
     return kids;
   }
   if (n.isItem()) {
-    if (KindOf(n.hwnd) == Kind::Notebook)
-      if (const auto id = PageIdOf(n))
-        if (const HWND page = PageWindow(n.hwnd, *id); page && Find(page)) kids.push_back(Node{page});
+    if (const HWND page = ItemWindow(n.hwnd, n.item); page && Find(page)) kids.push_back(Node{page});
     return kids;
   }
-  const Kind kind = KindOf(n.hwnd);
   if (const int items = ItemCount(n.hwnd); items > 0) {
     for (int i = 0; i < items; ++i) kids.push_back(Node{n.hwnd, i});
     return kids;
   }
-  if (kind == Kind::SpinButton) return kids;
   const Window* w = Find(n.hwnd);
-  if (!w) return kids;
-  if (kind == Kind::GroupBox) {  // its members are its siblings that lie within it
+  if (!w || !IsExposed(n.hwnd) || PartOf(n.hwnd).childrenArePieces) return kids;
+  if (HoldsSiblings(n.hwnd)) {
     if (const Window* p = Find(w->parent))
       for (HWND h : p->children)
         if (IsShownWindow(h) && GroupOf(h) == n.hwnd) kids.push_back(Node{h});
     return kids;
   }
+  const std::vector<HWND> pages = WindowsShownOnItems(w->children);
   for (HWND h : w->children) {
-    const Window* c = Find(h);
-    if (!c || NotebookOf(h) || !IsShownWindow(h) || GroupOf(h)) continue;
-    if (KindOf(h) == Kind::MessageBox) {
-      kids.insert(kids.end(), {Node{h, kBoxText}, Node{h, kBoxButton}});
-    } else if (KindOf(h) != Kind::None) {
+    if (!IsShownWindow(h) || !IsExposed(h) || GroupOf(h)) continue;
+    if (std::find(pages.begin(), pages.end(), h) != pages.end()) continue;
+    if (HasItemsInPlace(h)) {
+      for (int i = 0, count = ItemCount(h); i < count; ++i) kids.push_back(Node{h, i});
+    } else {
       kids.push_back(Node{h});
     }
   }
@@ -327,33 +210,8 @@ int IndexInParent(const Node& n) {
 
 Role RoleOf(const Node& n) {
   if (n.isApp()) return Role::Application;
-  const Kind kind = KindOf(n.hwnd);
-  if (n.isItem()) {
-    if (kind == Kind::MessageBox) return n.item == kBoxText ? Role::Label : Role::PushButton;
-    return kind == Kind::Notebook ? Role::PageTab : Role::ListItem;
-  }
-  switch (kind) {
-    case Kind::Frame: return Role::Frame;
-    case Kind::Alert: return Role::Alert;
-    case Kind::GroupBox: return Role::Panel;
-    case Kind::Label: return Role::Label;
-    case Kind::Notebook: return Role::PageTabList;
-    case Kind::PushButton: return Role::PushButton;
-    case Kind::RadioButton: return Role::RadioButton;
-    case Kind::CheckBox: return Role::CheckBox;
-    case Kind::Entry:
-    case Kind::Mle: return Role::Text;
-    case Kind::List:
-    case Kind::Container:
-    case Kind::ValueSet: return Role::List;
-    case Kind::ComboBox: return Role::ComboBox;
-    case Kind::SpinButton: return Role::SpinButton;
-    case Kind::Slider: return Role::Slider;
-    case Kind::Panel:
-    case Kind::MessageBox:
-    case Kind::None: break;
-  }
-  return Role::Panel;
+  if (!IsExposed(n.hwnd)) return Role::Panel;
+  return PartOf(n.hwnd).role(n.hwnd, n.item);
 }
 
 std::string RoleName(Role r) {
@@ -381,136 +239,71 @@ std::string RoleName(Role r) {
 
 std::string NameOf(const Node& n) {
   if (n.isApp()) return program_invocation_short_name;
-  const Kind kind = KindOf(n.hwnd);
+  if (!IsExposed(n.hwnd)) return {};
   if (n.isItem()) {
-    if (kind == Kind::Notebook) {
-      const auto id = PageIdOf(n);
-      return id ? WithoutMnemonic(PageText(n.hwnd, *id, BKM_QUERYTABTEXT)) : std::string();
-    }
-    if (kind == Kind::List) return ListItemText(n.hwnd, n.item);
-    if (kind == Kind::Container) {
-      const std::vector<PRECORDCORE> records = Records(n.hwnd);
-      const auto at = static_cast<size_t>(n.item);
-      return at < records.size() && records[at]->pszIcon ? records[at]->pszIcon : "";
-    }
-    if (kind == Kind::MessageBox) return n.item == kBoxText ? MessageBoxText(n.hwnd).value_or("") : "OK";
-    const int cols = std::max(1, GridOf(n.hwnd).cols);
-    return "Row " + std::to_string(n.item / cols + 1) + ", column " + std::to_string(n.item % cols + 1);
+    const AccessibleItems* items = ItemsOf(n.hwnd);
+    return items ? items->name(n.hwnd, n.item) : std::string();
   }
-  switch (kind) {
-    case Kind::Frame:
-    case Kind::Alert:
-    case Kind::PushButton:
-    case Kind::RadioButton:
-    case Kind::CheckBox:
-    case Kind::Label:
-    case Kind::GroupBox: return WithoutMnemonic(WindowText(n.hwnd));
-    default:
-      if (const auto label = LabelOf(n)) return NameOf(*label);
-      return {};
-  }
+  const AccessiblePart& part = PartOf(n.hwnd);
+  if (part.name) return part.name(n.hwnd, -1);
+  if (const auto label = LabelOf(n)) return NameOf(*label);
+  return {};
 }
 
 std::string DescriptionOf(const Node& n) {
-  if (!n.isApp() && !n.isItem() && KindOf(n.hwnd) == Kind::Alert) {  // what the box says
+  if (n.isApp() || !IsExposed(n.hwnd)) return {};
+  if (!n.isItem() && RoleOf(n) == Role::Alert) {  // what the box says
     for (const Node& part : ChildrenOf(n))
       if (RoleOf(part) == Role::Label) return NameOf(part);
     return {};
   }
-  if (!n.isItem() || KindOf(n.hwnd) != Kind::Notebook) return {};
-  const auto id = PageIdOf(n);
-  return id ? PageText(n.hwnd, *id, BKM_QUERYSTATUSLINETEXT) : std::string();
+  const AccessibleItems* items = ItemsOf(n.hwnd);
+  if (!n.isItem() || !items || !items->description) return {};
+  return items->description(n.hwnd, n.item);
 }
 
 std::vector<State> StatesOf(const Node& n) {
   std::vector<State> s;
-  if (n.isApp()) return s;
+  if (n.isApp() || !IsExposed(n.hwnd)) return s;
   const HWND hwnd = n.hwnd;
-  const Kind kind = KindOf(hwnd);
+  const AccessiblePart& part = PartOf(hwnd);
   if (IsEnabled(hwnd)) s.insert(s.end(), {State::Enabled, State::Sensitive});
   if (IsShownWindow(hwnd)) s.push_back(State::Visible);
   if (IsVisible(hwnd)) s.push_back(State::Showing);
-  if (n.isItem() && kind == Kind::MessageBox) {
-    if (n.item == kBoxButton) {
+  if (n.isItem()) {
+    if (part.items && part.items->focusItem == n.item) {
       s.push_back(State::Focusable);
       if (Focus() == hwnd) s.push_back(State::Focused);
     }
-    return s;
-  }
-  if (n.isItem()) {
-    s.push_back(State::Selectable);
-    const std::vector<int> selected = SelectedChildren(Node{hwnd});
-    if (std::find(selected.begin(), selected.end(), n.item) != selected.end()) s.push_back(State::Selected);
-    return s;
-  }
-  switch (kind) {
-    case Kind::Frame:
-    case Kind::Alert:
-      if (ActiveFrame() == hwnd) s.push_back(State::Active);
-      if (kind == Kind::Alert) s.push_back(State::Modal);
-      return s;
-    case Kind::Panel:
-    case Kind::GroupBox:
-    case Kind::Label:
-    case Kind::None: return s;
-    default: break;
-  }
-  s.push_back(State::Focusable);
-  const HWND focus = Focus();
-  if (focus && NodeOfWindow(focus) == n) s.push_back(State::Focused);
-  switch (kind) {
-    case Kind::RadioButton:
-    case Kind::CheckBox: {
-      s.push_back(State::Checkable);
-      const int checked = Send(hwnd, BM_QUERYCHECK);
-      if (checked == 1) s.push_back(State::Checked);
-      if (checked == 2) s.push_back(State::Indeterminate);
-      break;
+    if (part.selection) {
+      s.push_back(State::Selectable);
+      const std::vector<int> selected = SelectedChildren(Node{hwnd});
+      if (std::find(selected.begin(), selected.end(), n.item) != selected.end()) s.push_back(State::Selected);
     }
-    case Kind::Entry:
-    case Kind::Mle:
-      if (IsEditable(n)) s.push_back(State::Editable);
-      s.push_back(kind == Kind::Mle ? State::MultiLine : State::SingleLine);
-      break;
-    case Kind::Slider:
-      s.push_back((Find(hwnd)->style & SLS_VERTICAL) ? State::Vertical : State::Horizontal);
-      break;
-    default: break;
+  } else if (part.focusable) {
+    s.push_back(State::Focusable);
+    const HWND focus = Focus();
+    if (focus && NodeOfWindow(focus) == n) s.push_back(State::Focused);
   }
+  if (part.states) part.states(hwnd, n.item, s);
   return s;
 }
 
 unsigned InterfacesOf(const Node& n) {
   if (n.isApp()) return kApplication;
-  if (n.isItem()) {
-    const Kind kind = KindOf(n.hwnd);
-    const bool acts = kind == Kind::Notebook || (kind == Kind::MessageBox && n.item == kBoxButton);
-    return kComponent | (acts ? kAction : 0u);
-  }
-  switch (KindOf(n.hwnd)) {
-    case Kind::PushButton:
-    case Kind::RadioButton:
-    case Kind::CheckBox: return kComponent | kAction;
-    case Kind::Entry:
-    case Kind::Mle: return kComponent | kText | kEditableText;
-    case Kind::Notebook:
-    case Kind::List:
-    case Kind::Container:
-    case Kind::ValueSet: return kComponent | kSelection;
-    case Kind::ComboBox: return kComponent | kAction | kSelection;
-    case Kind::SpinButton: return kComponent | kValue | kText;
-    case Kind::Slider: return kComponent | kValue;
-    default: return kComponent;
-  }
+  unsigned has = kComponent | (ActionOf(n) ? kAction : 0u);
+  if (n.isItem() || !IsExposed(n.hwnd)) return has;
+  const AccessiblePart& part = PartOf(n.hwnd);
+  if (part.text) has |= kText | (part.text->editable ? kEditableText : 0u);
+  if (part.value) has |= kValue;
+  if (part.selection) has |= kSelection;
+  return has;
 }
 
 // ---------------------------------------------------------------- labels
 
 std::optional<Node> LabelOf(const Node& field) {
-  if (field.isApp() || field.isItem()) return std::nullopt;
-  const Kind kind = KindOf(field.hwnd);
-  if (!IsTextKind(kind) && kind != Kind::SpinButton && kind != Kind::ComboBox && kind != Kind::List &&
-      kind != Kind::Slider)
+  if (field.isApp() || field.isItem() || !IsExposed(field.hwnd) || !PartOf(field.hwnd).labelled)
     return std::nullopt;
   const Window* w = Find(field.hwnd);
   const Window* p = w ? Find(w->parent) : nullptr;
@@ -520,7 +313,7 @@ std::optional<Node> LabelOf(const Node& field) {
   int32_t bestRight = 0;
   for (HWND h : p->children) {
     const Window* s = Find(h);
-    if (!s || KindOf(h) != Kind::Label || !(s->style & WS_VISIBLE)) continue;
+    if (!s || !(s->style & WS_VISIBLE) || !Is(Node{h}, Role::Label)) continue;
     const int32_t middle = s->rect.y + s->rect.cy / 2;
     if (middle < w->rect.y || middle >= w->rect.top()) continue;
     const int32_t right = s->rect.x + s->rect.cx;
@@ -531,7 +324,7 @@ std::optional<Node> LabelOf(const Node& field) {
 }
 
 std::optional<Node> LabelledBy(const Node& label) {
-  if (label.isApp() || label.isItem() || KindOf(label.hwnd) != Kind::Label) return std::nullopt;
+  if (label.isItem() || !Is(label, Role::Label)) return std::nullopt;
   const Window* w = Find(label.hwnd);
   const Window* p = w ? Find(w->parent) : nullptr;
   if (!p) return std::nullopt;
@@ -541,10 +334,10 @@ std::optional<Node> LabelledBy(const Node& label) {
 }
 
 std::vector<Node> GroupMembers(const Node& n) {
-  if (n.isApp() || n.isItem() || KindOf(n.hwnd) != Kind::RadioButton) return {};
+  if (n.isItem() || !Is(n, Role::RadioButton)) return {};
   std::vector<Node> members;
   for (const Node& sibling : ChildrenOf(ParentOf(n)))
-    if (!sibling.isItem() && KindOf(sibling.hwnd) == Kind::RadioButton) members.push_back(sibling);
+    if (!sibling.isItem() && Is(sibling, Role::RadioButton)) members.push_back(sibling);
   return members;
 }
 
@@ -588,73 +381,31 @@ int OffsetAtPoint(const Node& n, Point desktop) {
   if (!text) return -1;
   const Rect w = DesktopRect(text);
   if (!w.contains(desktop)) return -1;
-  return Send(text, WM_QUERYCHARATPOINT, MPFROM2SHORT(desktop.x - w.x, desktop.y - w.y));
+  return AnswerOf(text, WM_QUERYCHARATPOINT, MPFROM2SHORT(desktop.x - w.x, desktop.y - w.y));
 }
 
 // ---------------------------------------------------------------- actions
 
 std::vector<std::string> ActionsOf(const Node& n) {
-  if (n.isApp()) return {};
-  const Kind kind = KindOf(n.hwnd);
-  if (n.isItem()) {
-    if (kind == Kind::MessageBox && n.item == kBoxButton) return {"press"};
-    return kind == Kind::Notebook ? std::vector<std::string>{"switch"} : std::vector<std::string>{};
-  }
-  switch (kind) {
-    case Kind::PushButton:
-    case Kind::ComboBox: return {"press"};
-    case Kind::RadioButton:
-    case Kind::CheckBox: return {"click"};
-    default: return {};
-  }
+  const char* action = ActionOf(n);
+  return action ? std::vector<std::string>{action} : std::vector<std::string>{};
 }
 
 bool DoAction(const Node& n, int index) {
   if (index < 0 || static_cast<size_t>(index) >= ActionsOf(n).size()) return false;
-  if (n.isItem() && KindOf(n.hwnd) == Kind::MessageBox) {
-    PressMessageBoxButton(n.hwnd);
-    return true;
-  }
-  if (n.isItem()) {
-    const auto id = PageIdOf(n);
-    return id && SendMsg(n.hwnd, BKM_TURNTOPAGE, MPFROMLONG(*id)) != nullptr;
-  }
-  if (KindOf(n.hwnd) == Kind::ComboBox) {  // its list always shows: pressing it takes the user into it
-    const Window* w = Find(n.hwnd);
-    return w && !w->children.empty() && SetFocus(w->children.front());
-  }
-  SendMsg(n.hwnd, BM_CLICK, MPFROMSHORT(FALSE));
-  return true;
+  const AccessiblePart& part = PartOf(n.hwnd);
+  return part.act && part.act(n.hwnd, n.item);
 }
 
 bool GrabFocus(const Node& n) {
   if (n.isApp() || !IsVisible(n.hwnd) || !IsEnabled(n.hwnd)) return false;
-  const auto states = StatesOf(KindOf(n.hwnd) == Kind::MessageBox ? n : Node{n.hwnd});
+  // An item takes the focus as its window does, but for one standing in its window's place.
+  const auto states = StatesOf(HasItemsInPlace(n.hwnd) ? n : Node{n.hwnd});
   if (std::find(states.begin(), states.end(), State::Focusable) == states.end()) return false;
   return SetFocus(n.hwnd);
 }
 
 // ---------------------------------------------------------------- text
-
-size_t CharCount(const std::string& utf8) {
-  size_t count = 0;
-  for (size_t at = 0; at < utf8.size(); at += DecodeUtf8(utf8, at).length) ++count;
-  return count;
-}
-
-std::string CharSlice(const std::string& utf8, int start, int end) {
-  size_t at = 0, from = utf8.size(), to = utf8.size();
-  for (int index = 0; at <= utf8.size(); ++index) {
-    if (index == start) from = at;
-    if (index == end) {
-      to = at;
-      break;
-    }
-    if (at == utf8.size()) break;
-    at += DecodeUtf8(utf8, at).length;
-  }
-  return from < to ? utf8.substr(from, to - from) : std::string();
-}
 
 std::string TextOf(const Node& n) {
   const HWND text = TextWindowOf(n);
@@ -663,43 +414,26 @@ std::string TextOf(const Node& n) {
 
 int CaretOf(const Node& n) {
   const HWND text = TextWindowOf(n);
-  switch (KindOf(text)) {
-    case Kind::Entry: return SHORT2FROMMR(SendMsg(text, EM_QUERYSEL));
-    case Kind::Mle: return Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL));
-    default: return -1;
-  }
+  const AccessibleText* part = TextPartOf(text);
+  return part && part->caret ? part->caret(text) : -1;
 }
 
 std::pair<int, int> SelectionOf(const Node& n) {
   const HWND text = TextWindowOf(n);
-  switch (KindOf(text)) {
-    case Kind::Entry: {
-      const MRESULT r = SendMsg(text, EM_QUERYSEL);
-      return {SHORT1FROMMR(r), SHORT2FROMMR(r)};
-    }
-    case Kind::Mle:
-      return {Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINSEL)),
-              Send(text, MLM_QUERYSEL, MPFROMLONG(MLFQS_MAXSEL))};
-    default: return {0, 0};
-  }
+  const AccessibleText* part = TextPartOf(text);
+  return part && part->selection ? part->selection(text) : std::pair<int, int>{0, 0};
 }
 
 void SetSelection(const Node& n, int start, int end) {
   if (n.isApp() || n.isItem()) return;
-  switch (KindOf(n.hwnd)) {
-    case Kind::Entry: SendMsg(n.hwnd, EM_SETSEL, MPFROM2SHORT(start, end)); break;
-    case Kind::Mle: SendMsg(n.hwnd, MLM_SETSEL, MPFROMLONG(start), MPFROMLONG(end)); break;
-    default: break;
-  }
+  const AccessibleText* part = TextPartOf(n.hwnd);
+  if (part && part->select) part->select(n.hwnd, start, end);
 }
 
 bool IsEditable(const Node& n) {
   if (n.isApp() || n.isItem()) return false;
-  switch (KindOf(n.hwnd)) {
-    case Kind::Entry: return Send(n.hwnd, EM_QUERYREADONLY) == 0;
-    case Kind::Mle: return Send(n.hwnd, MLM_QUERYREADONLY) == 0;
-    default: return false;
-  }
+  const AccessibleText* part = TextPartOf(n.hwnd);
+  return part && part->editable && part->editable(n.hwnd);
 }
 
 void SetText(const Node& n, const std::string& utf8) {
@@ -709,83 +443,46 @@ void SetText(const Node& n, const std::string& utf8) {
 // ---------------------------------------------------------------- value
 
 ValueRange ValueOf(const Node& n) {
-  if (n.isApp() || n.isItem()) return {};
-  switch (KindOf(n.hwnd)) {
-    case Kind::Slider: {
-      const int value =
-          Send(n.hwnd, SLM_QUERYSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE));
-      return {0, static_cast<double>(SliderIncrements(n.hwnd) - 1), static_cast<double>(value), 1};
-    }
-    case Kind::SpinButton: {
-      LONG upper = 0, lower = 0, value = 0;
-      SendMsg(n.hwnd, SPBM_QUERYLIMITS, &upper, &lower);
-      SendMsg(n.hwnd, SPBM_QUERYVALUE, &value, MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
-      return {static_cast<double>(lower), static_cast<double>(upper), static_cast<double>(value), 1};
-    }
-    default: return {};
-  }
+  if (n.isApp() || n.isItem() || !IsExposed(n.hwnd)) return {};
+  const AccessibleValue* value = PartOf(n.hwnd).value;
+  return value ? value->range(n.hwnd) : ValueRange{};
 }
 
 void SetValue(const Node& n, double value) {
-  if (n.isApp() || n.isItem()) return;
-  const ValueRange range = ValueOf(n);
-  const auto v = static_cast<LONG>(std::lround(std::clamp(value, range.minimum, range.maximum)));
-  switch (KindOf(n.hwnd)) {
-    case Kind::Slider:
-      SendMsg(n.hwnd, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
-              MPFROMLONG(v));
-      break;
-    case Kind::SpinButton: SendMsg(n.hwnd, SPBM_SETCURRENTVALUE, MPFROMLONG(v)); break;
-    default: break;
-  }
+  if (n.isApp() || n.isItem() || !IsExposed(n.hwnd)) return;
+  const AccessibleValue* part = PartOf(n.hwnd).value;
+  if (!part) return;
+  const ValueRange range = part->range(n.hwnd);
+  part->set(n.hwnd, static_cast<LONG>(std::lround(std::clamp(value, range.minimum, range.maximum))));
 }
 
 // ---------------------------------------------------------------- selection
 
+namespace {
+
+const AccessibleSelection* SelectionPartOf(const Node& n) {
+  return n.isApp() || n.isItem() || !IsExposed(n.hwnd) ? nullptr : PartOf(n.hwnd).selection;
+}
+
+}  // namespace
+
 std::vector<Node> SelectableItems(const Node& n) {
   if (n.isApp() || n.isItem()) return {};
-  if (KindOf(n.hwnd) != Kind::ComboBox) return ChildrenOf(n);
-  for (const Node& part : ChildrenOf(n))  // a combination box selects among its list's items
-    if (KindOf(part.hwnd) == Kind::List) return ChildrenOf(part);
-  return {};
+  const AccessibleSelection* selection = SelectionPartOf(n);
+  if (!selection || !selection->itemsOf) return ChildrenOf(n);
+  const HWND holder = selection->itemsOf(n.hwnd);
+  return holder ? ChildrenOf(Node{holder}) : std::vector<Node>{};
 }
 
 std::vector<int> SelectedChildren(const Node& n) {
-  if (n.isApp() || n.isItem()) return {};
-  int selected = -1;
-  switch (KindOf(n.hwnd)) {
-    case Kind::Notebook: selected = TopPageIndex(n.hwnd); break;
-    case Kind::List:
-    case Kind::ComboBox: selected = Send(n.hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST)); break;
-    case Kind::Container: {
-      std::vector<int> all;
-      const std::vector<PRECORDCORE> records = Records(n.hwnd);
-      for (size_t i = 0; i < records.size(); ++i)
-        if (records[i]->flRecordAttr & CRA_SELECTED) all.push_back(static_cast<int>(i));
-      return all;
-    }
-    case Kind::ValueSet: selected = SelectedCell(n.hwnd); break;
-    default: break;
-  }
-  return selected >= 0 ? std::vector<int>{selected} : std::vector<int>{};
+  const AccessibleSelection* selection = SelectionPartOf(n);
+  return selection ? selection->selected(n.hwnd) : std::vector<int>{};
 }
 
 bool SelectChild(const Node& n, int index) {
-  if (index < 0 || static_cast<size_t>(index) >= SelectableItems(n).size()) return false;
-  switch (KindOf(n.hwnd)) {
-    case Kind::Notebook: return DoAction(Node{n.hwnd, index}, 0);
-    case Kind::List:
-    case Kind::ComboBox:
-      return SendMsg(n.hwnd, LM_SELECTITEM, MPFROMSHORT(index), MPFROMLONG(TRUE)) != nullptr;
-    case Kind::Container:
-      return SendMsg(n.hwnd, CM_SETRECORDEMPHASIS, Records(n.hwnd)[static_cast<size_t>(index)],
-                     MPFROM2SHORT(TRUE, CRA_SELECTED)) != nullptr;
-    case Kind::ValueSet: {
-      const int cols = std::max(1, GridOf(n.hwnd).cols);
-      return SendMsg(n.hwnd, VM_SELECTITEM, MPFROM2SHORT(index / cols + 1, index % cols + 1)) != nullptr;
-    }
-    default: return false;
-  }
+  const AccessibleSelection* selection = SelectionPartOf(n);
+  if (!selection || index < 0 || static_cast<size_t>(index) >= SelectableItems(n).size()) return false;
+  return selection->select(n.hwnd, index);
 }
 
 }  // namespace pm::a11y

@@ -1,7 +1,7 @@
 // The window tree as an assistive technology sees it: which windows and items are
 // objects, their roles, names, states, relations and places, and what can be done to
-// them. Everything is read from the window manager and through the controls' own
-// messages, so nothing here knows a control's insides.
+// them. Everything is read from the window manager and from the accessible part each
+// class registers (win/accessible.h), so nothing here knows a control's kind or insides.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <os2.h>
 
 #include "base/geometry.h"
+#include "win/accessible.h"
 
 namespace pm::a11y {
 
@@ -26,48 +27,9 @@ struct Node {
 };
 inline constexpr Node kApp{HWND_DESKTOP, -1};
 
-// AT-SPI role numbers.
-enum class Role : uint32_t {
-  Alert = 2,
-  CheckBox = 7,
-  ComboBox = 11,
-  Filler = 20,
-  Frame = 23,
-  Label = 29,
-  List = 31,
-  ListItem = 32,
-  PageTab = 37,
-  PageTabList = 38,
-  Panel = 39,
-  PushButton = 43,
-  RadioButton = 44,
-  Slider = 51,
-  SpinButton = 52,
-  Text = 61,
-  Application = 75,
-};
-
-// AT-SPI state numbers.
-enum class State : uint32_t {
-  Active = 1,
-  Checked = 4,
-  Editable = 7,
-  Enabled = 8,
-  Focusable = 11,
-  Focused = 12,
-  Horizontal = 14,
-  Indeterminate = 32,
-  Modal = 16,
-  MultiLine = 17,
-  Selectable = 22,
-  Selected = 23,
-  Sensitive = 24,
-  Showing = 25,
-  SingleLine = 26,
-  Vertical = 29,
-  Visible = 30,
-  Checkable = 41,
-};
+// The roles and states are the accessible parts' own (win/accessible.h).
+using Role = AccessibleRole;
+using State = AccessibleState;
 
 // Which AT-SPI interfaces an object offers beside Accessible.
 enum Interface : unsigned {
@@ -96,8 +58,8 @@ int IndexInParent(const Node& n);
 // The object a window shows up as (a spin button's field is the spin button), or
 // nothing when the window is not part of the tree.
 std::optional<Node> NodeOfWindow(HWND hwnd);
-// The notebook showing the window as a page, or 0.
-HWND NotebookOf(HWND hwnd);
+// The window showing this one as an item's child (a notebook showing it as a page), or 0.
+HWND PageHolderOf(HWND hwnd);
 
 // label-for / labelled-by: a text field is labelled by the static text beside it.
 std::optional<Node> LabelOf(const Node& field);
@@ -132,9 +94,7 @@ bool IsEditable(const Node& n);
 void SetText(const Node& n, const std::string& utf8);
 
 // Value (a slider's increment, a spin button's number).
-struct ValueRange {
-  double minimum = 0, maximum = 0, current = 0, step = 1;
-};
+using ValueRange = AccessibleRange;
 ValueRange ValueOf(const Node& n);
 void SetValue(const Node& n, double value);
 
@@ -143,9 +103,5 @@ void SetValue(const Node& n, double value);
 std::vector<Node> SelectableItems(const Node& n);
 std::vector<int> SelectedChildren(const Node& n);
 bool SelectChild(const Node& n, int index);
-
-// UTF-8 helpers for character offsets.
-size_t CharCount(const std::string& utf8);
-std::string CharSlice(const std::string& utf8, int start, int end);
 
 }  // namespace pm::a11y

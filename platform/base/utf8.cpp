@@ -133,4 +133,10 @@ std::size_t CharOfByte(std::string_view text, std::size_t byte) {
   return count;
 }
 
+std::string_view CharSlice(std::string_view text, std::size_t start, std::size_t end) {
+  if (end <= start) return {};
+  const std::size_t from = ByteOfChar(text, start);
+  return text.substr(from, ByteOfChar(text.substr(from), end - start));
+}
+
 }  // namespace pm

@@ -46,5 +46,7 @@ std::size_t CharBoundary(std::string_view text, std::size_t pos);
 // Byte offset of character `index`, or the text's length past its end.
 std::size_t ByteOfChar(std::string_view text, std::size_t index);
 std::size_t CharOfByte(std::string_view text, std::size_t byte);
+// The characters [start, end) of the text, as much of them as there is.
+std::string_view CharSlice(std::string_view text, std::size_t start, std::size_t end);
 
 }  // namespace pm

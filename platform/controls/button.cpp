@@ -9,6 +9,7 @@
 #include "gpi/palette.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/accessible.h"
 #include "win/dialog.h"
 #include "win/wm.h"
 
@@ -259,8 +260,38 @@ MRESULT ButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+const AccessiblePart kAccessible{
+    .role =
+        [](HWND hwnd, int) {
+          switch (KindOf(StyleOf(hwnd))) {
+            case Kind::CheckBox: return AccessibleRole::CheckBox;
+            case Kind::Radio: return AccessibleRole::RadioButton;
+            case Kind::Push: break;
+          }
+          return AccessibleRole::PushButton;
+        },
+    .name = AccessibleWindowText,
+    .focusable = true,
+    .states =
+        [](HWND hwnd, int, AccessibleStates& states) {
+          if (KindOf(StyleOf(hwnd)) == Kind::Push) return;
+          states.push_back(AccessibleState::Checkable);
+          const LONG checked = AnswerOf(hwnd, BM_QUERYCHECK);
+          if (checked == 1) states.push_back(AccessibleState::Checked);
+          if (checked == 2) states.push_back(AccessibleState::Indeterminate);
+        },
+    .action = [](HWND hwnd, int) { return KindOf(StyleOf(hwnd)) == Kind::Push ? "press" : "click"; },
+    .act =
+        [](HWND hwnd, int) {
+          SendMsg(hwnd, BM_CLICK, MPFROMSHORT(FALSE));
+          return true;
+        },
+};
+
 }  // namespace
 
-void RegisterButtonClass() { RegisterPredefinedClass(kButtonAtom, ButtonProc, CS_SIZEREDRAW); }
+void RegisterButtonClass() {
+  RegisterPredefinedClass(kButtonAtom, ButtonProc, CS_SIZEREDRAW, 0, &kAccessible);
+}
 
 }  // namespace pm

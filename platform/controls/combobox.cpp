@@ -20,6 +20,7 @@
 #include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/accessible.h"
 #include "win/wm.h"
 
 namespace pm {
@@ -175,8 +176,46 @@ MRESULT ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+HWND ListOf(HWND hwnd) {
+  const ComboBox* cb = State<ComboBox>(hwnd);
+  return cb ? cb->list : 0;
+}
+
+// It selects among its list's items as its list does.
+const AccessibleSelection* ListSelection(HWND list) { return AccessiblePartOf(list).selection; }
+
+const AccessibleSelection kAccessibleSelection{
+    .selected =
+        [](HWND hwnd) {
+          const HWND list = ListOf(hwnd);
+          const AccessibleSelection* selection = ListSelection(list);
+          return list && selection ? selection->selected(list) : std::vector<int>{};
+        },
+    .select =
+        [](HWND hwnd, int item) {
+          const HWND list = ListOf(hwnd);
+          const AccessibleSelection* selection = ListSelection(list);
+          return list && selection && selection->select(list, item);
+        },
+    .itemsOf = ListOf,
+};
+
+const AccessiblePart kAccessible{
+    .role = [](HWND, int) { return AccessibleRole::ComboBox; },
+    .labelled = true,
+    .focusable = true,
+    // Its list always shows: pressing it takes the user into its field.
+    .action = [](HWND, int) { return "press"; },
+    .act =
+        [](HWND hwnd, int) {
+          const ComboBox* cb = State<ComboBox>(hwnd);
+          return cb && SetFocus(cb->field);
+        },
+    .selection = &kAccessibleSelection,
+};
+
 }  // namespace
 
-void RegisterComboBoxClass() { RegisterPredefinedClass(kComboBoxAtom, ComboBoxProc, 0); }
+void RegisterComboBoxClass() { RegisterPredefinedClass(kComboBoxAtom, ComboBoxProc, 0, 0, &kAccessible); }
 
 }  // namespace pm

@@ -17,6 +17,7 @@
 #include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/accessible.h"
 #include "win/part_queries.h"
 #include "win/wm.h"
 
@@ -354,8 +355,53 @@ MRESULT ContainerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// The records in their order, as the program walks them.
+std::vector<PRECORDCORE> Records(HWND hwnd) {
+  std::vector<PRECORDCORE> records;
+  auto query = [hwnd](PRECORDCORE from, USHORT how) {
+    return static_cast<PRECORDCORE>(SendMsg(hwnd, CM_QUERYRECORD, from, MPFROM2SHORT(how, CMA_ITEMORDER)));
+  };
+  for (PRECORDCORE r = query(nullptr, CMA_FIRST); r && r != reinterpret_cast<PRECORDCORE>(-1);
+       r = query(r, CMA_NEXT))
+    records.push_back(r);
+  return records;
+}
+
+const AccessibleItems kAccessibleItems{
+    .count = [](HWND hwnd) { return static_cast<int>(Records(hwnd).size()); },
+    .name =
+        [](HWND hwnd, int item) {
+          const std::vector<PRECORDCORE> records = Records(hwnd);
+          const auto at = static_cast<size_t>(item);
+          return std::string(at < records.size() && records[at]->pszIcon ? records[at]->pszIcon : "");
+        },
+};
+
+const AccessibleSelection kAccessibleSelection{
+    .selected =
+        [](HWND hwnd) {
+          std::vector<int> selected;
+          const std::vector<PRECORDCORE> records = Records(hwnd);
+          for (size_t i = 0; i < records.size(); ++i)
+            if (records[i]->flRecordAttr & CRA_SELECTED) selected.push_back(static_cast<int>(i));
+          return selected;
+        },
+    .select =
+        [](HWND hwnd, int item) {
+          return SendMsg(hwnd, CM_SETRECORDEMPHASIS, Records(hwnd)[static_cast<size_t>(item)],
+                         MPFROM2SHORT(TRUE, CRA_SELECTED)) != nullptr;
+        },
+};
+
+const AccessiblePart kAccessible{
+    .role = ListRole,
+    .focusable = true,
+    .items = &kAccessibleItems,
+    .selection = &kAccessibleSelection,
+};
+
 }  // namespace
 
-void RegisterContainerClass() { RegisterPredefinedClass(kContainerAtom, ContainerProc, 0); }
+void RegisterContainerClass() { RegisterPredefinedClass(kContainerAtom, ContainerProc, 0, 0, &kAccessible); }
 
 }  // namespace pm

@@ -17,6 +17,7 @@
 #include "win/part_queries.h"
 #include "controls/controls.h"
 #include "controls/text_editor.h"
+#include "controls/text_field_access.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "win/look_of.h"
@@ -338,8 +339,22 @@ MRESULT EntryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+const AccessibleText kAccessibleText{
+    .editable = [](HWND hwnd) { return AnswerOf(hwnd, EM_QUERYREADONLY) == 0; },
+    .caret = [](HWND hwnd) { return static_cast<int>(SHORT2FROMMR(SendMsg(hwnd, EM_QUERYSEL))); },
+    .selection =
+        [](HWND hwnd) {
+          const MRESULT r = SendMsg(hwnd, EM_QUERYSEL);
+          return std::pair<int, int>{SHORT1FROMMR(r), SHORT2FROMMR(r)};
+        },
+    .select = [](HWND hwnd, int start, int end) { SendMsg(hwnd, EM_SETSEL, MPFROM2SHORT(start, end)); },
+};
+constexpr AccessiblePart kAccessible = TextFieldPart<false>(&kAccessibleText);
+
 }  // namespace
 
-void RegisterEntryFieldClass() { RegisterPredefinedClass(kEntryFieldAtom, EntryFieldProc, CS_SYNCPAINT); }
+void RegisterEntryFieldClass() {
+  RegisterPredefinedClass(kEntryFieldAtom, EntryFieldProc, CS_SYNCPAINT, 0, &kAccessible);
+}
 
 }  // namespace pm

@@ -23,6 +23,7 @@
 #include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/accessible.h"
 #include "win/part_queries.h"
 #include "win/wm.h"
 
@@ -460,8 +461,42 @@ MRESULT ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+std::string ItemText(HWND hwnd, int index) {
+  const LONG length = AnswerOf(hwnd, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(index));
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  SendMsg(hwnd, LM_QUERYITEMTEXT, MPFROM2SHORT(index, length + 1), text.data());
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+const AccessibleItems kAccessibleItems{
+    .count = [](HWND hwnd) { return static_cast<int>(AnswerOf(hwnd, LM_QUERYITEMCOUNT)); },
+    .name = ItemText,
+};
+
+const AccessibleSelection kAccessibleSelection{
+    .selected =
+        [](HWND hwnd) {
+          const LONG selected = AnswerOf(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST));
+          return selected >= 0 ? std::vector<int>{static_cast<int>(selected)} : std::vector<int>{};
+        },
+    .select =
+        [](HWND hwnd, int item) {
+          return AnswerOf(hwnd, LM_SELECTITEM, MPFROMSHORT(item), MPFROMLONG(TRUE)) != 0;
+        },
+};
+
+const AccessiblePart kAccessible{
+    .role = ListRole,
+    .labelled = true,
+    .focusable = true,
+    .items = &kAccessibleItems,
+    .selection = &kAccessibleSelection,
+};
+
 }  // namespace
 
-void RegisterListBoxClass() { RegisterPredefinedClass(kListBoxAtom, ListBoxProc, 0); }
+void RegisterListBoxClass() { RegisterPredefinedClass(kListBoxAtom, ListBoxProc, 0, 0, &kAccessible); }
 
 }  // namespace pm

@@ -21,6 +21,7 @@
 #include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/accessible.h"
 #include "win/part_queries.h"
 #include "win/wm.h"
 
@@ -250,8 +251,37 @@ MRESULT SliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// Its value is the arm's increment on the primary scale.
+const AccessibleValue kAccessibleValue{
+    .range =
+        [](HWND hwnd) {
+          const LONG arm =
+              AnswerOf(hwnd, SLM_QUERYSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE));
+          const LONG increments = std::max<LONG>(1, AnswerOf(hwnd, WM_QUERYINCREMENTS));
+          return AccessibleRange{0, static_cast<double>(increments - 1), static_cast<double>(arm), 1};
+        },
+    .set =
+        [](HWND hwnd, LONG value) {
+          SendMsg(hwnd, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
+                  MPFROMLONG(value));
+        },
+};
+
+const AccessiblePart kAccessible{
+    .role = [](HWND, int) { return AccessibleRole::Slider; },
+    .labelled = true,
+    .focusable = true,
+    .states =
+        [](HWND hwnd, int, AccessibleStates& states) {
+          const Window* w = Find(hwnd);
+          const bool vertical = w && (w->style & SLS_VERTICAL);
+          states.push_back(vertical ? AccessibleState::Vertical : AccessibleState::Horizontal);
+        },
+    .value = &kAccessibleValue,
+};
+
 }  // namespace
 
-void RegisterSliderClass() { RegisterPredefinedClass(kSliderAtom, SliderProc, 0); }
+void RegisterSliderClass() { RegisterPredefinedClass(kSliderAtom, SliderProc, 0, 0, &kAccessible); }
 
 }  // namespace pm

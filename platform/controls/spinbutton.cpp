@@ -24,6 +24,7 @@
 #include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/accessible.h"
 #include "win/wm.h"
 
 namespace pm {
@@ -338,8 +339,41 @@ MRESULT SpinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// Its field is a piece of it: the field's text is its text, read but not edited
+// through it, and its number its value.
+const AccessibleText kAccessibleText{
+    .window =
+        [](HWND hwnd) {
+          const SpinButton* sb = State<SpinButton>(hwnd);
+          return sb ? sb->field : HWND{0};
+        },
+};
+
+const AccessibleValue kAccessibleValue{
+    .range =
+        [](HWND hwnd) {
+          LONG upper = 0, lower = 0, value = 0;
+          SendMsg(hwnd, SPBM_QUERYLIMITS, &upper, &lower);
+          SendMsg(hwnd, SPBM_QUERYVALUE, &value, MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+          return AccessibleRange{static_cast<double>(lower), static_cast<double>(upper),
+                                 static_cast<double>(value), 1};
+        },
+    .set = [](HWND hwnd, LONG value) { SendMsg(hwnd, SPBM_SETCURRENTVALUE, MPFROMLONG(value)); },
+};
+
+const AccessiblePart kAccessible{
+    .role = [](HWND, int) { return AccessibleRole::SpinButton; },
+    .labelled = true,
+    .focusable = true,
+    .childrenArePieces = true,
+    .text = &kAccessibleText,
+    .value = &kAccessibleValue,
+};
+
 }  // namespace
 
-void RegisterSpinButtonClass() { RegisterPredefinedClass(kSpinButtonAtom, SpinButtonProc, 0); }
+void RegisterSpinButtonClass() {
+  RegisterPredefinedClass(kSpinButtonAtom, SpinButtonProc, 0, 0, &kAccessible);
+}
 
 }  // namespace pm

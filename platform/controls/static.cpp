@@ -5,6 +5,7 @@
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
+#include "win/accessible.h"
 #include "win/dialog.h"
 #include "win/wm.h"
 
@@ -53,8 +54,22 @@ MRESULT StaticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+bool IsGroupBox(HWND hwnd) {
+  const Window* w = Find(hwnd);
+  return w && (w->style & kPrimaryStyles) == SS_GROUPBOX;
+}
+
+// Text labels the field beside it; a group box holds the controls within it.
+const AccessiblePart kAccessible{
+    .role = [](HWND hwnd, int) { return IsGroupBox(hwnd) ? AccessibleRole::Panel : AccessibleRole::Label; },
+    .name = AccessibleWindowText,
+    .holdsSiblings = IsGroupBox,
+};
+
 }  // namespace
 
-void RegisterStaticClass() { RegisterPredefinedClass(kStaticAtom, StaticProc, CS_SIZEREDRAW); }
+void RegisterStaticClass() {
+  RegisterPredefinedClass(kStaticAtom, StaticProc, CS_SIZEREDRAW, 0, &kAccessible);
+}
 
 }  // namespace pm

@@ -19,6 +19,7 @@
 #include "win/look_of.h"
 #include "gpi/style.h"
 #include "base/json.h"
+#include "win/accessible.h"
 #include "win/part_queries.h"
 #include "win/wm.h"
 
@@ -261,8 +262,53 @@ MRESULT ValueSetProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// Its cells are items row by row, each named by its place.
+struct Grid {
+  int rows = 0, cols = 0;
+};
+
+Grid CellsOf(HWND hwnd) {
+  const MRESULT r = SendMsg(hwnd, WM_QUERYPARTGRID);
+  return {SHORT1FROMMR(r), std::max<int>(1, SHORT2FROMMR(r))};
+}
+
+const AccessibleItems kAccessibleItems{
+    .count =
+        [](HWND hwnd) {
+          const Grid g = CellsOf(hwnd);
+          return g.rows * g.cols;
+        },
+    .name =
+        [](HWND hwnd, int item) {
+          const int cols = CellsOf(hwnd).cols;
+          return "Row " + std::to_string(item / cols + 1) + ", column " + std::to_string(item % cols + 1);
+        },
+};
+
+const AccessibleSelection kAccessibleSelection{
+    .selected =
+        [](HWND hwnd) {
+          const MRESULT r = SendMsg(hwnd, VM_QUERYSELECTEDITEM);
+          const int row = SHORT1FROMMR(r), col = SHORT2FROMMR(r);
+          if (row < 1 || col < 1) return std::vector<int>{};
+          return std::vector<int>{(row - 1) * CellsOf(hwnd).cols + (col - 1)};
+        },
+    .select =
+        [](HWND hwnd, int item) {
+          const int cols = CellsOf(hwnd).cols;
+          return SendMsg(hwnd, VM_SELECTITEM, MPFROM2SHORT(item / cols + 1, item % cols + 1)) != nullptr;
+        },
+};
+
+const AccessiblePart kAccessible{
+    .role = ListRole,
+    .focusable = true,
+    .items = &kAccessibleItems,
+    .selection = &kAccessibleSelection,
+};
+
 }  // namespace
 
-void RegisterValueSetClass() { RegisterPredefinedClass(kValueSetAtom, ValueSetProc, 0); }
+void RegisterValueSetClass() { RegisterPredefinedClass(kValueSetAtom, ValueSetProc, 0, 0, &kAccessible); }
 
 }  // namespace pm

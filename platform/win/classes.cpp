@@ -16,17 +16,20 @@ WindowClass* FindByName(std::string_view name) {
 
 }  // namespace
 
-void RegisterPredefinedClass(uint32_t atom, PFNWP pfnwp, ULONG style, ULONG cbWindowData) {
+void RegisterPredefinedClass(uint32_t atom, PFNWP pfnwp, ULONG style, ULONG cbWindowData,
+                             const AccessiblePart* accessible) {
   auto c = std::make_unique<WindowClass>();
   c->name = PredefinedClassName(atom);
   c->atom = atom;
   c->pfnwp = pfnwp;
   c->style = style;
   c->cbWindowData = cbWindowData;
+  c->accessible = accessible;
   Sys().classes.push_back(std::move(c));
 }
 
-bool RegisterClass(PCSZ pszClassName, PFNWP pfnwp, ULONG style, ULONG cbWindowData) {
+bool RegisterClass(PCSZ pszClassName, PFNWP pfnwp, ULONG style, ULONG cbWindowData,
+                   const AccessiblePart* accessible) {
   if (!pszClassName || IsAtomArgument(pszClassName) || !*pszClassName) {
     SetError(PMERR_INVALID_PARAMETERS);
     return false;
@@ -36,6 +39,7 @@ bool RegisterClass(PCSZ pszClassName, PFNWP pfnwp, ULONG style, ULONG cbWindowDa
     existing->pfnwp = pfnwp;
     existing->style = style;
     existing->cbWindowData = cbWindowData;
+    existing->accessible = accessible;
     return true;
   }
   auto c = std::make_unique<WindowClass>();
@@ -43,6 +47,7 @@ bool RegisterClass(PCSZ pszClassName, PFNWP pfnwp, ULONG style, ULONG cbWindowDa
   c->pfnwp = pfnwp;
   c->style = style;
   c->cbWindowData = cbWindowData;
+  c->accessible = accessible;
   Sys().classes.push_back(std::move(c));
   return true;
 }

@@ -11,6 +11,7 @@
 #include "gpi/palette.h"
 #include "win/look_of.h"
 #include "gpi/style.h"
+#include "win/accessible.h"
 #include "win/frame_controls.h"
 #include "win/host_windows.h"
 #include "win/input_params.h"
@@ -500,8 +501,35 @@ void UpdateHostTitle() {
   if (FrameState* st = StateOf(active); st && st->fcf) TheDisplay().setTitle(WindowText(active));
 }
 
+// A top-level frame is a frame, or an alert when what it frames is one; a frame
+// inside a window (a dialog shown as a notebook page) is a panel.
+AccessibleRole FrameRole(HWND hwnd, int) {
+  const Window* w = Find(hwnd);
+  if (!w || w->parent != HWND_DESKTOP) return AccessibleRole::Panel;
+  const HWND client = WindowFromId(hwnd, FID_CLIENT);
+  const AccessiblePart& framed = AccessiblePartOf(client);
+  return client && framed.role && framed.role(client, -1) == AccessibleRole::Alert ? AccessibleRole::Alert
+                                                                                   : AccessibleRole::Frame;
+}
+
+const AccessiblePart kFrameAccessible{
+    .role = FrameRole,
+    .name =
+        [](HWND hwnd, int item) {
+          return FrameRole(hwnd, item) == AccessibleRole::Panel ? std::string()
+                                                                : AccessibleWindowText(hwnd, item);
+        },
+    .states =
+        [](HWND hwnd, int, AccessibleStates& states) {
+          const AccessibleRole role = FrameRole(hwnd, -1);
+          if (role == AccessibleRole::Panel) return;
+          if (ActiveFrame() == hwnd) states.push_back(AccessibleState::Active);
+          if (role == AccessibleRole::Alert) states.push_back(AccessibleState::Modal);
+        },
+};
+
 void RegisterFrameClasses() {
-  RegisterPredefinedClass(kFrameAtom, FrameWindowProc, CS_FRAME | CS_CLIPCHILDREN);
+  RegisterPredefinedClass(kFrameAtom, FrameWindowProc, CS_FRAME | CS_CLIPCHILDREN, 0, &kFrameAccessible);
   RegisterFrameControlClasses();
 }
 

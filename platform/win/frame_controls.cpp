@@ -1,6 +1,7 @@
 // Title bar, system-menu button and the minimise/maximise pair of a frame.
 #include "win/frame_controls.h"
 
+#include "win/accessible.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
 #include "gpi/style.h"
@@ -138,8 +139,8 @@ MRESULT MenuClassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 void RegisterFrameControlClasses() {
-  RegisterPredefinedClass(kTitleBarAtom, TitleBarProc, 0);
-  RegisterPredefinedClass(kMenuAtom, MenuClassProc, CS_SAVEBITS);
+  RegisterPredefinedClass(kTitleBarAtom, TitleBarProc, 0, 0, &kUnseenAccessiblePart);
+  RegisterPredefinedClass(kMenuAtom, MenuClassProc, CS_SAVEBITS, 0, &kUnseenAccessiblePart);
 }
 
 bool CreateFrameControls(HWND frame, ULONG fcf) {

@@ -4,11 +4,12 @@
 
 #include "gpi/painter.h"
 #include "gpi/palette.h"
-#include "win/look_of.h"
 #include "gpi/style.h"
+#include "win/accessible.h"
 #include "win/frame.h"
 #include "win/host_windows.h"
 #include "win/input_params.h"
+#include "win/look_of.h"
 #include "win/part_queries.h"
 #include "win/system.h"
 
@@ -94,7 +95,34 @@ void PressMessageBoxButton(HWND client) {
   PostMsg(client, WM_NULL);  // the box's loop waits for a message to see that it is done
 }
 
-void RegisterMessageBoxClass() { RegisterClass(kClientClass, BoxProc, CS_SIZEREDRAW, 0); }
+// The box is an alert; its client is no object of its own, its text and button (the
+// parts WM_QUERYPARTRECT places) stand in its place.
+constexpr int kTextPart = 0, kButtonPart = 1;
+
+const AccessibleItems kBoxParts{
+    .count = [](HWND) { return 2; },
+    .name = [](HWND hwnd, int item) { return item == kTextPart ? MessageBoxText(hwnd).value_or("") : "OK"; },
+    .focusItem = kButtonPart,
+    .inPlace = true,
+};
+
+const AccessiblePart kBoxAccessible{
+    .role =
+        [](HWND, int item) {
+          return item == kTextPart     ? AccessibleRole::Label
+                 : item == kButtonPart ? AccessibleRole::PushButton
+                                       : AccessibleRole::Alert;
+        },
+    .action = [](HWND, int item) { return item == kButtonPart ? "press" : nullptr; },
+    .act =
+        [](HWND hwnd, int) {
+          PressMessageBoxButton(hwnd);
+          return true;
+        },
+    .items = &kBoxParts,
+};
+
+void RegisterMessageBoxClass() { RegisterClass(kClientClass, BoxProc, CS_SIZEREDRAW, 0, &kBoxAccessible); }
 
 ULONG MessageBox(HWND owner, std::string_view text, std::string_view caption, ULONG id, ULONG style) {
   System& sys = Sys();

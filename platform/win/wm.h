@@ -20,6 +20,7 @@ namespace pm {
 
 class Painter;
 class Display;
+struct AccessiblePart;
 }  // namespace pm
 
 namespace pm {
@@ -47,12 +48,16 @@ struct WindowClass {
   PFNWP pfnwp = nullptr;
   ULONG style = 0;  // CS_*
   ULONG cbWindowData = 0;
+  const AccessiblePart* accessible = nullptr;  // how its windows show to an assistive technology
 };
 
-// Registers a class of the program's; registering a name again replaces it.
-bool RegisterClass(PCSZ pszClassName, PFNWP pfnwp, ULONG style, ULONG cbWindowData);
+// Registers a class of the program's; registering a name again replaces it, its
+// accessible part included.
+bool RegisterClass(PCSZ pszClassName, PFNWP pfnwp, ULONG style, ULONG cbWindowData,
+                   const AccessiblePart* accessible = nullptr);
 // Registers a predefined class (called by the controls at start-up), named as the table names it.
-void RegisterPredefinedClass(uint32_t atom, PFNWP pfnwp, ULONG style, ULONG cbWindowData = 0);
+void RegisterPredefinedClass(uint32_t atom, PFNWP pfnwp, ULONG style, ULONG cbWindowData = 0,
+                             const AccessiblePart* accessible = nullptr);
 // Resolves a class argument: a WC_ constant (a predefined atom cast to a pointer) or a name.
 const WindowClass* FindClass(PCSZ pszClass);
 bool IsClass(HWND hwnd, uint32_t atom);

@@ -8,7 +8,9 @@
 #include "a11y/bus_bridge.h"
 #include "a11y/keystrokes.h"
 #include "a11y/tree.h"
+#include "base/utf8.h"
 #include "support/pm_fixture.h"
+#include "win/accessible.h"
 #include "win/wm.h"
 
 namespace {
@@ -89,9 +91,7 @@ TEST_F(A11yTreeTest, TextIsCountedInCharactersAndTypingIsHeard) {
   WinSetFocus(HWND_DESKTOP, field);
   Type("h\xC3\xA9!");
   EXPECT_EQ(pm::a11y::TextOf(Node{field}), "h\xC3\xA9!");
-  EXPECT_EQ(pm::a11y::CharCount(pm::a11y::TextOf(Node{field})), 3u);
-  EXPECT_EQ(pm::a11y::CharSlice("h\xC3\xA9!", 1, 2), "\xC3\xA9");
-  EXPECT_EQ(pm::a11y::CharSlice("h\xC3\xA9!", 2, 9), "!");
+  EXPECT_EQ(pm::CharCount(pm::a11y::TextOf(Node{field})), 3u);
   EXPECT_EQ(pm::a11y::CaretOf(Node{field}), 3);
 
   auto count = [&](pm::Change c) {
@@ -153,7 +153,7 @@ TEST_F(A11yTreeTest, EachCellAndCharacterHasItsOwnPlace) {
   const HWND mle = Make(WC_MLE, "ab\ncd", MLS_BORDER, {10, 100, 300, 100});
   for (HWND text : {field, mle}) {
     const pm::Rect box = pm::a11y::DesktopExtents(Node{text});
-    const int chars = static_cast<int>(pm::a11y::CharCount(pm::a11y::TextOf(Node{text})));
+    const int chars = static_cast<int>(pm::CharCount(pm::a11y::TextOf(Node{text})));
     for (int i = 0; i < chars; ++i) {
       const pm::Rect cell = pm::a11y::CharExtents(Node{text}, i);
       if (text == mle && i == 2) continue;  // the line's end takes no room
@@ -215,6 +215,50 @@ TEST_F(A11yTreeTest, ListsOfEveryKindHaveSelectableItemsInRows) {
   EXPECT_EQ(pm::a11y::ActionsOf(Node{combo}), std::vector<std::string>{"press"});
   EXPECT_TRUE(pm::a11y::DoAction(Node{combo}, 0));
   EXPECT_EQ(WinQueryWindow(WinQueryFocus(HWND_DESKTOP), QW_PARENT), combo);
+}
+
+// A class of the program's own shows in the tree as the accessible part it is
+// registered with says: nothing of the bridge knows it.
+TEST_F(A11yTreeTest, AClassRegisteredWithItsOwnPartShowsWithThatRoleNameAndStates) {
+  static LONG level = 3;
+  static const pm::AccessibleValue kLevel{
+      .range = [](HWND) { return pm::AccessibleRange{0, 10, static_cast<double>(level), 1}; },
+      .set = [](HWND, LONG value) { level = value; },
+  };
+  static const pm::AccessiblePart kDial{
+      .role = [](HWND, int) { return Role::Slider; },
+      .name = [](HWND hwnd, int) { return "Dial " + pm::WindowText(hwnd); },
+      .focusable = true,
+      .states = [](HWND, int, pm::AccessibleStates& states) { states.push_back(State::Vertical); },
+      .value = &kLevel,
+  };
+  ASSERT_TRUE(pm::RegisterClass("TestDial", pm::DefWindowProc, 0, 0, &kDial));
+  const HWND label = Make(WC_STATIC, "Volume:", SS_TEXT, {10, 300, 80, 16});
+  const HWND dial = Make("TestDial", "volume", 0, {100, 290, 40, 40});
+  const Node n{dial};
+
+  const std::vector<Node> kids = pm::a11y::ChildrenOf(Node{parent_});
+  EXPECT_NE(std::find(kids.begin(), kids.end(), n), kids.end());
+  EXPECT_EQ(pm::a11y::ParentOf(n), Node{parent_});
+  EXPECT_EQ(pm::a11y::NodeOfWindow(dial), n);
+  EXPECT_EQ(pm::a11y::RoleName(pm::a11y::RoleOf(n)), "slider");
+  EXPECT_EQ(pm::a11y::NameOf(n), "Dial volume");  // its own name, not its neighbour's
+  EXPECT_FALSE(pm::a11y::LabelledBy(Node{label}));
+  for (State s : {State::Enabled, State::Showing, State::Focusable, State::Vertical}) EXPECT_TRUE(Has(dial, s));
+  EXPECT_FALSE(Has(dial, State::Focused));
+  WinSetFocus(HWND_DESKTOP, dial);
+  EXPECT_TRUE(Has(dial, State::Focused));
+
+  EXPECT_EQ(pm::a11y::InterfacesOf(n), unsigned{pm::a11y::kComponent | pm::a11y::kValue});
+  EXPECT_TRUE(pm::a11y::ActionsOf(n).empty());
+  pm::a11y::SetValue(n, 14);  // kept within its range
+  EXPECT_EQ(pm::a11y::ValueOf(n).current, 10);
+
+  // Registered again without a part, it is a plain panel.
+  ASSERT_TRUE(pm::RegisterClass("TestDial", pm::DefWindowProc, 0, 0));
+  EXPECT_EQ(pm::a11y::RoleOf(n), Role::Panel);
+  EXPECT_EQ(pm::a11y::NameOf(n), "");
+  EXPECT_FALSE(Has(dial, State::Focusable));
 }
 
 TEST_F(A11yTreeTest, AnObserverThatConsumesAKeyKeepsItFromTheProgram) {

@@ -102,6 +102,10 @@ TEST(Utf8, CharacterOffsetsStepByWholeCharactersEvenThroughBrokenBytes) {
   EXPECT_EQ(CharOfByte(text, 6), 3u);
   EXPECT_EQ(CharBoundary(text, 4), 3u);
   EXPECT_EQ(CharBoundary(text, 9), 6u);
+  EXPECT_EQ(CharSlice(text, 1, 3), "\xC3\xA9\xE2\x82\xAC");
+  EXPECT_EQ(CharSlice(text, 4, 99), "b");
+  EXPECT_EQ(CharSlice(text, 3, 3), "");
+  EXPECT_EQ(CharSlice(text, 9, 12), "");
   // A truncated sequence and stray continuation bytes are one character each.
   const std::string broken =
       "\xE2\x82"

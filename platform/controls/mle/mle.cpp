@@ -21,6 +21,7 @@
 #include "win/part_queries.h"
 #include "controls/controls.h"
 #include "controls/scroll_input.h"
+#include "controls/text_field_access.h"
 #include "controls/mle/mle_state.h"
 #include "gpi/painter.h"
 #include "gpi/palette.h"
@@ -564,6 +565,24 @@ MRESULT MleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 namespace pm {
 
-void RegisterMleClass() { RegisterPredefinedClass(kMleAtom, mle::MleProc, CS_SYNCPAINT); }
+namespace {
+
+LONG QuerySel(HWND hwnd, USHORT which) { return AnswerOf(hwnd, MLM_QUERYSEL, MPFROMLONG(which)); }
+
+const AccessibleText kAccessibleText{
+    .editable = [](HWND hwnd) { return AnswerOf(hwnd, MLM_QUERYREADONLY) == 0; },
+    .caret = [](HWND hwnd) { return static_cast<int>(QuerySel(hwnd, MLFQS_CURSORSEL)); },
+    .selection =
+        [](HWND hwnd) {
+          return std::pair<int, int>{QuerySel(hwnd, MLFQS_MINSEL), QuerySel(hwnd, MLFQS_MAXSEL)};
+        },
+    .select = [](HWND hwnd, int start,
+                 int end) { SendMsg(hwnd, MLM_SETSEL, MPFROMLONG(start), MPFROMLONG(end)); },
+};
+constexpr AccessiblePart kAccessible = TextFieldPart<true>(&kAccessibleText);
+
+}  // namespace
+
+void RegisterMleClass() { RegisterPredefinedClass(kMleAtom, mle::MleProc, CS_SYNCPAINT, 0, &kAccessible); }
 
 }  // namespace pm

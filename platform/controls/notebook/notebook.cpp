@@ -8,6 +8,7 @@
 #include "controls/controls.h"
 #include "controls/notebook/notebook_state.h"
 #include "gpi/painter.h"
+#include "win/accessible.h"
 #include "win/input_params.h"
 #include "win/look_of.h"
 #include "win/part_queries.h"
@@ -384,12 +385,79 @@ MRESULT NotebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// ---------------------------------------------------------------- accessible part
+// Its pages are its items, as page tabs in page order, each holding its page window;
+// the top page is the selected one.
+
+std::vector<ULONG> PageIds(HWND hwnd) {
+  std::vector<ULONG> ids;
+  auto next = [hwnd](ULONG from, USHORT how) {
+    return static_cast<ULONG>(AnswerOf(hwnd, BKM_QUERYPAGEID, MPFROMLONG(from), MPFROM2SHORT(how, 0)));
+  };
+  for (ULONG id = next(0, BKA_FIRST); id != 0 && id != static_cast<ULONG>(-1); id = next(id, BKA_NEXT)) {
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) break;
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+ULONG PageIdAt(HWND hwnd, int item) {
+  const std::vector<ULONG> ids = PageIds(hwnd);
+  return item >= 0 && static_cast<size_t>(item) < ids.size() ? ids[static_cast<size_t>(item)] : 0;
+}
+
+std::string PageText(HWND hwnd, int item, ULONG msg) {
+  const ULONG id = PageIdAt(hwnd, item);
+  if (!id) return {};
+  char buf[256] = {};
+  BOOKTEXT text{buf, sizeof buf};
+  SendMsg(hwnd, msg, MPFROMLONG(id), &text);
+  return buf;
+}
+
+bool TurnToItem(HWND hwnd, int item) {
+  const ULONG id = PageIdAt(hwnd, item);
+  return id && SendMsg(hwnd, BKM_TURNTOPAGE, MPFROMLONG(id)) != nullptr;
+}
+
+const AccessibleItems kAccessibleItems{
+    .count = [](HWND hwnd) { return static_cast<int>(PageIds(hwnd).size()); },
+    .name = [](HWND hwnd, int item) { return TextWithoutMnemonic(PageText(hwnd, item, BKM_QUERYTABTEXT)); },
+    .description = [](HWND hwnd, int item) { return PageText(hwnd, item, BKM_QUERYSTATUSLINETEXT); },
+    .window =
+        [](HWND hwnd, int item) {
+          const ULONG id = PageIdAt(hwnd, item);
+          return id ? static_cast<HWND>(AnswerOf(hwnd, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(id))) : HWND{0};
+        },
+};
+
+const AccessibleSelection kAccessibleSelection{
+    .selected =
+        [](HWND hwnd) {
+          const auto top =
+              static_cast<ULONG>(AnswerOf(hwnd, BKM_QUERYPAGEID, nullptr, MPFROM2SHORT(BKA_TOP, 0)));
+          const std::vector<ULONG> ids = PageIds(hwnd);
+          const auto it = std::find(ids.begin(), ids.end(), top);
+          return it == ids.end() ? std::vector<int>{} : std::vector<int>{static_cast<int>(it - ids.begin())};
+        },
+    .select = TurnToItem,
+};
+
+const AccessiblePart kAccessible{
+    .role = [](HWND, int item) { return item < 0 ? AccessibleRole::PageTabList : AccessibleRole::PageTab; },
+    .focusable = true,
+    .action = [](HWND, int item) { return item >= 0 ? "switch" : nullptr; },
+    .act = TurnToItem,
+    .items = &kAccessibleItems,
+    .selection = &kAccessibleSelection,
+};
+
 }  // namespace
 
 }  // namespace notebook
 
 void RegisterNotebookClass() {
-  RegisterPredefinedClass(kNotebookAtom, notebook::NotebookProc, CS_SIZEREDRAW);
+  RegisterPredefinedClass(kNotebookAtom, notebook::NotebookProc, CS_SIZEREDRAW, 0, &notebook::kAccessible);
 }
 
 }  // namespace pm
