@@ -96,6 +96,7 @@ class Editor {
   // `notices` is the control's table of codes, which outlives every editor.
   Editor(HWND hwnd, TextBuffer& buffer, TextView& view, const Notices& notices)
       : hwnd_(hwnd), buffer_(buffer), view_(view), notices_(notices) {}
+  Editor(HWND, TextBuffer&, TextView&, const Notices&&) = delete;  // a temporary table would dangle
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 

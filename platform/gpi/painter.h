@@ -28,6 +28,8 @@ struct FontMetrics {
   int32_t aveCharWidth = 0;
   int32_t maxCharWidth = 0;
   int32_t emHeight = 0;
+
+  friend bool operator==(const FontMetrics&, const FontMetrics&) = default;
 };
 
 enum class LineStyle { Solid, Dotted };

@@ -11,6 +11,9 @@
 
 namespace {
 
+// An editor keeps its control's table of codes by reference: one that outlives them all.
+const pm::edit::Notices kNoNotices{};
+
 using pm::edit::Replaced;
 
 // A plain string, one pixel per byte, every key the engine's.
@@ -84,7 +87,7 @@ TEST_F(TextEditorTest, TypingReplacesTheSelectionOrInOverwriteTheNextCharacter) 
       {"a selection is replaced in either mode", "abcd", 3, 1, true, "aXd", 2},
   };
   for (const Case& c : cases) {
-    pm::edit::Editor editor(hwnd, store, store, {});
+    pm::edit::Editor editor(hwnd, store, store, kNoNotices);
     editor.insert = !c.overwrite;
     Start(c.text, c.anchor, c.caret);
     TypeChar(editor, 'X');
@@ -96,7 +99,7 @@ TEST_F(TextEditorTest, TypingReplacesTheSelectionOrInOverwriteTheNextCharacter) 
 }
 
 TEST_F(TextEditorTest, BackspaceTakesWholeCharactersOrTheSelection) {
-  pm::edit::Editor editor(hwnd, store, store, {});
+  pm::edit::Editor editor(hwnd, store, store, kNoNotices);
   Start("a\xC3\xA9\n\xE6\x97\xA5", 7, 7);  // a é \n 日
   Backspace(editor);
   EXPECT_EQ(store.value, "a\xC3\xA9\n");
@@ -116,7 +119,7 @@ TEST_F(TextEditorTest, BackspaceTakesWholeCharactersOrTheSelection) {
 }
 
 TEST_F(TextEditorTest, ErasingARangeKeepsTheSelectionOnItsText) {
-  pm::edit::Editor editor(hwnd, store, store, {});
+  pm::edit::Editor editor(hwnd, store, store, kNoNotices);
   Start("0123456789", 8, 9);
   EXPECT_TRUE(editor.erase(2, 5, 0));
   EXPECT_EQ(store.value, "0156789");
