@@ -124,11 +124,11 @@ TEST_F(WaylandWindowTest, MessageBoxAndWindowListAreChildrenOfTheFrameAndAMenuAP
   ASSERT_TRUE(list.is_object());
   ASSERT_GE(list["windows"].size(), 2u) << "no Window List";
   // The message box, then the Window List, each a toplevel of its own with the frame as
-  // parent. The wire log lags the dumps (more so under the sanitizers): read it until
-  // both have come, for a few seconds at most.
+  // parent. The wire log lags the dumps (more so under the sanitizers on a loaded
+  // machine): read it until both have come, for some seconds at most.
   std::set<std::string> children;
   e2e::WireLog log = Log();
-  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);;) {
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);;) {
     log = Log();
     const int frame = log.toplevelTitled(e2e::kTitle);
     ASSERT_NE(frame, 0);

@@ -3,7 +3,10 @@
 // on the root without one) comes out on top of the desktop's children in a dump.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "e2e/desktop_dump.h"
 #include "e2e/x11_session.h"
@@ -40,8 +43,13 @@ TEST_F(X11StackingTest, TheHostRaisingTheLowerWindowPutsItOnTopOfTheDesktop) {
                             "list.json");
     // The list opens on top, once the host has put it there.
     ASSERT_LT(StackPlace(list, e2e::kTitle), StackPlace(list, kWindowList));
-    ASSERT_EQ(server_->windows("folvex").size(), 2u);
-    ASSERT_EQ(server_->windows("folvex").back().name, kWindowList) << "the host agrees";
+    // The host shows it in its own time: a window manager reparents it first.
+    std::vector<test::HostWindow> shown = server_->windows("folvex");
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         shown.size() != 2u && std::chrono::steady_clock::now() < until; shown = server_->windows("folvex"))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.back().name, kWindowList) << "the host agrees";
     const uint32_t frame = frameWindow();
     ASSERT_NE(frame, 0u);
 
