@@ -791,16 +791,6 @@ std::string AskLauncher(SdBusLibrary& lib) {
 
 }  // namespace
 
-std::optional<bool> Wanted(bool offByDefault, std::string& problem) {
-  const char* setting = std::getenv("PM_A11Y");
-  if (!setting) return !offByDefault;
-  const std::string_view value(setting);
-  if (value == "1") return true;
-  if (value == "0") return false;
-  problem = "PM_A11Y must be 0 or 1, not \"" + std::string(value) + "\"";
-  return std::nullopt;
-}
-
 void Start() {
   const char* direct = std::getenv("AT_SPI_BUS_ADDRESS");
   if (!direct && !SessionBusLikely()) return;
