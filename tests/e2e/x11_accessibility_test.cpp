@@ -166,6 +166,19 @@ class Accessibility : public ::testing::Test {
     EXPECT_NE(output.find("OK"), std::string::npos) << output;
   }
 
+  // Runs a client against a program that waits twenty seconds after its first dump, and
+  // checks that both passed and the program ended on its own.
+  void ClientBesideAWaitingProgram(const std::string& client) {
+    test::Running program(test::RunOptions{.script = {"dump start.json", "wait 20000"},
+                                           .env = {bus_, "PM_A11Y=1"},
+                                           .unset = {"AT_SPI_BUS_ADDRESS", "PM_DESKTOP"}});
+    ASSERT_FALSE(program.waitForJson("start.json").is_null()) << "no dump";
+    RunClient("", client);
+    EXPECT_TRUE(program.waitForExit(30000)) << "still running after its script";
+    const test::RunResult result = program.finish();
+    EXPECT_EQ(result.exitCode, 0) << result.stderrText;
+  }
+
   // Runs the hostile client in one of its modes, checking it passed; answers its output.
   std::string RunHostile(const std::string& mode) {
     const auto [status, output] = Shell(inEnv() + kPython + " " SOURCE_DIR
@@ -437,30 +450,12 @@ TEST(AccessibilityBus, APeerThatNeverAnswersCostsStartUpNothing) {
 
 // Each change a user can see is told once, and nothing that did not change is told.
 TEST_F(Accessibility, EachChangeIsHeardOnce) {
-  test::Running program(test::RunOptions{.script = {"dump start.json", "wait 20000"},
-                                         .env = {bus_, "PM_A11Y=1"},
-                                         .unset = {"AT_SPI_BUS_ADDRESS", "PM_DESKTOP"}});
-  ASSERT_FALSE(program.waitForJson("start.json").is_null()) << "no dump";
-
-  RunClient("", "accessibility_events.py");
-
-  EXPECT_TRUE(program.waitForExit(30000)) << "still running after its script";
-  const test::RunResult result = program.finish();
-  EXPECT_EQ(result.exitCode, 0) << result.stderrText;
+  ClientBesideAWaitingProgram("accessibility_events.py");
 }
 
 // Events go out only while a listener registered with the registry would hear them.
 TEST_F(Accessibility, EventsAreSentOnlyForRegisteredListeners) {
-  test::Running program(test::RunOptions{.script = {"dump start.json", "wait 20000"},
-                                         .env = {bus_, "PM_A11Y=1"},
-                                         .unset = {"AT_SPI_BUS_ADDRESS", "PM_DESKTOP"}});
-  ASSERT_FALSE(program.waitForJson("start.json").is_null()) << "no dump";
-
-  RunClient("", "accessibility_listeners.py");
-
-  EXPECT_TRUE(program.waitForExit(30000)) << "still running after its script";
-  const test::RunResult result = program.finish();
-  EXPECT_EQ(result.exitCode, 0) << result.stderrText;
+  ClientBesideAWaitingProgram("accessibility_listeners.py");
 }
 
 }  // namespace
