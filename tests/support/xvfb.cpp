@@ -367,6 +367,47 @@ uint32_t Xvfb::wmState(uint32_t window) const {
   return words.empty() ? 0 : words[0];
 }
 
+namespace {
+
+// Whether the window manager handles what comes to it now: it takes a window of the
+// test's own, and lets it go again once that is destroyed. openbox can sleep through a
+// request that comes while it starts (a program's window would then show only at the
+// next event it gets, or never), so the root gets a property changed now and then to
+// wake it until it has done both.
+bool WindowManagerTakesAProbe(const std::string& display, std::chrono::steady_clock::time_point deadline) {
+  const Connection conn(display);
+  if (!conn.ok()) return false;
+  xcb_connection_t* c = conn.get();
+  const xcb_window_t root = conn.root();
+  const xcb_atom_t wmState = conn.atom("WM_STATE"), clientList = conn.atom("_NET_CLIENT_LIST");
+  const xcb_atom_t nudge = conn.atom("_FOLVEX_TEST_NUDGE");
+  const auto waitUntil = [&](const auto& done) {
+    for (int turn = 1; !done(); ++turn) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      if (turn % 20 == 0) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, nudge, XCB_ATOM_CARDINAL, 32, 1, &turn);
+        xcb_flush(c);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  };
+  const xcb_window_t probe = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_map_window(c, probe);
+  xcb_flush(c);
+  const bool taken = waitUntil([&] { return HasProperty(c, probe, wmState); });
+  xcb_destroy_window(c, probe);
+  xcb_flush(c);
+  const bool letGo = taken && waitUntil([&] { return PropertyWords(c, root, clientList).empty(); });
+  xcb_delete_property(c, root, nudge);
+  xcb_flush(c);
+  return letGo;
+}
+
+}  // namespace
+
 bool Xvfb::startWindowManager(const std::string& home) {
   if (display_.empty()) return false;
   windowManager_ = fork();
@@ -381,13 +422,15 @@ bool Xvfb::startWindowManager(const std::string& home) {
     execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Up once it has listed the windows it manages (none yet) on the root: it names its
-  // check window before it is ready to take new ones. A loaded machine may take seconds.
+  // Up once it has listed the windows it manages (none yet) on the root, and has taken
+  // a window: it names its check window before it is ready to take new ones. A loaded
+  // machine may take seconds.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     {
       const Connection conn(display_);
-      if (conn.ok() && HasProperty(conn.get(), conn.root(), conn.atom("_NET_CLIENT_LIST"))) return true;
+      if (conn.ok() && HasProperty(conn.get(), conn.root(), conn.atom("_NET_CLIENT_LIST")))
+        return WindowManagerTakesAProbe(display_, deadline);
     }
     if (waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
       windowManager_ = -1;
