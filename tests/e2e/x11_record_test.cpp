@@ -24,7 +24,6 @@ struct Seen {
   std::string top;
   std::vector<std::string> texts;
   std::string focus;
-  friend bool operator==(const Seen&, const Seen&) = default;
 };
 
 void Collect(const json& w, int64_t focus, Seen& seen) {
