@@ -113,7 +113,7 @@ HWND CreateValidWindow(HWND parent, const WindowClass* cls, std::string_view tex
   w->owner = owner;
   w->cls = cls;
   w->pfnwp = cls->pfnwp;
-  w->rect = ClampedWindowRect(r.x, r.y, r.cx, r.cy);
+  w->rect = ClampedWindowRect(parent, r.x, r.y, r.cx, r.cy);
   w->style = style;
   w->id = static_cast<USHORT>(id);
   w->text = text;
@@ -408,10 +408,14 @@ void SetState(HWND hwnd, std::unique_ptr<ControlState> state) {
   if (Window* w = Find(hwnd)) w->state = std::move(state);
 }
 
-Rect ClampedWindowRect(LONG x, LONG y, LONG cx, LONG cy) {
+Rect ClampedWindowRect(HWND parent, LONG x, LONG y, LONG cx, LONG cy) {
   const auto position = [](LONG v) { return std::clamp(v, kMinWindowCoordinate, kMaxWindowCoordinate); };
-  const auto extent = [](LONG v) { return std::clamp<LONG>(v, 0, kMaxWindowCoordinate); };
-  return {position(x), position(y), extent(cx), extent(cy)};
+  LONG maxCx = kMaxWindowCoordinate, maxCy = kMaxWindowCoordinate;
+  if (const Window* desktop = Find(HWND_DESKTOP); desktop && parent == HWND_DESKTOP) {
+    maxCx = std::min<LONG>(maxCx, 2 * std::max(1, desktop->rect.cx));
+    maxCy = std::min<LONG>(maxCy, 2 * std::max(1, desktop->rect.cy));
+  }
+  return {position(x), position(y), std::clamp<LONG>(cx, 0, maxCx), std::clamp<LONG>(cy, 0, maxCy)};
 }
 
 bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
@@ -425,7 +429,7 @@ bool SetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy
     if (!FrameMinMax(hwnd, fl, next)) return false;
     w = Find(hwnd);
   }
-  const Rect given = ClampedWindowRect(x, y, cx, cy);
+  const Rect given = ClampedWindowRect(w->parent, x, y, cx, cy);
   if (fl & SWP_MOVE) next.x = given.x, next.y = given.y;
   if (fl & SWP_SIZE) next.cx = given.cx, next.cy = given.cy;
 

@@ -65,10 +65,13 @@ bool IsClass(HWND hwnd, uint32_t atom);
 // ---------------------------------------------------------------- windows
 // A window's position and size stay within the 16 bits that WM_SIZE and the mouse
 // messages carry, so that no sum of positions and sizes along the window tree can
-// overflow; CreateWindow and SetWindowPos clamp what they are given.
+// overflow; CreateWindow and SetWindowPos clamp what they are given. A top-level
+// window, which has a surface of its own as large as itself, is also at most twice the
+// desktop each way: room for a frame sized past the screen's edges, where a template
+// asking for thousands of pixels each way would take gigabytes.
 constexpr LONG kMinWindowCoordinate = -32768;
 constexpr LONG kMaxWindowCoordinate = 32767;
-Rect ClampedWindowRect(LONG x, LONG y, LONG cx, LONG cy);
+Rect ClampedWindowRect(HWND parent, LONG x, LONG y, LONG cx, LONG cy);
 
 Window* Find(HWND hwnd);  // nullptr for a stale or unknown handle
 HWND CreateWindow(HWND parent, PCSZ pszClass, std::string_view text, ULONG style, Rect r, HWND owner,

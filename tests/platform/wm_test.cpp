@@ -89,13 +89,16 @@ TEST_F(WindowManagerTest, SizingReportsOldAndNewSize) {
 
 // A sent message is handled at once; a posted one waits for the queue.
 // Positions and sizes past the 16 bits the messages carry are clamped, so that the
-// window tree's sums (a child's desktop rectangle, hit-testing) cannot overflow.
+// window tree's sums (a child's desktop rectangle, hit-testing) cannot overflow; a
+// top-level window, which has a surface of its own, is at most twice the desktop each
+// way.
 TEST_F(WindowManagerTest, ExtremePositionsAndSizesAreClamped) {
   const HWND parent = Make("parent", HWND_DESKTOP);
   const HWND child = Make("child", parent);
+  const pm::Rect desktop = pm::DesktopRect(HWND_DESKTOP);
   const struct {
     LONG x, y, cx, cy;
-    SWP expected;  // x, y, cx, cy of WinQueryWindowPos
+    SWP expected;  // x, y, cx, cy of WinQueryWindowPos for the child
   } cases[] = {
       {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, {.cy = 32767, .cx = 32767, .y = -32768, .x = 32767}},
       {-40000, 40000, -5, 70000, {.cy = 32767, .cx = 0, .y = 32767, .x = -32768}},
@@ -104,16 +107,24 @@ TEST_F(WindowManagerTest, ExtremePositionsAndSizesAreClamped) {
   for (const auto& c : cases) {
     for (HWND w : {parent, child}) {
       ASSERT_TRUE(WinSetWindowPos(w, 0, c.x, c.y, c.cx, c.cy, SWP_MOVE | SWP_SIZE));
+      const LONG maxCx = w == parent ? 2 * desktop.cx : 32767, maxCy = w == parent ? 2 * desktop.cy : 32767;
       SWP swp{};
       ASSERT_TRUE(WinQueryWindowPos(w, &swp));
       EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}),
-                (std::vector<LONG>{c.expected.x, c.expected.y, c.expected.cx, c.expected.cy}));
+                (std::vector<LONG>{c.expected.x, c.expected.y, std::min(c.expected.cx, maxCx),
+                                   std::min(c.expected.cy, maxCy)}));
     }
     POINTL corner{c.expected.cx, c.expected.cy};  // the child's upper right corner
     ASSERT_TRUE(WinMapWindowPoints(child, HWND_DESKTOP, &corner, 1));
     EXPECT_EQ(corner.x, 2 * c.expected.x + c.expected.cx);
     EXPECT_EQ(corner.y, 2 * c.expected.y + c.expected.cy);
   }
+  // Made that large, a top-level is held to the same.
+  const HWND big = Make("big", HWND_DESKTOP, 40000, 40000);
+  SWP swp{};
+  ASSERT_TRUE(WinQueryWindowPos(big, &swp));
+  EXPECT_EQ(swp.cx, 2 * desktop.cx);
+  EXPECT_EQ(swp.cy, 2 * desktop.cy);
 }
 
 TEST_F(WindowManagerTest, SentBeforePosted) {
