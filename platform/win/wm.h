@@ -68,7 +68,7 @@ bool IsClass(HWND hwnd, uint32_t atom);
 // overflow; CreateWindow and SetWindowPos clamp what they are given. A top-level
 // window, which has a surface of its own as large as itself, is also at most twice the
 // desktop each way: room for a frame sized past the screen's edges, where a template
-// asking for thousands of pixels each way would take gigabytes.
+// asking for tens of thousands of pixels each way would take gigabytes.
 constexpr LONG kMinWindowCoordinate = -32768;
 constexpr LONG kMaxWindowCoordinate = 32767;
 Rect ClampedWindowRect(HWND parent, LONG x, LONG y, LONG cx, LONG cy);
