@@ -20,6 +20,15 @@ using pm::LookAt;
 using pm::LookOf;
 using pm::Rect;
 
+// The host tells the window (0: every one) its scale.
+void QueueRescaled(HWND window, double scale) {
+  InputEvent e;
+  e.kind = InputEvent::Kind::Rescaled;
+  e.window = window;
+  e.scale = scale;
+  pm::QueueInput(e);
+}
+
 class TopLevelScaleTest : public test::PmTest {
  protected:
   HWND MakeFrame(Rect r) {
@@ -31,13 +40,8 @@ class TopLevelScaleTest : public test::PmTest {
     Pump();
     return frame;
   }
-  // The host tells the window (0: every one) its scale.
   void Rescale(HWND window, double scale) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::Rescaled;
-    e.window = window;
-    e.scale = scale;
-    pm::QueueInput(e);
+    QueueRescaled(window, scale);
     Pump();
   }
   static Rect RectOf(HWND hwnd) { return pm::Find(hwnd)->rect; }
@@ -122,11 +126,7 @@ TEST_F(RescaledNotebookTest, EachTabAndPageButtonIsHitWhereItIsPainted) {
   const auto black = [&](int x, int y) { return PixelAt({x, y}) == pm::palette::kOutline; };
   for (const double scale : {1.25, 1.5, 2.0, 1.0}) {
     SCOPED_TRACE("at " + std::to_string(scale));
-    InputEvent e;
-    e.kind = InputEvent::Kind::Rescaled;
-    e.window = owner;
-    e.scale = scale;
-    pm::QueueInput(e);
+    QueueRescaled(owner, scale);
     Pump();
     ASSERT_EQ(LookOf(book).quarters, static_cast<int>(scale * 4));
     ASSERT_EQ(pm::WindowRect(owner).cx, static_cast<int>(400 * scale));
