@@ -22,6 +22,7 @@
 #include "base/utf8.h"
 #include "display/compositor.h"
 #include "display/display.h"
+#include "display/host_placements.h"
 #include "display/x11_atoms.h"
 #include "display/x11_clipboard.h"
 #include "display/x11_connection.h"
@@ -89,7 +90,7 @@ struct Hosted {
   std::unique_ptr<HostWindow> host;
   TopLevel shown;          // as last synced
   Rect hostRect;           // where the host says it is
-  std::deque<Rect> asked;  // placements asked for that the host has not confirmed yet
+  HostPlacements asked;    // placements asked for that the host has not confirmed yet
   bool mapped = false;
   bool iconic = false;
   bool placePending = false;            // the host moved or sized it; where to is still to be read
@@ -353,9 +354,7 @@ void X11Display::place(Hosted& h, const Rect& r) {
       c_, h.host->id(),
       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
       values.data());
-  constexpr size_t kAskedKept = 16;
-  h.asked.push_back(r);
-  if (h.asked.size() > kAskedKept) h.asked.pop_front();
+  h.asked.asked(r);
 }
 
 void X11Display::sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data) {
@@ -438,7 +437,7 @@ void X11Display::syncTopLevels(const std::vector<TopLevel>& windows) {
     if (t.minCx != before.minCx || t.minCy != before.minCy || t.rect.cx != before.rect.cx ||
         t.rect.cy != before.rect.cy)
       host.setSizeHints(toRoot(t.rect), t.minCx, t.minCy, t.kind == TopLevel::Kind::Dialog);
-    if (t.rect != h->hostRect && (h->asked.empty() || h->asked.back() != t.rect)) place(*h, t.rect);
+    if (t.rect != h->hostRect && !h->asked.lastAsked(t.rect)) place(*h, t.rect);
     h->shown = t;
     showState(*h, t);
   }
@@ -570,28 +569,34 @@ std::vector<InputEvent> X11Display::wait(int timeoutMs) {
 }
 
 // Where the host put the windows it moved or sized: asked of the server once for all
-// of them, since a reparenting window manager reports positions in its own frame.
+// of them, since a reparenting window manager reports positions in its own frame. The
+// size is asked with the position, as the host may have sized the window again since
+// the notice that is being read.
 void X11Display::readPlacements(std::vector<InputEvent>& out) {
-  std::vector<std::pair<Hosted*, xcb_translate_coordinates_cookie_t>> asks;
+  struct Ask {
+    Hosted* h;
+    xcb_translate_coordinates_cookie_t at;
+    xcb_get_geometry_cookie_t size;
+  };
+  std::vector<Ask> asks;
   for (Hosted& h : hosted_)
     if (std::exchange(h.placePending, false))
-      asks.emplace_back(&h, xcb_translate_coordinates(c_, h.host->id(), conn_->screen().root, 0, 0));
-  for (auto& [h, cookie] : asks) {
-    const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(c_, cookie, nullptr));
-    if (!at) continue;
-    const Rect r = fromRoot(at->dst_x, at->dst_y, h->width, h->height);
-    h->hostRect = r;
-    // The host confirming what the platform asked for is no news to it.
-    const auto asked = std::find(h->asked.begin(), h->asked.end(), r);
-    if (asked != h->asked.end()) {
-      h->asked.erase(h->asked.begin(), asked + 1);
-      continue;
-    }
-    if (r == h->shown.rect) continue;
+      asks.push_back({&h, xcb_translate_coordinates(c_, h.host->id(), conn_->screen().root, 0, 0),
+                      xcb_get_geometry(c_, h.host->id())});
+  for (const Ask& ask : asks) {
+    const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(c_, ask.at, nullptr));
+    const Reply<xcb_get_geometry_reply_t> size(xcb_get_geometry_reply(c_, ask.size, nullptr));
+    if (!at || !size) continue;
+    Hosted& h = *ask.h;
+    h.width = size->width, h.height = size->height;
+    const Rect r = fromRoot(at->dst_x, at->dst_y, h.width, h.height);
+    h.hostRect = r;
+    const std::optional<Rect> news = h.asked.answered(r, h.shown.rect);
+    if (!news) continue;
     InputEvent placed;
     placed.kind = InputEvent::Kind::Placed;
-    placed.window = h->window;
-    placed.rect = r;
+    placed.window = h.window;
+    placed.rect = *news;
     out.push_back(placed);
   }
 }
