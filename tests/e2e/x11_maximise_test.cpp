@@ -45,6 +45,14 @@ class X11MaximiseTest : public e2e::X11Session {
     const json* frame = e2e::TopFrame(dump, e2e::kTitle);
     return frame ? *frame : none;
   }
+  // A maximised frame, with its border on the screen.
+  static void ExpectFillsTheScreen(const json& frame) {
+    EXPECT_TRUE(frame.value("maximized", false));
+    EXPECT_EQ(frame.at("x"), 0);
+    EXPECT_EQ(frame.at("y"), 0);
+    EXPECT_EQ(frame.at("cx"), kWidth);
+    EXPECT_EQ(frame.at("cy"), kHeight);
+  }
   // The maximise button: the right half of the pair.
   void clickMaximise(const json& dump) {
     const json minmax = e2e::Get(dump, "WC_MENU", kFidMinMax);
@@ -86,11 +94,7 @@ TEST_F(X11MaximiseTest, TheFramesMaximiseAsksTheWindowManagerAndLeavesNoStalePix
 
   clickMaximise(start);
   const json max = program_->waitForJson("max.json");
-  EXPECT_TRUE(Frame(max).value("maximized", false));
-  EXPECT_EQ(Frame(max).at("x"), 0) << "the border stays on the screen";
-  EXPECT_EQ(Frame(max).at("y"), 0);
-  EXPECT_EQ(Frame(max).at("cx"), kWidth);
-  EXPECT_EQ(Frame(max).at("cy"), kHeight);
+  ExpectFillsTheScreen(Frame(max));
   const std::string state = wmState(window);
   EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos) << state;
   EXPECT_NE(state.find("_NET_WM_STATE_MAXIMIZED_HORZ"), std::string::npos) << state;
@@ -119,7 +123,7 @@ TEST_F(X11MaximiseTest, TheFramesMaximiseAsksTheWindowManagerAndLeavesNoStalePix
 
   const json restored = program_->waitForJson("restored.json");
   EXPECT_EQ(Frame(restored).at("cx"), Frame(start).at("cx"));
-  EXPECT_EQ(Frame(again).at("cx"), kWidth);
+  ExpectFillsTheScreen(Frame(again));
   EXPECT_EQ(CloseHostWindow().exitCode, 0);
 }
 
